@@ -1,0 +1,76 @@
+// Where each pair plays a deal: the declarer, tricks and score of every denomination,
+// the pair's best suit, and which tallies (notrump, suit) the pair's hand enters.
+#pragma once
+
+#include <cstdint>
+
+#include "library/deal.h"
+#include "library/library_file.h"
+#include "library/status.h"
+
+namespace kestro {
+
+struct DenominationRow {
+  int32_t declarer = 0;
+  int32_t tricks = 0;
+  int32_t pairLength = 0;  // combined length in the suit; 0 in the notrump row
+  int32_t score = 0;
+};
+
+struct PairContractRow {
+  int32_t declarer = 0;
+  int32_t tricks = 0;
+  int32_t pairLength = 0;
+  int32_t denomination = 0;  // the pair's best suit, never notrump
+  int32_t score = 0;
+};
+
+struct ContractTables {
+  DenominationRow DenominationResult[2][kDenominations];  // [pair][DenominationIndex(d)]
+  PairContractRow PairContract[2];
+
+  const DenominationRow& Row(int pair, int denomination) const {
+    return DenominationResult[pair][DenominationIndex(denomination)];
+  }
+  DenominationRow& Row(int pair, int denomination) { return DenominationResult[pair][DenominationIndex(denomination)]; }
+};
+
+// Trick score of the contract bid to the level of the tricks taken, plus 500 for 12
+// tricks and 1000 for 13; 0 for six tricks or fewer.
+int32_t ContractScore(int denomination, int tricks);
+
+struct DeclarerChoice {
+  int seat;
+  int tricks;
+};
+// Notrump: the partner with more HCP declares; a suit: the longer partner, then the
+// one with more HCP. West and North win every complete tie.
+DeclarerChoice ChooseDeclarer(const Deal& deal, int pair, int denomination);
+
+struct BestSuit {
+  int suit;
+  int score;
+};
+// The first suit with the highest score; spades yield to longer hearts and diamonds to
+// longer clubs on an equal score.
+BestSuit BestSuitByScore(const ContractTables& tables, int pair);
+// The same rule on tricks.
+int BestSuitByTricks(const ContractTables& tables, int pair);
+
+void MakePairContract(ContractTables& tables, int pair, int suit);
+
+// The pair lengths, then steps 2 and 3 of MainProc on a decoded deal.
+void EvaluateDeal(const Deal& deal, ContractTables& tables);
+
+// Reads deal currentDeal of the library, decodes it fully and evaluates both pairs.
+Status MainProc(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables);
+
+// Which tallies a pair's hand enters: the suit whenever its score is above 0, notrump
+// whenever its score is above 0 and at least the suit's. Notrump is tallied first.
+struct TallyChoice {
+  bool notrump;
+  bool suit;
+};
+TallyChoice ChooseTallies(const ContractTables& tables, int pair);
+
+}  // namespace kestro

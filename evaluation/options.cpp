@@ -1,0 +1,135 @@
+#include "evaluation/options.h"
+
+namespace kestro {
+
+bool OptionSet::AnyPointOption() const {
+  for (int option = 1; option <= 6; ++option)
+    if (on[option]) return true;
+  return false;
+}
+
+std::optional<OptionSet> OptionSet::FromLetters(std::string_view letters) {
+  OptionSet options;
+  if (letters == "none") return options;
+  for (char letter : letters) {
+    const std::string_view all(kOptionLetters);
+    const size_t index = all.find(letter);
+    if (index == std::string_view::npos || options.on[index + 1]) return std::nullopt;
+    options.on[index + 1] = true;
+  }
+  return options;
+}
+
+OptionNames SetupFilename(const OptionSet& options) {
+  std::string letters;
+  for (int option = 1; option <= 7; ++option)
+    if (options[option]) letters += kOptionLetters[option - 1];
+  OptionNames names;
+  names.OptionCode = letters.empty() ? "(none)" : "(" + letters + ")";
+  names.ResultKey = names.OptionCode + "Kestro";
+  return names;
+}
+
+int DummyPoints(const Deal& deal, int dummy, int trump) {
+  const int trumps = deal.lengths[dummy][trump];
+  if (trumps < 3) return 0;
+  // Worth of a side suit of 0, 1 and 2 cards.
+  static constexpr int kWorthWithFour[3] = {5, 3, 1};
+  static constexpr int kWorthWithThree[3] = {3, 2, 1};
+  const int* worth = trumps >= 4 ? kWorthWithFour : kWorthWithThree;
+  int points = 0;
+  for (int suit = 0; suit < kSuits; ++suit) {
+    const int length = deal.lengths[dummy][suit];
+    if (suit != trump && length <= 2) points += worth[length];
+  }
+  return points;
+}
+
+int LengthPts(const Deal& deal, int seat) {
+  int points = 0;
+  for (int suit = 0; suit < kSuits; ++suit)
+    if (deal.lengths[seat][suit] >= 5) points += deal.lengths[seat][suit] - 4;
+  return points;
+}
+
+int LengthPointsNT(const Deal& deal, int dummy) { return LengthPts(deal, dummy); }
+int LengthPointsSuit(const Deal& deal, int declarer) { return LengthPts(deal, declarer); }
+
+int SingletonHonors(const Deal& deal, int pair) {
+  for (int seat : {pair, pair + 2})
+    for (const SuitText& holding : deal.hands[seat])
+      if (holding.length == 1 && (holding.letters[0] == 'K' || holding.letters[0] == 'Q' || holding.letters[0] == 'J'))
+        return 1;
+  return 0;
+}
+
+int DoubletonHonors(const Deal& deal, int pair) {
+  for (int seat : {pair, pair + 2})
+    for (const SuitText& holding : deal.hands[seat]) {
+      if (holding.length != 2) continue;
+      const char high = holding.letters[0], low = holding.letters[1];
+      if ((high == 'K' && (low == 'Q' || low == 'J')) || (high == 'Q' && low == 'J')) return 1;
+    }
+  return 0;
+}
+
+namespace {
+
+int SuitsWithAce(const Deal& deal, int seat) { return __builtin_popcount(deal.aceSuits[seat]); }
+
+void FillCommonParts(const Deal& deal, int pair, CorrectionParts& parts) {
+  parts.part[3] = SingletonHonors(deal, pair);
+  parts.part[4] = DoubletonHonors(deal, pair);
+  parts.part[5] = FourAces(deal, pair);
+  parts.part[6] = Aceless(deal, pair);
+}
+
+}  // namespace
+
+int FourAces(const Deal& deal, int pair) {
+  return SuitsWithAce(deal, pair) == 4 || SuitsWithAce(deal, pair + 2) == 4 ? 1 : 0;
+}
+
+int Aceless(const Deal& deal, int pair) {
+  return SuitsWithAce(deal, pair) == 0 || SuitsWithAce(deal, pair + 2) == 0 ? 1 : 0;
+}
+
+int CombineCorrection(const OptionSet& options, const CorrectionParts& parts) {
+  int correction = 0;
+  if (options[kDummyPointsOption]) correction += parts.part[1];
+  if (options[kLengthPointsOption]) correction += parts.part[2];
+  if (options[kSingletonOption]) correction -= parts.part[3];
+  if (options[kDoubletonOption]) correction -= parts.part[4];
+  if (options[kFourAcesOption]) correction += parts.part[5];
+  if (options[kAcelessOption]) correction -= parts.part[6];
+  return correction;
+}
+
+int NTcorrectionPts(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts) {
+  parts.part[1] = 0;
+  parts.part[2] = LengthPointsNT(deal, dummy);
+  FillCommonParts(deal, pair, parts);
+  return CombineCorrection(options, parts);
+}
+
+int SuitCorrectionPts(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
+                      CorrectionParts& parts) {
+  parts.part[1] = DummyPoints(deal, dummy, trump);
+  parts.part[2] = LengthPointsSuit(deal, declarer);
+  FillCommonParts(deal, pair, parts);
+  return CombineCorrection(options, parts);
+}
+
+int checkNT(const Deal& deal, int declarer, int dummy) {
+  for (int suit = 0; suit < kSuits; ++suit)
+    if (deal.lengths[declarer][suit] < 2 || deal.lengths[dummy][suit] < 1) return 0;
+  return 64;
+}
+
+int CheckSuitPattern(const Deal& deal, int declarer, int trump) {
+  for (int suit = 0; suit < kSuits; ++suit)
+    if (suit != trump && deal.lengths[declarer][suit] <= 1) return 64;
+  return 0;
+}
+
+}  // namespace kestro

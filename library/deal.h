@@ -1,0 +1,102 @@
+// The current deal: every seat's cards, high-card points, suit lengths and the
+// double-dummy tricks of each seat as declarer, decoded from one library record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestro {
+
+// Seats 0 = West, 1 = North, 2 = East, 3 = South; pair p is seats p and p + 2.
+// Suits 0 = spades .. 3 = clubs; denominations -1 = notrump, then the suits.
+constexpr int kWest = 0, kNorth = 1, kEast = 2, kSouth = 3;
+constexpr int kNotrump = -1;
+constexpr int kSeats = 4, kSuits = 4, kDenominations = 5;
+
+// Tables indexed by denomination -1..3 are stored 0..4.
+constexpr int DenominationIndex(int denomination) { return denomination + 1; }
+
+// The rank letters, highest first: "A", "K", "Q", "J", "T", "9" .. "2".
+constexpr char kRankLetters[13] = {'A', 'K', 'Q', 'J', 'T', '9', '8', '7', '6', '5', '4', '3', '2'};
+
+// High-card points of one character of a hand; anything that is not a rank letter
+// scores 0.
+constexpr int CardPoints(char letter) {
+  switch (letter) {
+    case 'A': return 4;
+    case 'K': return 3;
+    case 'Q': return 2;
+    case 'J': return 1;
+    default: return 0;
+  }
+}
+
+// One seat's holding in one suit: its rank letters from highest to lowest.
+struct SuitText {
+  std::array<char, 16> letters{};
+  int length = 0;
+
+  std::string_view Text() const { return {letters.data(), static_cast<size_t>(length)}; }
+  bool Holds(char letter) const { return Text().find(letter) != std::string_view::npos; }
+};
+
+struct Deal {
+  SuitText hands[kSeats][kSuits];
+  std::array<char, 4> trickDigits[kDenominations]{};  // [DenominationIndex(d)]
+  float hcp[kSeats]{};
+  int lengths[kSeats][kSuits]{};
+  int tricks[kSeats][kDenominations]{};  // [seat][DenominationIndex(d)]
+  // Suits (bit s for suit s) in which a seat's holding contains an ace, found while
+  // decoding so the ace options need not search the texts again.
+  uint8_t aceSuits[kSeats]{};
+
+  int Tricks(int seat, int denomination) const { return tricks[seat][DenominationIndex(denomination)]; }
+  int Hcp(int seat) const { return static_cast<int>(hcp[seat]); }
+};
+
+// The name tables that other parts print.
+struct NameTables {
+  std::array<std::string, 6> SeatNames;           // " W ", " N ", " E ", " S ", "W-E", "N-S"
+  std::array<std::string, 5> DenominationNames;   // [DenominationIndex(d)]
+  std::array<std::string, 13> RankLetters;
+
+  const std::string& Denomination(int denomination) const {
+    return DenominationNames[DenominationIndex(denomination)];
+  }
+};
+
+NameTables InitTables();
+
+// Seat 0 gives 2, 1 gives 3, 3 gives 1, anything else gives 0.
+int PartnerSeat(int seat);
+
+// Decimal text without blanks, "-" in front of a negative number.
+std::string IntToText(long long value);
+
+// Returns the text before the first blank and replaces the text by what follows
+// that blank, trimmed. A text without a blank is returned whole and emptied.
+std::string NextToken(std::string& text);
+
+// Returns the text before the first "." and replaces the text by what follows it.
+std::string NextSuit(std::string& text);
+
+// Record lengths of the two library forms.
+constexpr int kBinaryRecordLength = 26;
+constexpr int kTextRecordLength = 89;
+
+// Decode one record into the deal: hands, trick digits and HCP (the first step of a
+// full decode). Returns nullptr on success or a short reason why the record is
+// malformed; on failure the deal holds nothing usable.
+const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal);
+const char* DecodeTextRecord(const uint8_t* record, Deal& deal);
+
+// Sets lengths from hands.
+void CountSuitLengths(Deal& deal);
+
+// Sets tricks from trickDigits, which the decoders have checked to be hexadecimal
+// digits of at most 13.
+void DecodeTricks(Deal& deal);
+
+}  // namespace kestro

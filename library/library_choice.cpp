@@ -1,0 +1,64 @@
+#include "library/library_choice.h"
+
+#include <system_error>
+
+#include "library/deal.h"
+
+namespace kestro {
+namespace {
+
+constexpr char kBinaryName[] = "Library.bin";
+constexpr char kTextName[] = "Library.asc";
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+void SetForm(LibraryChoice& choice, bool binary) {
+  choice.libraryPath = binary ? kBinaryName : kTextName;
+  choice.recordLength = binary ? kBinaryRecordLength : kTextRecordLength;
+  choice.libraryKind = binary ? 1 : 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder) {
+  LibraryChoice choice;
+  bool binary = true;
+  if (!IsFile(folder / kBinaryName)) binary = false;
+  if (!binary && !IsFile(folder / kTextName)) binary = true;
+  SetForm(choice, binary);
+  const std::filesystem::path path = folder / choice.libraryPath;
+  if (!IsFile(path)) return choice;
+  choice.found = true;
+  choice.labelCaption = " " + choice.libraryPath + " ";
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  choice.dealCount = error ? 0 : static_cast<int64_t>(size / static_cast<uintmax_t>(choice.recordLength));
+  return choice;
+}
+
+bool SwitchLibraryForm(const std::filesystem::path& folder, LibraryChoice& choice) {
+  const std::string shown = Trimmed(choice.labelCaption);
+  bool toBinary;
+  if (shown == kBinaryName) {
+    toBinary = false;
+  } else if (shown == kTextName) {
+    toBinary = true;
+  } else {
+    return false;
+  }
+  if (!IsFile(folder / (toBinary ? kBinaryName : kTextName))) return false;
+  SetForm(choice, toBinary);
+  choice.labelCaption = " " + choice.libraryPath;
+  return true;
+}
+
+}  // namespace kestro

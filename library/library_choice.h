@@ -1,0 +1,28 @@
+// Which form of the deal library the scans read, and how many deals it holds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kestro {
+
+struct LibraryChoice {
+  std::string libraryPath = "Library.bin";  // file name within the program folder
+  int recordLength = 26;
+  int libraryKind = 1;                      // 1 binary form, 0 text form
+  int64_t dealCount = 0;
+  bool found = false;                       // false: no library file; libraryPath names the one looked for
+  std::string labelCaption = " Library.bin";  // caption of the library label
+};
+
+// The start-up choice: the binary form when "Library.bin" exists, else the text form
+// when "Library.asc" exists; with neither, found is false and the binary name is kept.
+// The caption gets one blank before and after the name.
+LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder);
+
+// A click on the library label: switches to the other form when its file exists.
+// Returns whether anything changed. The deal count stays as it was.
+bool SwitchLibraryForm(const std::filesystem::path& folder, LibraryChoice& choice);
+
+}  // namespace kestro

@@ -1,0 +1,57 @@
+// The deal library file opened for reading by record, and ReadDeal, which decodes one
+// record of it into the current deal.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "library/deal.h"
+#include "library/status.h"
+
+namespace kestro {
+
+// libraryKind values: which decoder reads the records.
+constexpr int kTextLibrary = 0;
+constexpr int kBinaryLibrary = 1;
+
+// A fixed-length record file read through a window of whole records, so a sequential
+// scan costs one system call per few thousand records and memory stays flat.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  Status Open(const std::filesystem::path& path, int recordLength);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  int recordLength() const { return recordLength_; }
+  // Whole records in the file when it was opened.
+  int64_t RecordCount() const { return recordCount_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Record number n (the first is 1), or nullptr when the file has no such record or
+  // it cannot be read.
+  const uint8_t* Record(int64_t n);
+
+ private:
+  static constexpr int64_t kWindowRecords = 4096;
+
+  int fd_ = -1;
+  int recordLength_ = 0;
+  int64_t recordCount_ = 0;
+  int64_t windowFirst_ = 0;  // record number of the first record in the window
+  int64_t windowCount_ = 0;
+  std::vector<uint8_t> window_;
+  std::filesystem::path path_;
+};
+
+// Reads record dealNumber of the library in the given form and decodes it (hands,
+// trick digits, HCP). A record beyond the end or a malformed one is refused with its
+// number in the message.
+Status ReadDeal(RecordFile& library, int libraryKind, int64_t dealNumber, Deal& deal);
+
+}  // namespace kestro

@@ -1,0 +1,123 @@
+// The evaluation cache DataFiles/Kestro.bin: one 4-byte record per hand that a library
+// scan offered to the tallies, enough to tally it again under any options.
+//
+// Byte 0: bit 7 notrump (else suit), bit 6 pattern test passed, bits 0-5 combined HCP.
+// Byte 1: tricks. Byte 2: dummy points * 16 + length points.
+// Byte 3: singleton * 64 + doubleton * 16 + four aces * 4 + aceless.
+// The file has no header; record n (from 1) is at byte 4 * (n - 1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "evaluation/options.h"
+#include "library/status.h"
+#include "scan/tally.h"
+
+namespace kestro {
+
+struct CacheRecord {
+  std::array<uint8_t, 4> bytes{};
+};
+
+// pattern is the test's value, 64 or 0.
+CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
+
+struct CacheHand {
+  int kind;
+  bool patternPassed;
+  int hcp;
+  int tricks;
+  CorrectionParts parts;
+};
+CacheHand DecodeCacheRecord(const CacheRecord& record);
+// nullptr, or why the record cannot be tallied (HCP above 40 or tricks above 13 would
+// index outside the tallies).
+const char* CheckCacheRecord(const CacheRecord& record);
+
+inline const char kCacheFileName[] = "DataFiles/Kestro.bin";
+constexpr int64_t kCacheAcceptBytes = 1'000'000;
+
+// The start-up rule: a cache of 1,000,000 bytes or more puts the whole run in cache
+// mode; a shorter one is deleted.
+struct CacheStartup {
+  bool cacheMode = false;
+  int64_t cacheLength = 0;
+};
+CacheStartup ApplyCacheStartupRule(const std::filesystem::path& folder);
+
+// Appends records to the cache through a buffer of whole records, so the file on disk
+// is always a sequence of whole records (a crash can leave at most a torn last one).
+class CacheWriter {
+ public:
+  CacheWriter() = default;
+  CacheWriter(const CacheWriter&) = delete;
+  CacheWriter& operator=(const CacheWriter&) = delete;
+  ~CacheWriter();
+
+  // Creates or truncates the file and writes from its first record.
+  Status Open(const std::filesystem::path& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Append(const CacheRecord& record) {
+    buffer_[used_++] = record;
+    if (used_ == kBufferRecords) Flush();
+  }
+  // Writes what is buffered; the first failure is kept and reported by status().
+  void Flush();
+  void Close();
+  const Status& status() const { return status_; }
+
+ private:
+  static constexpr int kBufferRecords = 16384;
+
+  int fd_ = -1;
+  int used_ = 0;
+  std::vector<CacheRecord> buffer_ = std::vector<CacheRecord>(kBufferRecords);
+  std::filesystem::path path_;
+  Status status_ = Status::Ok();
+};
+
+// Reads the cache by record number: blocks of 1,000 records, and the records within
+// the last 1,100 bytes of the file one by one, so no block entry past the end is used.
+class CacheReader {
+ public:
+  CacheReader() = default;
+  CacheReader(const CacheReader&) = delete;
+  CacheReader& operator=(const CacheReader&) = delete;
+  ~CacheReader();
+
+  // cacheLength is the length measured at start-up; the file is not measured again.
+  Status Open(const std::filesystem::path& path, int64_t cacheLength);
+  void Close();
+
+  // Loads record recordNo into currentRecord, or sets recordNo to -1 when the cache
+  // holds no such record. A failed read is reported and leaves recordNo as it was.
+  Status GetRec25bin(int64_t& recordNo);
+
+  const CacheRecord& currentRecord() const { return currentRecord_; }
+  // How the last record was read, for tests of the block boundary.
+  bool lastReadFromBlock() const { return lastReadFromBlock_; }
+
+ private:
+  static constexpr int kBlockRecords = 1000;
+
+  Status ReadAt(int64_t offset, void* destination, size_t bytes, int64_t recordNo);
+
+  int fd_ = -1;
+  int64_t cacheLength_ = 0;
+  std::array<CacheRecord, kBlockRecords> cacheBlock_{};
+  int blockPos_ = 0;
+  CacheRecord currentRecord_{};
+  bool lastReadFromBlock_ = false;
+  std::filesystem::path path_;
+};
+
+// Tallies a cache record under the options: the correction of the parts whose options
+// are on, nothing when option 7 is on and the pattern test failed. Returns the points
+// column entered, or -1 when the hand was not tallied.
+int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
+                 const HcpDistribution& theory);
+
+}  // namespace kestro

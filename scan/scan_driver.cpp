@@ -1,0 +1,203 @@
+#include "scan/scan_driver.h"
+
+#include <cmath>
+#include <system_error>
+
+#include "scan/hand_tally.h"
+#include "stats/result_files.h"
+
+namespace kestro {
+namespace {
+
+// Tells the window about every table cell marked since the last checkpoint.
+void FlushTableMarks(RunState& state, ScanHooks& hooks) {
+  uint64_t bits = state.marks.bits;
+  state.marks.bits = 0;
+  while (bits != 0) {
+    const int bit = __builtin_ctzll(bits);
+    bits &= bits - 1;
+    const int row = bit / 12 + 1;
+    const int points = bit % 12 + 20;
+    static constexpr int kKind[6] = {0, kNotrumpContract, kNotrumpContract, kSuitContract, kSuitContract, kSuitContract};
+    static constexpr int kTricks[6] = {0, 8, 9, 9, 10, 11};
+    hooks.UpdateTable(kKind[row], kTricks[row], points);
+  }
+}
+
+// The common part of both checkpoints after the label is set: events, stop, re-show.
+bool Checkpoint(RunState& state, ScanHooks& hooks) {
+  FlushTableMarks(state, hooks);
+  hooks.ProcessEvents();
+  if (state.stopRequested) return false;
+  if (hooks.TableClosed()) hooks.EnableReShowTable();
+  return true;
+}
+
+Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
+  Status status = state.cacheFile.Open(state.folder / kCacheFileName);
+  if (!status) return status;
+  RecordFile library;
+  status = library.Open(state.folder / state.library.libraryPath, state.library.recordLength);
+  if (!status) return status;
+  // Deals past the end of the library are not asked for.
+  last = std::min(last, library.RecordCount());
+  for (state.currentDeal = first; state.currentDeal <= last; ++state.currentDeal) {
+    if (state.currentDeal % 10 == 0) {
+      hooks.ShowDealNumber(IntToText(state.currentDeal));
+      if (!Checkpoint(state, hooks)) break;
+    }
+    status = MainProc(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
+    if (!status) break;
+    for (int pair = 0; pair < 2; ++pair) {
+      state.parts.Clear();
+      const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
+      if (pair == 0) ++state.hcpFrequency[hcp];
+      const TallyChoice choice = ChooseTallies(state.contracts, pair);
+      if (choice.notrump) ProcNT(state, pair, hcp);
+      if (choice.suit) ProcSuit(state, pair, hcp);
+    }
+  }
+  library.Close();
+  FlushTableMarks(state, hooks);
+  hooks.ShowDealNumber(IntToText(state.currentDeal - 1));
+  state.cacheFile.Flush();
+  if (status && !state.cacheFile.status()) {
+    // A cache with records missing would later be replayed as if it were whole.
+    status = state.cacheFile.status();
+    state.cacheFile.Close();
+    std::error_code error;
+    std::filesystem::remove(state.folder / kCacheFileName, error);
+  }
+  return status;
+}
+
+Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
+  CacheReader reader;
+  Status status = reader.Open(state.folder / kCacheFileName, state.cache.cacheLength);
+  if (!status) return status;
+  const int64_t records = state.cache.cacheLength / 4;
+  int64_t cacheRecordNo = 0;
+  while (true) {
+    state.parts.Clear();
+    ++cacheRecordNo;
+    if (cacheRecordNo % 40 == 0) {
+      const double estimate = static_cast<double>(cacheRecordNo) / static_cast<double>(records) *
+                                  static_cast<double>(state.library.dealCount) + 0.5;
+      hooks.ShowDealNumber(IntToText(static_cast<long long>(std::floor(estimate))));
+      FlushTableMarks(state, hooks);
+      hooks.ProcessEvents();
+      if (state.stopRequested) break;
+      if (hooks.TableClosed()) hooks.EnableReShowTable();
+    }
+    status = reader.GetRec25bin(cacheRecordNo);
+    if (!status) break;
+    if (cacheRecordNo < 0) {
+      hooks.ShowDealNumber(IntToText(last));
+      break;
+    }
+    if (const char* reason = CheckCacheRecord(reader.currentRecord())) {
+      status = Status::Error("Record " + std::to_string(cacheRecordNo) + " of the evaluation cache " +
+                             (state.folder / kCacheFileName).string() + " is malformed: " + reason);
+      break;
+    }
+    const int column = Kestrocommon(reader.currentRecord(), state.options, state.tally, state.theory);
+    if (column >= 0) {
+      const CacheHand hand = DecodeCacheRecord(reader.currentRecord());
+      state.marks.Mark(hand.kind, hand.tricks, column);
+    }
+  }
+  FlushTableMarks(state, hooks);
+  return status;
+}
+
+}  // namespace
+
+std::string StartText(int languageIndex) { return languageIndex == 1 ? "開 始" : "Start"; }
+
+std::optional<int64_t> ParseDealBox(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealBoxText) {
+  const std::string caption = state.startCaption;
+  if (caption == StartText(state.languageIndex)) {
+    const std::optional<int64_t> last = ParseDealBox(dealBoxText);
+    if (!last) return ScanOutcome::kRefusedDealBox;
+    state.stopRequested = false;
+    state.startCaption = kWorkingCaption;
+    hooks.SetStartCaption(state.startCaption);
+    return Start(state, hooks, 1, *last);
+  }
+  if (caption == kWorkingCaption) {
+    state.stopRequested = true;
+    state.startCaption = kStoppedCaption;
+    hooks.SetStartCaption(state.startCaption);
+    return ScanOutcome::kNoScan;
+  }
+  if (caption == kFinishedCaption || caption == kStoppedCaption) {
+    state.startCaption = StartText(state.languageIndex);
+    hooks.SetStartCaption(state.startCaption);
+  }
+  return ScanOutcome::kNoScan;
+}
+
+ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
+  if (last < first) return ScanOutcome::kEmpty;
+  state.hcpFrequency.fill(0);
+  state.tally.Clear();
+  state.marks.bits = 0;
+  hooks.LoadTab();
+  hooks.DisableButtons();
+  state.cacheFile.Close();
+
+  Status status = state.cache.cacheMode ? CacheScan(state, hooks, last) : LibraryScan(state, hooks, first, last);
+  ScanOutcome outcome = ScanOutcome::kStopped;
+  if (!status) {
+    outcome = ScanOutcome::kFailed;
+    state.startCaption = kStoppedCaption;
+    hooks.SetStartCaption(state.startCaption);
+    hooks.ReportScanFailure(status.message());
+  } else if (!state.stopRequested) {
+    status = Fout(state.folder, state.optionNames.ResultKey, state.library.dealCount, state.tally,
+                  state.hcpFrequency, state.languageIndex);
+    if (status) {
+      outcome = ScanOutcome::kFinished;
+      state.startCaption = kFinishedCaption;
+    } else {
+      outcome = ScanOutcome::kFailed;
+      state.startCaption = kStoppedCaption;
+      hooks.ReportScanFailure(status.message());
+    }
+    hooks.SetStartCaption(state.startCaption);
+  }
+  hooks.EnableButtons();
+  hooks.EnableDisableButtons();
+  return outcome;
+}
+
+Status CreateDataFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path data = folder / kDataFolder;
+  if (std::filesystem::is_directory(data, error)) return Status::Ok();
+  std::filesystem::create_directories(data, error);
+  if (error) return Status::Error("Cannot create the folder " + data.string() + ": " + error.message());
+  return Status::Ok();
+}
+
+Status PrepareRunFiles(RunState& state) {
+  Status status = CreateDataFolder(state.folder);
+  state.cache = ApplyCacheStartupRule(state.folder);
+  state.library = ChooseLibraryAtStartup(state.folder);
+  return status;
+}
+
+}  // namespace kestro

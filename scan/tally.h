@@ -1,0 +1,55 @@
+// The product of a scan: hands counted by contract kind, tricks and points, whole and
+// weighted, plus the West-East combined-HCP frequencies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kestro {
+
+constexpr int kNotrumpContract = -1, kSuitContract = 0;
+constexpr int kPointColumns = 41, kTrickRows = 14;
+
+// The theoretical frequency T(p) of each combined HCP p = 0..40.
+using HcpDistribution = std::array<float, kPointColumns>;
+// Counts of West-East hands by combined HCP.
+using HcpFrequency = std::array<int32_t, kPointColumns>;
+
+struct TrickTally {
+  // [kind + 1][tricks][points]
+  int32_t HandCount[2][kTrickRows][kPointColumns];
+  float WeightedCount[2][kTrickRows][kPointColumns];
+
+  void Clear();
+  int32_t& Hands(int kind, int tricks, int points) { return HandCount[kind + 1][tricks][points]; }
+  int32_t Hands(int kind, int tricks, int points) const { return HandCount[kind + 1][tricks][points]; }
+  float& Weighted(int kind, int tricks, int points) { return WeightedCount[kind + 1][tricks][points]; }
+  float Weighted(int kind, int tricks, int points) const { return WeightedCount[kind + 1][tricks][points]; }
+};
+
+// The 60 cells that the table window shows (rows NT 8, NT 9, suit 9, 10, 11 tricks by
+// points 20..31), one bit each, so a scan marks what changed and the window is told at
+// the next checkpoint instead of on every hand.
+struct TableMarks {
+  uint64_t bits = 0;
+
+  // Row 1..5 of a cell, or 0 when the table does not show it.
+  static int RowOf(int kind, int tricks) {
+    if (kind == kNotrumpContract) return tricks == 8 ? 1 : tricks == 9 ? 2 : 0;
+    return tricks >= 9 && tricks <= 11 ? tricks - 6 : 0;
+  }
+  void Mark(int kind, int tricks, int points) {
+    const int row = RowOf(kind, tricks);
+    if (row != 0 && points >= 20 && points <= 31) bits |= uint64_t{1} << ((row - 1) * 12 + (points - 20));
+  }
+};
+
+// Round half to even, as every real value of the program becomes a whole number.
+int32_t RoundHalfEven(double value);
+
+// Enters one hand. A non-zero correction moves it to column hcp + correction (limited
+// to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
+int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
+                          int hcp);
+
+}  // namespace kestro

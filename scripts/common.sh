@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Shared by the set-up commands: install what is missing, then configure and build.
+set -euo pipefail
+
+KESTRO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KESTRO_PACKAGES=(g++ make cmake pkg-config libgtest-dev qt6-base-dev libdds-dev
+  fonts-liberation fonts-ipafont-gothic)
+
+kestro_install_missing() {
+  local missing=() package
+  for package in "${KESTRO_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# kestro_build DIR [cmake options...]
+kestro_build() {
+  local dir=$1; shift
+  cmake -S "$KESTRO_ROOT" -B "$KESTRO_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$KESTRO_ROOT/$dir" -j "$(nproc)"
+}
