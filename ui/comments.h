@@ -1,0 +1,29 @@
+// The comment window (one, on the table or a graph) and the two help windows (one per
+// language) that explain the point-count options.
+#pragma once
+
+#include "ui/ui_state.h"
+
+namespace kestro::ui {
+
+class CommentWindows {
+ public:
+  explicit CommentWindows(UiState& ui);
+  ~CommentWindows();
+  CommentWindows(const CommentWindows&) = delete;
+  CommentWindows& operator=(const CommentWindows&) = delete;
+
+  // Shows the comment of ui.CommentTopic in the current language, or brings an open
+  // comment window forward unchanged.
+  void ShowComment();
+  void CloseComment();
+  // Shows the help window of the current language on page ui.HelpTopic.
+  void ShowHelp();
+  // Closes the help window of a language if it is open.
+  void CloseHelp(int languageIndex);
+
+ private:
+  UiState& ui_;
+};
+
+}  // namespace kestro::ui
