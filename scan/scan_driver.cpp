@@ -81,11 +81,11 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
     state.parts.Clear();
     ++cacheRecordNo;
     if (cacheRecordNo % 40 == 0) {
+      FlushTableMarks(state, hooks);
+      hooks.ProcessEvents();
       const double estimate = static_cast<double>(cacheRecordNo) / static_cast<double>(records) *
                                   static_cast<double>(state.library.dealCount) + 0.5;
       hooks.ShowDealNumber(IntToText(static_cast<long long>(std::floor(estimate))));
-      FlushTableMarks(state, hooks);
-      hooks.ProcessEvents();
       if (state.stopRequested) break;
       if (hooks.TableClosed()) hooks.EnableReShowTable();
     }
