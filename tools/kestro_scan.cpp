@@ -92,7 +92,7 @@ class TerminalHooks : public kestro::ScanHooks {
 };
 
 int BadArguments(const std::string& message) {
-  std::cerr << "kestro-scan: " << message << "\n" << "Try 'kestro-scan --help'.\n";
+  std::cerr << "kestro-scan: " << message << " (see kestro-scan --help)\n";
   return 2;
 }
 

@@ -1,0 +1,237 @@
+// Runs the built kestro-scan and compares what it writes with a scan made by the core.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../core/test_files.h"
+#include "scan/scan_driver.h"
+#include "stats/result_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestro_test::FileNames;
+using kestro_test::InstallLibrary;
+using kestro_test::InstallRepeatedLibrary;
+using kestro_test::ReadBytes;
+using kestro_test::ScratchDir;
+using kestro_test::SplitCrLf;
+using kestro_test::WriteBytes;
+
+struct Result {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs kestro-scan with the arguments; its output goes to files of the scratch folder.
+Result RunScan(const ScratchDir& scratch, const std::vector<std::string>& arguments) {
+  std::string command = Quoted(std::string(KESTRO_BIN_DIR) + "/kestro-scan");
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  const fs::path out = scratch.path() / "out.txt", err = scratch.path() / "err.txt";
+  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+  const int status = std::system(command.c_str());
+  Result result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadBytes(out);
+  result.err = ReadBytes(err);
+  fs::remove(out);
+  fs::remove(err);
+  return result;
+}
+
+size_t LineCount(const std::string& text) {
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+class QuietHooks : public kestro::ScanHooks {
+ public:
+  void LoadTab() override {}
+  void DisableButtons() override {}
+  void EnableButtons() override {}
+  void EnableDisableButtons() override {}
+  void UpdateTable(int, int, int) override {}
+  void EnableReShowTable() override {}
+  bool TableClosed() const override { return false; }
+  void ShowDealNumber(const std::string&) override {}
+  void ProcessEvents() override {}
+  void SetStartCaption(const std::string&) override {}
+  void ReportScanFailure(const std::string& message) override { ADD_FAILURE() << message; }
+};
+
+// The same scan made by the core in its own program folder.
+void CoreScan(const fs::path& folder, const char* letters, const std::string& dealBox, int languageIndex = 0) {
+  auto state = std::make_unique<kestro::RunState>();
+  state->folder = folder;
+  ASSERT_TRUE(kestro::PrepareRunFiles(*state));
+  state->options = *kestro::OptionSet::FromLetters(letters);
+  state->optionNames = kestro::SetupFilename(state->options);
+  state->languageIndex = languageIndex;
+  state->startCaption = kestro::StartText(languageIndex);
+  QuietHooks hooks;
+  ASSERT_EQ(kestro::PressStart(*state, hooks, dealBox), kestro::ScanOutcome::kFinished);
+  state->cacheFile.Close();
+}
+
+void ExpectSameFiles(const fs::path& a, const fs::path& b) {
+  const fs::path data = "DataFiles";
+  ASSERT_EQ(FileNames(a / data), FileNames(b / data));
+  for (const std::string& name : FileNames(a / data))
+    EXPECT_EQ(ReadBytes(a / data / name), ReadBytes(b / data / name)) << name;
+}
+
+TEST(KestroScan, HelpPrintsTheUsage) {
+  ScratchDir scratch;
+  const Result result = RunScan(scratch, {"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out.rfind("Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] "
+                             "[--form bin|asc] [--language en|ja]", 0),
+            0u)
+      << result.out;
+  EXPECT_TRUE(result.err.empty());
+}
+
+TEST(KestroScan, BadArgumentsExit2WithOneLine) {
+  ScratchDir scratch;
+  InstallLibrary(scratch.path(), "first40.bin");
+  const std::string folder = scratch.path().string();
+  const std::vector<std::vector<std::string>> kCases = {
+      {"--bogus"},
+      {"--folder", folder, "--options", "XYZ"},
+      {"--folder", folder, "--options", "DD"},
+      {"--folder", folder, "--deals", "12a"},
+      {"--folder", folder, "--deals", "-1"},
+      {"--folder", folder, "--form", "txt"},
+      {"--folder", folder, "--language", "fr"},
+      {"--folder", folder, "--deals"},
+  };
+  for (const auto& arguments : kCases) {
+    const Result result = RunScan(scratch, arguments);
+    EXPECT_EQ(result.exitCode, 2) << arguments.back();
+    EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+    EXPECT_EQ(result.err.rfind("kestro-scan: ", 0), 0u) << result.err;
+  }
+  // Nothing was created.
+  EXPECT_EQ(FileNames(scratch.path()), (std::set<std::string>{"Library.bin"}));
+}
+
+TEST(KestroScan, AMissingLibraryOrFolderExits1NamingIt) {
+  ScratchDir scratch;
+  const fs::path empty = scratch.Sub("empty");
+  Result result = RunScan(scratch, {"--folder", empty.string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+  EXPECT_NE(result.err.find("Library.bin"), std::string::npos) << result.err;
+
+  result = RunScan(scratch, {"--folder", (scratch.path() / "nowhere").string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+  EXPECT_NE(result.err.find("nowhere"), std::string::npos) << result.err;
+}
+
+TEST(KestroScan, AMalformedRecordExits1NamingFileAndRecord) {
+  ScratchDir scratch;
+  InstallLibrary(scratch.path(), "first40.asc");
+  std::string library = ReadBytes(scratch.path() / "Library.asc");
+  library[20 * kestro::kTextRecordLength + 70] = 'Z';  // a trick digit of deal 21
+  WriteBytes(scratch.path() / "Library.asc", library);
+  const Result result = RunScan(scratch, {"--folder", scratch.path().string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+  EXPECT_NE(result.err.find("Library.asc"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Record 21 "), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(scratch.path() / "DataFiles" / "(none)Kestro.dat"));
+}
+
+TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
+  ScratchDir scratch;
+  for (const char* letters : {"none", "DL", "DLSBACU"}) {
+    SCOPED_TRACE(letters);
+    const fs::path tool = scratch.Sub(std::string("tool") + letters), core = scratch.Sub(std::string("core") + letters);
+    InstallLibrary(tool, "first200.bin");
+    InstallLibrary(core, "first200.bin");
+    const Result result = RunScan(scratch, {"--folder", tool.string(), "--options", letters, "--deals", "150"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+    EXPECT_NE(result.err.find("library scan of Library.bin: 150 deals"), std::string::npos) << result.err;
+    CoreScan(core, letters, "150");
+    ExpectSameFiles(tool, core);
+    const std::string key = kestro::SetupFilename(*kestro::OptionSet::FromLetters(letters)).ResultKey;
+    ASSERT_TRUE(fs::exists(tool / "DataFiles" / (key + ".dat")));
+    EXPECT_EQ(SplitCrLf(ReadBytes(tool / "DataFiles" / (key + ".dat")))[0], " 200 ");
+  }
+}
+
+TEST(KestroScan, TheTextFormGivesTheSameFiles) {
+  ScratchDir scratch;
+  const fs::path binary = scratch.Sub("bin"), text = scratch.Sub("asc");
+  InstallLibrary(binary, "first200.bin");
+  InstallLibrary(text, "first200.asc");
+  // Both forms lie in the text folder; its binary one is damaged, so only the text form can succeed.
+  std::string broken = ReadBytes(kestro_test::TestData("first200.bin"));
+  for (size_t i = 16; i < broken.size(); i += kestro::kBinaryRecordLength) broken[i] = '\xFF';
+  WriteBytes(text / "Library.bin", broken);
+
+  Result result = RunScan(scratch, {"--folder", binary.string(), "--options", "LSU"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  result = RunScan(scratch, {"--folder", text.string(), "--options", "LSU", "--form", "asc"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("Library.asc"), std::string::npos) << result.err;
+  ExpectSameFiles(text, binary);
+}
+
+TEST(KestroScan, JapaneseDescriptionOfTheFrequencyFile) {
+  ScratchDir scratch;
+  const fs::path tool = scratch.Sub("tool"), core = scratch.Sub("core");
+  InstallLibrary(tool, "first40.bin");
+  InstallLibrary(core, "first40.bin");
+  const Result result = RunScan(scratch, {"--folder", tool.string(), "--language", "ja"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::string frequency = ReadBytes(tool / "DataFiles" / "HCPfreq.dat");
+  EXPECT_TRUE(frequency.ends_with("\r\n" " このファイルには, HCP による分布を記録しました｡\r\n")) << frequency;
+  CoreScan(core, "none", "40", 1);
+  ExpectSameFiles(tool, core);
+}
+
+TEST(KestroScan, ASecondRunReplaysTheCache) {
+  ScratchDir scratch;
+  const fs::path tool = scratch.Sub("tool"), core = scratch.Sub("core");
+  // 125,000 deals (about two hands each) give a cache that the start-up rule accepts.
+  InstallRepeatedLibrary(tool, "first200.bin", 125'000, kestro::kBinaryRecordLength);
+  fs::copy_file(tool / "Library.bin", core / "Library.bin");
+
+  Result result = RunScan(scratch, {"--folder", tool.string(), "--options", "DL"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("library scan"), std::string::npos) << result.err;
+  const uintmax_t cacheBytes = fs::file_size(tool / kestro::kCacheFileName);
+  ASSERT_GE(cacheBytes, 1'000'000u);
+  const std::string libraryTally = ReadBytes(tool / "DataFiles" / "(DL)Kestro.dat");
+
+  fs::remove(tool / "DataFiles" / "(DL)Kestro.dat");
+  result = RunScan(scratch, {"--folder", tool.string(), "--options", "DL", "--deals", "10"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("cache scan"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(tool / "DataFiles" / "(DL)Kestro.dat"), libraryTally);
+  EXPECT_EQ(fs::file_size(tool / kestro::kCacheFileName), cacheBytes);
+
+  // Other options replayed from the cache match a library scan with them.
+  result = RunScan(scratch, {"--folder", tool.string(), "--options", "SBACU"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("cache scan"), std::string::npos) << result.err;
+  CoreScan(core, "SBACU", "125000");
+  EXPECT_EQ(ReadBytes(tool / "DataFiles" / "(SBACU)Kestro.dat"), ReadBytes(core / "DataFiles" / "(SBACU)Kestro.dat"));
+}
+
+}  // namespace
