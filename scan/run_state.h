@@ -42,6 +42,7 @@ struct RunState {
   TableMarks marks;
   int64_t currentDeal = 0;
   bool stopRequested = false;
+  bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
   std::string startCaption = "Start";
 };
 

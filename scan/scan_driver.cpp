@@ -130,6 +130,11 @@ std::optional<int64_t> ParseDealBox(std::string_view text) {
 ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealBoxText) {
   const std::string caption = state.startCaption;
   if (caption == StartText(state.languageIndex)) {
+    // Start, Stop and Start again pressed before one checkpoint bring the start text
+    // back while the stopped scan is still unwinding; that press must not begin a
+    // second scan inside the first, which would then go on tallying into the reset
+    // counts and write a wrong file.
+    if (state.scanRunning) return ScanOutcome::kNoScan;
     const std::optional<int64_t> last = ParseDealBox(dealBoxText);
     if (!last) return ScanOutcome::kRefusedDealBox;
     state.stopRequested = false;
@@ -152,6 +157,11 @@ ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealB
 
 ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
   if (last < first) return ScanOutcome::kEmpty;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(state.scanRunning);
   state.hcpFrequency.fill(0);
   state.tally.Clear();
   state.marks.bits = 0;

@@ -1,7 +1,7 @@
 #include "stats/result_files.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -54,11 +54,13 @@ std::vector<std::string> OldTallyFiles(const std::filesystem::path& folder) {
   return names;
 }
 
+// Always with a decimal point: the program's locale (set by the window toolkit) must
+// not turn "50.0, 100.0" into the ambiguous "50,0, 100,0".
 std::string PercentText(float fraction) {
   const float percent = 100.0f * fraction;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(percent));
-  return text;
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(percent), std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
 }
 
 }  // namespace
@@ -89,7 +91,10 @@ int32_t ReadWholeNumber(std::string_view text) {
     }
   }
   if (!digits) return 0;
-  const double value = std::strtod(number.c_str(), nullptr);
+  // Read without the locale, which could expect a decimal comma.
+  double value = 0.0;
+  const char* begin = number.data() + (number[0] == '+' ? 1 : 0);
+  if (std::from_chars(begin, number.data() + number.size(), value).ec != std::errc()) return 0;
   if (!std::isfinite(value)) return 0;
   if (value >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

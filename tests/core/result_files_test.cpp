@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "stats/atomic_file.h"
@@ -261,6 +262,27 @@ TEST(SummaryFile, HeadersAndLine) {
             "(none)     [3NT] 50.0, 100.0, 0.0, 25.0  [4S] 33.3, 66.7, 5.0, 0.0\r\n");
   EXPECT_EQ(SummaryLine("(DLSBACU)", SuccessTable{}),
             "(DLSBACU)  [3NT] 0.0, 0.0, 0.0, 0.0  [4S] 0.0, 0.0, 0.0, 0.0\r\n");
+}
+
+// The window toolkit switches the program to the user's locale; files must not follow it.
+TEST(SummaryFile, NumbersKeepTheirDecimalPointInALocaleWithADecimalComma) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  bool comma = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_ALL, name) != nullptr && std::string(std::localeconv()->decimal_point) == ",") {
+      comma = true;
+      break;
+    }
+  if (!comma) {
+    std::setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  const std::string line = SummaryLine("(none)", Probabilities());
+  const int32_t half = ReadWholeNumber("5.5"), fraction = ReadWholeNumber("2.7");
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(line, "(none)     [3NT] 50.0, 100.0, 0.0, 25.0  [4S] 33.3, 66.7, 5.0, 0.0\r\n");
+  EXPECT_EQ(half, 6);
+  EXPECT_EQ(fraction, 3);
 }
 
 TEST(SaveResult, OneLinePerOptionCodeUnderTheHeaderOfTheLanguage) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -186,6 +187,33 @@ TEST(PressStart, ADealBoxThatIsNotAWholeNumberIsRefusedBeforeAnythingIsTouched) 
   EXPECT_EQ(ParseDealBox(" 25 "), 25);
   EXPECT_EQ(ParseDealBox("007"), 7);
   EXPECT_EQ(ParseDealBox("717102"), 717102);
+}
+
+TEST(PressStart, StartStopStartBeforeOneCheckpointDoesNotBeginASecondScanInsideTheFirst) {
+  ScratchDir scratch;
+  InstallLibrary(scratch.path(), "first200.bin");
+  auto state = NewRun(scratch.path());
+  RecordingHooks hooks;
+  bool pressed = false;
+  std::vector<ScanOutcome> inner;
+  hooks.onEvents = [&] {
+    if (pressed || hooks.labels.back() != "50") return;
+    pressed = true;
+    for (int press = 0; press < 3; ++press) inner.push_back(PressStart(*state, hooks, "200"));
+  };
+  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kStopped);
+  EXPECT_EQ(inner, (std::vector<ScanOutcome>{ScanOutcome::kNoScan, ScanOutcome::kNoScan, ScanOutcome::kNoScan}));
+  EXPECT_EQ(std::count(hooks.events.begin(), hooks.events.end(), "LoadTab"), 1);
+  EXPECT_EQ(hooks.captions, (std::vector<std::string>{"Working", "Stopped", "Start"}));
+  EXPECT_EQ(hooks.labels.back(), "49");
+  EXPECT_EQ(Sum(state->hcpFrequency), 49);
+  EXPECT_FALSE(fs::exists(TallyFile(*state)));
+  EXPECT_FALSE(state->scanRunning);
+
+  // The caption shows the start text, and the next press scans normally.
+  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+  EXPECT_EQ(Sum(state->hcpFrequency), 200);
+  EXPECT_EQ(ReadBytes(TallyFile(*state)), FormatTallyFile(200, state->tally));
 }
 
 // ---- library scans ----
