@@ -410,6 +410,48 @@ TEST(LibraryScan, TheCacheDoesNotDependOnTheOptionsAndOption7OnlyKeepsHandsOutOf
   EXPECT_GT(limitedHands, 0);
 }
 
+TEST(LibraryScan, TheCacheHoldsTheHandsDealByDealWestEastFirstNotrumpBeforeSuit) {
+  ScratchDir scratch;
+  InstallLibrary(scratch.path(), "first200.bin");
+  auto state = NewRun(scratch.path(), "DLSBACU");
+  RecordingHooks hooks;
+  ASSERT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+  state->cacheFile.Close();
+
+  // The hands each deal offers, found by evaluating the deals again.
+  std::string expected;
+  RecordFile library;
+  ASSERT_TRUE(library.Open(scratch.path() / "Library.bin", kBinaryRecordLength));
+  Deal deal;
+  ContractTables tables{};
+  int both = 0;
+  for (int64_t n = 1; n <= 200; ++n) {
+    ASSERT_TRUE(MainProc(library, kBinaryLibrary, n, deal, tables));
+    for (int pair = 0; pair < 2; ++pair) {
+      const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+      const TallyChoice choice = ChooseTallies(tables, pair);
+      if (choice.notrump) {
+        expected += static_cast<char>(0x80 | hcp);
+        expected += static_cast<char>(tables.Row(pair, kNotrump).tricks);
+      }
+      if (choice.suit) {
+        expected += static_cast<char>(hcp);
+        expected += static_cast<char>(tables.Row(pair, tables.PairContract[pair].denomination).tricks);
+      }
+      both += choice.notrump && choice.suit;
+    }
+  }
+  EXPECT_GT(both, 0);
+  // Kind, HCP and tricks of every record (the pattern bit and the parts left out).
+  const std::string cache = ReadBytes(scratch.path() / kCacheFileName);
+  std::string found;
+  for (size_t i = 0; i + 3 < cache.size(); i += 4) {
+    found += static_cast<char>(cache[i] & 0xBF);
+    found += cache[i + 1];
+  }
+  EXPECT_EQ(found, expected);
+}
+
 // ---- the diagnostic file ----
 
 TEST(LibraryScan, TheDiagnosticFileIsAppendedOnlyWhenItExists) {
