@@ -164,8 +164,11 @@ int main(int argc, char** argv) {
   const double seconds = hooks.Seconds();
   const std::string mode = state->cache.cacheMode ? "cache" : "library";
   switch (outcome) {
-    case kestro::ScanOutcome::kFinished:
-    case kestro::ScanOutcome::kEmpty: {
+    case kestro::ScanOutcome::kEmpty:
+      // Like a deal box of 0 in the program: no scan, nothing written.
+      std::fprintf(stderr, "no deals asked for: nothing was scanned or written\n");
+      return 0;
+    case kestro::ScanOutcome::kFinished: {
       std::fprintf(stderr, "%s scan of %s: %lld deals in %.3f s; results in %s\n", mode.c_str(),
                    state->cache.cacheMode ? "the evaluation cache" : state->library.libraryPath.c_str(),
                    static_cast<long long>(state->cache.cacheMode ? state->library.dealCount

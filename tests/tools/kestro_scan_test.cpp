@@ -141,6 +141,16 @@ TEST(KestroScan, AMissingLibraryOrFolderExits1NamingIt) {
   EXPECT_NE(result.err.find("nowhere"), std::string::npos) << result.err;
 }
 
+TEST(KestroScan, NoDealsAskedForWritesNothing) {
+  ScratchDir scratch;
+  InstallLibrary(scratch.path(), "first40.bin");
+  const Result result = RunScan(scratch, {"--folder", scratch.path().string(), "--deals", "0"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+  EXPECT_EQ(result.err.find("results in"), std::string::npos) << result.err;
+  EXPECT_TRUE(FileNames(scratch.path() / "DataFiles").empty());
+}
+
 TEST(KestroScan, AMalformedRecordExits1NamingFileAndRecord) {
   ScratchDir scratch;
   InstallLibrary(scratch.path(), "first40.asc");
