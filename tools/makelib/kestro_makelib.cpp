@@ -285,6 +285,11 @@ std::optional<std::string> CheckExistingDeals(const OutputFile& file, const Argu
   return std::nullopt;
 }
 
+// Deals per DDS call: enough to keep every thread busy (a deal gives five jobs, one per
+// denomination, and the call waits for its slowest job), few enough with one or two
+// threads that a batch, and so the answer to Ctrl-C, takes a second or two.
+int BatchSize(int threads) { return std::clamp(threads * 3, 2, kestro::DdsSolver::kMaxDealsPerCall); }
+
 std::string ContinueCommand(const char* program, const Arguments& a) {
   std::string line = ShellWord(program) + " --deals " + std::to_string(*a.deals) + " --seed " + std::to_string(a.seed);
   if (a.first != 1) line += " --first " + std::to_string(a.first);
@@ -356,9 +361,7 @@ int Make(const char* program, const Arguments& a) {
   }
 
   kestro::DdsSolver solver(a.threads);
-  // Enough deals per call to keep every thread busy (each deal gives five jobs, one per
-  // denomination) while a batch stays short, so Ctrl-C is answered within seconds.
-  const int batchSize = std::clamp(solver.threads() * 2, 2, kestro::DdsSolver::kMaxDealsPerCall);
+  const int batchSize = BatchSize(solver.threads());
   std::vector<kestro::CardHolders> deals(batchSize);
   std::vector<kestro::TrickTable> tables(batchSize);
   for (OutputFile& file : files) file.buffer.resize(static_cast<size_t>(batchSize * file.recordLength));
@@ -406,9 +409,9 @@ int Make(const char* program, const Arguments& a) {
   std::string names;
   for (const OutputFile& file : files) names += (names.empty() ? "" : " and ") + file.path.string();
   char figures[160];
-  std::snprintf(figures, sizeof figures, " in %.1f s: %.2f deals/s with %d DDS threads, solving %.1f%% of the time",
+  std::snprintf(figures, sizeof figures, " in %.1f s: %.2f deals/s with %d DDS thread%s, solving %.1f%% of the time",
                 seconds, seconds > 0 ? static_cast<double>(made) / seconds : 0.0, solver.threads(),
-                seconds > 0 ? 100 * solving / seconds : 100.0);
+                solver.threads() == 1 ? "" : "s", seconds > 0 ? 100 * solving / seconds : 100.0);
   std::cout << "kestro-makelib: made deals " << a.first + startedAt << " to " << a.first + done - 1 << " (" << made
             << " deals) into " << names << figures << "\n";
   if (done < total) {
@@ -468,7 +471,7 @@ int Verify(const Arguments& a) {
 
   const std::vector<int64_t> sample = SampleRecords(a.seed, count, a.sample);
   kestro::DdsSolver solver(a.threads);
-  const int batchSize = std::clamp(solver.threads() * 2, 2, kestro::DdsSolver::kMaxDealsPerCall);
+  const int batchSize = BatchSize(solver.threads());
   const kestro::NameTables names = kestro::InitTables();
   constexpr const char* kSeatName[kestro::kSeats] = {"West", "North", "East", "South"};
 
@@ -536,9 +539,10 @@ int Verify(const Arguments& a) {
   }
   progress.Clear();
   const double seconds = progress.Seconds();
-  char rate[96];
-  std::snprintf(rate, sizeof rate, " in %.1f s (%.2f deals/s with %d DDS threads)", seconds,
-                seconds > 0 ? static_cast<double>(checked - malformed) / seconds : 0.0, solver.threads());
+  char rate[128];
+  std::snprintf(rate, sizeof rate, " in %.1f s (%.2f deals/s with %d DDS thread%s)", seconds,
+                seconds > 0 ? static_cast<double>(checked - malformed) / seconds : 0.0, solver.threads(),
+                solver.threads() == 1 ? "" : "s");
   std::cout << "kestro-makelib: verified " << checked << " of " << count << " records of " << path.string()
             << (a.sample && *a.sample < count ? " (sample chosen by seed " + std::to_string(a.seed) + ")" : "") << rate
             << ": ";
