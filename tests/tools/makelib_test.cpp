@@ -226,6 +226,11 @@ TEST(Makelib, AnInterruptedRunLeavesWholeRecordsAndContinuesWithAppend) {
   const Result otherSeed = RunMakelib({"--deals", "9", "--seed", "8", "--folder", folder.string(), "--append"});
   EXPECT_EQ(otherSeed.status, 1);
   EXPECT_NE(otherSeed.output.find("was not made with --seed 8"), std::string::npos) << otherSeed.output;
+  // A form that was never made is not started over with the other one thrown away.
+  fs::remove(folder / "Library.asc");
+  const Result oneForm = RunShell(command);
+  EXPECT_EQ(oneForm.status, 1);
+  EXPECT_NE(oneForm.output.find("Library.asc does not exist"), std::string::npos) << oneForm.output;
   EXPECT_EQ(ReadFile(folder / "Library.bin"), Golden(".bin"));
 }
 

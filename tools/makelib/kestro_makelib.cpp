@@ -112,7 +112,7 @@ constexpr int64_t kMaxDeals = 1'000'000'000'000;
 
 std::optional<BadArguments> Parse(int argc, char** argv, Arguments& a, bool& help) {
   const auto bad = [](std::string message) { return std::optional<BadArguments>(BadArguments{std::move(message)}); };
-  bool formGiven = false, threadsGiven = false;
+  bool formGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -152,7 +152,6 @@ std::optional<BadArguments> Parse(int argc, char** argv, Arguments& a, bool& hel
       const auto n = ParseNumber<int>(value);
       if (!n || *n < 1 || *n > 4096) return bad("--threads takes a whole number of at least 1, not '" + value + "'");
       a.threads = *n;
-      threadsGiven = true;
     } else {  // --sample
       a.sampleGiven = true;
       if (value == "all") {
@@ -164,7 +163,6 @@ std::optional<BadArguments> Parse(int argc, char** argv, Arguments& a, bool& hel
       }
     }
   }
-  (void)threadsGiven;
   if (a.verify == a.deals.has_value()) return bad("give either --deals N or --verify");
   if (a.verify) {
     if (a.firstGiven) return bad("--first makes part of a library; it does not go with --verify");
@@ -247,6 +245,7 @@ struct OutputFile {
   bool binary = true;
   int fd = -1;
   int64_t records = 0;  // whole records in the file
+  bool existed = false;
   std::vector<uint8_t> buffer;
 };
 
@@ -326,15 +325,27 @@ int Make(const char* program, const Arguments& a) {
       done = 0;
       continue;
     }
-    const auto size = exists ? static_cast<int64_t>(fs::file_size(file.path, error)) : 0;
-    if (error) return Fail("cannot read the size of " + file.path.string() + ": " + error.message());
+    std::error_code sizeError;
+    const auto size = exists ? static_cast<int64_t>(fs::file_size(file.path, sizeError)) : 0;
+    if (sizeError) return Fail("cannot read the size of " + file.path.string() + ": " + sizeError.message());
     file.records = size / file.recordLength;
+    file.existed = exists;
     if (file.records > total)
       return Fail(file.path.string() + " holds " + std::to_string(file.records) + " records, more than --deals " +
                   std::to_string(total));
     if (const auto problem = CheckExistingDeals(file, a, file.records)) return Fail(*problem);
     done = std::min(done, file.records);
   }
+  // The forms are written batch by batch, so an interrupted run leaves them at most one
+  // batch apart; anything more means they were not made together, and cutting the longer
+  // one back would throw away finished work.
+  if (a.append && files.size() == 2 && files[0].existed != files[1].existed)
+    return Fail((files[0].existed ? files[1] : files[0]).path.string() +
+                " does not exist: the first run made one form only; continue it with that --form");
+  if (a.append && files.size() == 2 && std::max(files[0].records, files[1].records) - done > kestro::DdsSolver::kMaxDealsPerCall)
+    return Fail(files[0].path.string() + " holds " + std::to_string(files[0].records) + " deals and " +
+                files[1].path.string() + " " + std::to_string(files[1].records) +
+                ": they were not made together; continue each with its own --form");
 
   // Open, cutting every file back to the whole records that all forms share.
   for (OutputFile& file : files) {
