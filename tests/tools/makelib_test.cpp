@@ -112,7 +112,15 @@ void ExpectSameDeal(const kestro::Deal& a, const kestro::Deal& b) {
   }
 }
 
-TEST(Makelib, ASeedGivesTheSameLibraryInBothFormsAndTheProgramReadsIt) {
+// kestro-makelib is built only when DDS is there (KESTRO_BUILD_MAKELIB).
+class Makelib : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kMakelib)) GTEST_SKIP() << kMakelib << " was not built";
+  }
+};
+
+TEST_F(Makelib, ASeedGivesTheSameLibraryInBothFormsAndTheProgramReadsIt) {
   const fs::path folder = WorkFolder("seed");
   const Result made = RunMakelib({"--deals", "8", "--seed", "7", "--form", "both", "--folder", folder.string(), "--threads", "2"});
   ASSERT_EQ(made.status, 0) << made.output;
@@ -147,7 +155,7 @@ TEST(Makelib, ASeedGivesTheSameLibraryInBothFormsAndTheProgramReadsIt) {
   }
 }
 
-TEST(Makelib, PartsMadeWithFirstConcatenateToTheWhole) {
+TEST_F(Makelib, PartsMadeWithFirstConcatenateToTheWhole) {
   const fs::path folder = WorkFolder("parts");
   std::string binary, text;
   for (const auto& [first, deals] : {std::pair{"1", "3"}, std::pair{"4", "5"}}) {
@@ -164,7 +172,7 @@ TEST(Makelib, PartsMadeWithFirstConcatenateToTheWhole) {
 
 // Ctrl-C ends the run after a batch with whole records only and prints the command that
 // continues it; that command also repairs a torn last record.
-TEST(Makelib, AnInterruptedRunLeavesWholeRecordsAndContinuesWithAppend) {
+TEST_F(Makelib, AnInterruptedRunLeavesWholeRecordsAndContinuesWithAppend) {
   const fs::path folder = WorkFolder("interrupt");
   const fs::path log = folder / "log.txt";
   // One thread solves three deals per batch, about a second each batch.
@@ -234,7 +242,7 @@ TEST(Makelib, AnInterruptedRunLeavesWholeRecordsAndContinuesWithAppend) {
   EXPECT_EQ(ReadFile(folder / "Library.bin"), Golden(".bin"));
 }
 
-TEST(Makelib, RefusesToOverwriteAnExistingFileWithoutForce) {
+TEST_F(Makelib, RefusesToOverwriteAnExistingFileWithoutForce) {
   const fs::path folder = WorkFolder("force");
   WriteFile(folder / "Library.asc", "keep me");
   const Result refused = RunMakelib({"--deals", "1", "--seed", "7", "--form", "both", "--folder", folder.string()});
@@ -254,7 +262,7 @@ TEST(Makelib, RefusesToOverwriteAnExistingFileWithoutForce) {
 // Real DDS-solved records (tests/data/real4.*: deals where the declarer's seat changes
 // the result in most denominations) pass; a trick count changed on purpose is found
 // with its record, declarer, denomination and both counts.
-TEST(Makelib, VerifyPassesRealRecordsAndFindsAChangedTrickCount) {
+TEST_F(Makelib, VerifyPassesRealRecordsAndFindsAChangedTrickCount) {
   const fs::path folder = WorkFolder("verify");
   fs::copy_file(kTestData / "real4.bin", folder / "Library.bin");
   fs::copy_file(kTestData / "real4.asc", folder / "Library.asc");
@@ -288,7 +296,7 @@ TEST(Makelib, VerifyPassesRealRecordsAndFindsAChangedTrickCount) {
   EXPECT_NE(sampled.output.find("verified 2 of 4 records"), std::string::npos) << sampled.output;
 }
 
-TEST(Makelib, VerifyReportsAMalformedRecordByNumber) {
+TEST_F(Makelib, VerifyReportsAMalformedRecordByNumber) {
   const fs::path folder = WorkFolder("malformed");
   std::string binary = ReadFile(kTestData / "real4.bin").substr(0, 2 * 26);
   binary[26 + 20] = static_cast<char>(0xE5);  // a trick digit of 14 in record 2
@@ -306,7 +314,7 @@ TEST(Makelib, VerifyReportsAMalformedRecordByNumber) {
   EXPECT_EQ(LineCount(missing.output), 1) << missing.output;
 }
 
-TEST(Makelib, BadArgumentsExitWithStatusTwoAndOneLine) {
+TEST_F(Makelib, BadArgumentsExitWithStatusTwoAndOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"--deals"},
