@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -12,7 +13,7 @@
 #include "ui/probability_graph.h"
 #include "ui/ui_state.h"
 
-class QMessageBox;
+
 
 namespace kestro::ui {
 
