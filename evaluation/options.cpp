@@ -55,27 +55,46 @@ int LengthPts(const Deal& deal, int seat) {
 int LengthPointsNT(const Deal& deal, int dummy) { return LengthPts(deal, dummy); }
 int LengthPointsSuit(const Deal& deal, int declarer) { return LengthPts(deal, declarer); }
 
+namespace {
+constexpr uint16_t kKing = 1u << 1, kQueen = 1u << 2, kJack = 1u << 3;
+}  // namespace
+
 int SingletonHonors(const Deal& deal, int pair) {
+  if (!deal.textForm) {
+    // A mask of exactly one honour bit is a singleton of that honour.
+    bool found = false;
+    for (int seat : {pair, pair + 2})
+      for (const SuitText& holding : deal.hands[seat])
+        found |= (holding.ranks == kKing) | (holding.ranks == kQueen) | (holding.ranks == kJack);
+    return found ? 1 : 0;
+  }
   for (int seat : {pair, pair + 2})
     for (const SuitText& holding : deal.hands[seat])
-      if (holding.length == 1 && (holding.letters[0] == 'K' || holding.letters[0] == 'Q' || holding.letters[0] == 'J'))
-        return 1;
+      if (holding.Is("K") || holding.Is("Q") || holding.Is("J")) return 1;
   return 0;
 }
 
 int DoubletonHonors(const Deal& deal, int pair) {
+  if (!deal.textForm) {
+    bool found = false;
+    for (int seat : {pair, pair + 2})
+      for (const SuitText& holding : deal.hands[seat])
+        found |= (holding.ranks == (kKing | kQueen)) | (holding.ranks == (kKing | kJack)) |
+                 (holding.ranks == (kQueen | kJack));
+    return found ? 1 : 0;
+  }
   for (int seat : {pair, pair + 2})
-    for (const SuitText& holding : deal.hands[seat]) {
-      if (holding.length != 2) continue;
-      const char high = holding.letters[0], low = holding.letters[1];
-      if ((high == 'K' && (low == 'Q' || low == 'J')) || (high == 'Q' && low == 'J')) return 1;
-    }
+    for (const SuitText& holding : deal.hands[seat])
+      if (holding.Is("KQ") || holding.Is("KJ") || holding.Is("QJ")) return 1;
   return 0;
 }
 
 namespace {
 
-int SuitsWithAce(const Deal& deal, int seat) { return __builtin_popcount(deal.aceSuits[seat]); }
+int SuitsWithAce(const Deal& deal, int seat) {
+  static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  return kBits[deal.aceSuits[seat] & 15];
+}
 
 void FillCommonParts(const Deal& deal, int pair, CorrectionParts& parts) {
   parts.part[3] = SingletonHonors(deal, pair);
