@@ -63,8 +63,19 @@ class GraphScreenshotTest : public QObject {
 
     UiState ui;
     ui.background = QColor(227, 227, 227);
-    ui.drawing.NoPauses = true;
     GraphWindows graphs(ui, run);
+    // One drawing caught in a pause, its mark lit up.
+    graphs.probe.pauseScale = 0.05;
+    graphs.probe.onPointMarked = [&](GraphWindow& window, int curve, int points, int) {
+      if (curve != 2 || points != 27) return;
+      window.move(0, 0);
+      QTest::qWait(300);
+      Save(&window, QStringLiteral("graph-in-a-pause"));
+      window.close();
+    };
+    graphs.OpenProbabilityGraph();
+    graphs.probe = {};
+    ui.drawing.NoPauses = true;
     for (const int language : {0, 1}) {
       ui.LanguageIndex = language;
       const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("ja");
