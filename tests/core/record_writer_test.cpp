@@ -89,10 +89,11 @@ TEST(RecordWriter, LaysOutVoidsDigitsAndSeparators) {
 }
 
 TEST(RecordWriter, RefusesHandsThatAreNotOneWholeDeal) {
-  const std::vector<uint8_t> binary = ReadFile("real4.bin");
-  ASSERT_GE(binary.size(), size_t(kBinaryRecordLength));
+  // Read from the text form, whose hands hold the letters as the file has them.
+  const std::vector<uint8_t> text = ReadFile("real4.asc");
+  ASSERT_GE(text.size(), size_t(kTextRecordLength));
   Deal whole;
-  ASSERT_EQ(DecodeBinaryRecord(binary.data(), whole), nullptr);
+  ASSERT_EQ(DecodeTextRecord(text.data(), whole), nullptr);
   struct Case {
     const char* what;
     char letter;  // replaces West's highest spade
@@ -100,7 +101,7 @@ TEST(RecordWriter, RefusesHandsThatAreNotOneWholeDeal) {
   };
   // West's top spade is the ace (see the record); North holds the king of spades.
   ASSERT_EQ(whole.hands[kWest][0].letters[0], 'A');
-  ASSERT_TRUE(whole.hands[kNorth][0].Holds('K'));
+  ASSERT_NE(whole.hands[kNorth][0].Text().find('K'), std::string_view::npos);
   for (const Case& c : {Case{"not a rank", 'X', "a card is not a rank letter"},
                         Case{"held twice", 'K', "a card is held twice"}}) {
     SCOPED_TRACE(c.what);
