@@ -1,6 +1,10 @@
 // The comment window: which text and button each topic and language show, its geometry,
 // the resize rule, the "already open" cases and the further-comments page.
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QPushButton>
@@ -15,6 +19,7 @@
 #include "ui/comment_window.h"
 #include "ui/comments.h"
 #include "ui/twips.h"
+#include "ui/web_pages.h"
 #include "ui/window_services.h"
 
 using namespace kestro::ui;
@@ -65,6 +70,7 @@ class CommentWindowTest : public QObject {
   void closedByCloseCommentAndByItsCloseBox();
   void resizeByHandMakesTextNineTenthsOfOuterHeight();
   void furtherCommentsOpensThePageOfTheLanguage();
+  void shippedPagesCarryTheNamesTheProgramOpens();
 };
 
 void CommentWindowTest::showsTextButtonAndGeometryOfTopic_data() {
@@ -261,6 +267,23 @@ void CommentWindowTest::furtherCommentsOpensThePageOfTheLanguage() {
            qPrintable(recorder.urls[0].toString()));
   QVERIFY2(recorder.urls[1].path().endsWith(QStringLiteral("/pages/KestroPlayprob.htm")),
            qPrintable(recorder.urls[1].toString()));
+}
+
+void CommentWindowTest::shippedPagesCarryTheNamesTheProgramOpens() {
+  // The pages folder of the source tree is what the program folder receives.
+  const QDir pages(QStringLiteral(KESTRO_TEST_DATA "/../../pages"));
+  for (const WebPage page : {WebPage::kFurtherComments, WebPage::kLibrary})
+    for (const int language : {0, 1}) {
+      const QString name = QFileInfo(WebPageAddress(page, language)).fileName();
+      QFile file(pages.filePath(name));
+      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));  // exact name, case included
+      const QByteArray html = file.readAll();
+      QVERIFY2(html.contains("<meta charset=\"utf-8\">"), qPrintable(name));
+      QStringDecoder utf8(QStringDecoder::Utf8);
+      const QString text = utf8(html);
+      QVERIFY2(!utf8.hasError(), qPrintable(name));
+      QVERIFY(text.contains(language == 0 ? QStringLiteral("lang=\"en\"") : QStringLiteral("lang=\"ja\"")));
+    }
 }
 
 QTEST_MAIN(CommentWindowTest)
