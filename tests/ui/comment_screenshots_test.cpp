@@ -67,6 +67,33 @@ class CommentScreenshotsTest : public QObject {
       }
   }
 
+  // A second title button while the window is open, and a second comment press.
+  void whileOpen() {
+    UiState ui;
+    ui.HelpTopic = 1;
+    ui.CommentTopic = 3;
+    ui.background = background_;
+    ui.mainWindow = &mainWindow_;
+    CommentWindows windows(ui);
+    windows.ShowHelp();
+    QVERIFY(QTest::qWaitForWindowExposed(windows.helpWindow(0)));
+    QTest::qWait(300);
+    ui.HelpTopic = 7;
+    windows.ShowHelp();
+    QWidget* help = windows.helpWindow(0);
+    Save(mainWindow_.frameGeometry().united(help->frameGeometry()), QStringLiteral("help_1_then_7_en"));
+    qInfo() << "main" << mainWindow_.frameGeometry() << "help" << help->frameGeometry() << help->geometry();
+
+    windows.ShowComment();
+    QWidget* comment = windows.commentWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(comment));
+    const QRect before = comment->frameGeometry();
+    ui.CommentTopic = 1;
+    windows.ShowComment();
+    Save(comment->frameGeometry(), QStringLiteral("comment_3_then_table_en"));
+    qInfo() << "comment before" << before << "after" << comment->frameGeometry();
+  }
+
  private:
   void Save(const QRect& area, const QString& name) {
     QTest::qWait(400);  // let the window manager draw the frame
