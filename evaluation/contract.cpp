@@ -40,12 +40,12 @@ int BestSuitOf(const int32_t value[4], const int32_t length[4], int32_t& best) {
   int bestSuit = 0;
   best = 0;
   for (int suit = 0; suit < kSuits; ++suit) {
-    const bool higher = value[suit] > best;
-    best = higher ? value[suit] : best;
-    bestSuit = higher ? suit : bestSuit;
+    const int higher = value[suit] > best;
+    best += higher * (value[suit] - best);
+    bestSuit += higher * (suit - bestSuit);
   }
-  if (bestSuit == 0 && value[1] == value[0] && length[1] > length[0]) bestSuit = 1;
-  if (bestSuit == 2 && value[3] == value[2] && length[3] > length[2]) bestSuit = 3;
+  bestSuit += (bestSuit == 0) & (value[1] == value[0]) & (length[1] > length[0]);
+  bestSuit += (bestSuit == 2) & (value[3] == value[2]) & (length[3] > length[2]);
   return bestSuit;
 }
 
@@ -102,7 +102,8 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
   for (int pair = 0; pair < 2; ++pair) {
     // The same choices as ChooseDeclarer, with the HCP comparison made once per pair.
     const int a = pair, b = pair + 2;
-    const int byHcp = deal.hcp[a] >= deal.hcp[b] ? a : b;
+    const int bHasMore = deal.hcp[b] > deal.hcp[a];
+    const int byHcp = a + 2 * bHasMore;
     DenominationRow* rows = tables.DenominationResult[pair];
     int32_t tricks[4], scores[4], lengths[4];
     rows[0].declarer = byHcp;
@@ -111,7 +112,7 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
     rows[0].score = kScores.score[0][rows[0].tricks];
     for (int suit = 0; suit < kSuits; ++suit) {
       const int lengthA = deal.lengths[a][suit], lengthB = deal.lengths[b][suit];
-      const int seat = lengthA > lengthB ? a : lengthA < lengthB ? b : byHcp;
+      const int seat = a + 2 * ((lengthA < lengthB) | ((lengthA == lengthB) & bHasMore));
       DenominationRow& row = rows[suit + 1];
       row.declarer = seat;
       row.tricks = deal.tricks[seat][suit + 1];

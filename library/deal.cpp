@@ -36,6 +36,7 @@ void ClearDeal(Deal& deal) {
   for (float& points : deal.hcp) points = 0;
   for (uint8_t& aces : deal.aceSuits) aces = 0;
   deal.textForm = true;
+  deal.commonPartsReady = 0;
 }
 
 void CountHcp(Deal& deal) {
@@ -192,6 +193,7 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
     }
   }
   deal.textForm = false;
+  deal.commonPartsReady = 0;
   for (int seat = 0; seat < kSeats; ++seat) {
     deal.hcp[seat] = static_cast<float>((points >> (8 * seat)) & 0xFF);
     deal.aceSuits[seat] = aceSuits[seat];

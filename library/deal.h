@@ -60,6 +60,10 @@ struct Deal {
   uint8_t aceSuits[kSeats]{};
   // Read from a text record: the holdings' letters are as read, not rank masks.
   bool textForm = false;
+  // The four honour and ace parts of each pair's correction, computed on first use:
+  // both contracts of a pair share them. Bit p of commonPartsReady says pair p's are in.
+  mutable uint8_t commonPartsReady = 0;
+  mutable std::array<int8_t, 4> commonParts[2]{};
 
   int Tricks(int seat, int denomination) const { return tricks[seat][DenominationIndex(denomination)]; }
   int Hcp(int seat) const { return static_cast<int>(hcp[seat]); }

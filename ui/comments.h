@@ -2,9 +2,16 @@
 // language) that explain the point-count options.
 #pragma once
 
+#include <QPointer>
+#include <QSize>
+#include <array>
+
 #include "ui/ui_state.h"
 
 namespace kestro::ui {
+
+class CommentWindow;
+class HelpWindow;
 
 class CommentWindows {
  public:
@@ -22,8 +29,17 @@ class CommentWindows {
   // Closes the help window of a language if it is open.
   void CloseHelp(int languageIndex);
 
+  // The open comment window, and the open help window of a language; nullptr when closed.
+  CommentWindow* commentWindow() const;
+  HelpWindow* helpWindow(int languageIndex) const;
+
  private:
+  // What the window system adds around a client area, judged from the main window.
+  QSize FrameExtraEstimate() const;
+
   UiState& ui_;
+  QPointer<CommentWindow> comment_;
+  std::array<QPointer<HelpWindow>, 2> help_;
 };
 
 }  // namespace kestro::ui

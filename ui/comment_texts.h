@@ -1,0 +1,31 @@
+// The fixed texts of the comment window and of the two help windows, English and
+// Japanese side by side, exactly as the windows show them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kestro::ui {
+
+inline constexpr int kCommentTopicCount = 3;  // 1 table, 2 probability graph, 3 HCP graph
+inline constexpr int kHelpPageCount = 7;      // one page per point-count option
+
+// The paragraphs of a comment topic in a language (0 English, 1 Japanese); empty for
+// an unknown topic. A paragraph may be empty.
+QStringList CommentParagraphs(int topic, int languageIndex);
+// The comment as the text box holds it: every paragraph but the last followed by a
+// carriage return and line feed.
+QString CommentText(int topic, int languageIndex);
+
+// One help page: the caption of its frame and its labels top to bottom. An empty label
+// stands for a separator line between two parts of the page.
+struct HelpPage {
+  QString caption;
+  double captionPointSize = 12;
+  QStringList labels;
+};
+
+// Page 1..7 (the option order) in a language; an empty page for an unknown number.
+HelpPage HelpPageText(int page, int languageIndex);
+
+}  // namespace kestro::ui
