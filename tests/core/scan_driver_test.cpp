@@ -33,19 +33,22 @@ using kestro_test::WriteBytes;
 // where a test presses Start during a scan.
 class RecordingHooks : public ScanHooks {
  public:
-  void LoadTab() override { events.push_back("LoadTab"); }
-  void DisableButtons() override { events.push_back("DisableButtons"); }
-  void EnableButtons() override { events.push_back("EnableButtons"); }
-  void EnableDisableButtons() override { events.push_back("EnableDisableButtons"); }
+  // Out of line: GCC 12 warns falsely about inlined short-string copies here.
+  [[gnu::noinline]] void Log(const std::string& event) { events.push_back(event); }
+
+  void LoadTab() override { Log("LoadTab"); }
+  void DisableButtons() override { Log("DisableButtons"); }
+  void EnableButtons() override { Log("EnableButtons"); }
+  void EnableDisableButtons() override { Log("EnableDisableButtons"); }
   void UpdateTable(int kind, int tricks, int points) override { updated.insert({kind, tricks, points}); }
-  void EnableReShowTable() override { events.push_back("ReShow"); }
+  void EnableReShowTable() override { Log("ReShow"); }
   bool TableClosed() const override { return tableClosed; }
   void ShowDealNumber(const std::string& text) override {
     labels.push_back(text);
     events.push_back("Label " + text);
   }
   void ProcessEvents() override {
-    events.push_back("Events");
+    Log("Events");
     if (onEvents) onEvents();
   }
   void SetStartCaption(const std::string& caption) override {
@@ -54,7 +57,7 @@ class RecordingHooks : public ScanHooks {
   }
   void ReportScanFailure(const std::string& message) override {
     failures.push_back(message);
-    events.push_back("Failure");
+    Log("Failure");
   }
 
   std::vector<std::string> events, labels, captions, failures;
