@@ -553,14 +553,17 @@ void MainWindow::PressStart() {
     MarkDealBox(false);
     ShowMessage(QString());
   }
+  // A press during a scan reaches here from the scan's checkpoint, inside the first press.
+  const bool nested = startPressDepth_ > 0;
+  ++startPressDepth_;
   const ScanOutcome outcome = kestro::PressStart(*run_, *this, tBox_->text().toStdString());
+  --startPressDepth_;
   if (outcome == ScanOutcome::kRefusedDealBox) {
     MarkDealBox(true);
     ShowMessage(ui_.LanguageIndex == 0 ? QStringLiteral("The number of deals to be scanned must be a whole number.")
                                        : QStringLiteral("調べるハンドの個数は整数で入力して下さい。"));
   }
-  // A press during a scan returns here first; the scan's own outcome is the one kept.
-  if (starting) lastOutcome_ = outcome;
+  if (!nested) lastOutcome_ = outcome;
 }
 
 void MainWindow::HideAllButEnd() {

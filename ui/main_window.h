@@ -171,6 +171,7 @@ class MainWindow : public QWidget, public ScanHooks {
   std::vector<QPointer<TableWindow>> tables_;  // every table built, closed in the end
   ScanOutcome lastOutcome_ = ScanOutcome::kNoScan;
   bool ended_ = false;
+  int startPressDepth_ = 0;
   // What the scan showed since the labels were last written.
   QString pendingDealNumber_;
   bool dealNumberPending_ = false;
