@@ -86,6 +86,7 @@ class MainWindowTest : public QObject {
   void languageToggle();
   void startsInJapaneseWithTheFont();
   void scanByClicksWithStopAndRestart();
+  void stopWithTheDefaultEventInterval();
   void dealBoxRefusal_data();
   void dealBoxRefusal();
   void dealBoxZero();
@@ -446,6 +447,25 @@ void MainWindowTest::scanByClicksWithStopAndRestart() {
       const QString cell = window->tableWindow()->Cell(row, points);
       QCOMPARE(cell.isEmpty() ? 0 : cell.toInt(), count);
     }
+}
+
+void MainWindowTest::stopWithTheDefaultEventInterval() {
+  ProgramFolder folder;
+  folder.WriteSampleDeals(5000);
+  MainWindow::Options options;
+  options.programFolder = folder.path();
+  options.fontInstalled = [](const QString&) { return false; };
+  MainWindow window(options);
+  QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
+  // The first checkpoint of a scan always hands control to the event loop.
+  QTimer::singleShot(0, &window, [&] { QTest::mouseClick(window.cmdStart(), Qt::LeftButton); });
+  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  QCOMPARE(window.lastOutcome(), ScanOutcome::kStopped);
+  QCOMPARE(window.lblDealCount()->text(), QStringLiteral("9"));
+  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  QCOMPARE(window.lastOutcome(), ScanOutcome::kFinished);
+  QCOMPARE(window.lblDealCount()->text(), QStringLiteral("5000"));
 }
 
 void MainWindowTest::dealBoxRefusal_data() {
