@@ -334,8 +334,8 @@ void MainWindow::ToggleLanguage() {
 }
 
 void MainWindow::ApplyBackground() {
-  // The platform's 3-D light colour; text boxes keep their own base colour.
-  ui_.background = QApplication::palette().color(QPalette::Midlight);
+  // The platform's colour of 3-D surfaces (its button face); text boxes keep their own base.
+  ui_.background = QApplication::palette().color(QPalette::Button);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ui_.background);
   palette.setColor(QPalette::Button, ui_.background);

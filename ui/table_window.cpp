@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "scan/tally.h"
 #include "ui/twips.h"
@@ -54,7 +55,6 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
       scale_(PixelsPerTwip() * 15.0) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(caption);
-  setFixedSize(Scaled(727), Scaled(207));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ui.background);
   setPalette(palette);
@@ -62,14 +62,21 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
   QFont font(QStringLiteral("Microsoft Sans Serif"));
   font.setPointSizeF(11.25);
   setFont(font);
+  const QFontMetricsF metrics(this->font());
+  grid_ = ComputeTableGrid(metrics.horizontalAdvance(QStringLiteral("A")), metrics.height());
+  // The layout was drawn for an "A" 9 pixels wide, whose twelve columns end at 699. A
+  // wider "A" (a substitute font) widens the grid; the frame, the lines, the buttons and
+  // the window move right with its end so that every column stays inside.
+  widen_ = std::max(0, 15 * grid_.w + 12 * grid_.cw - Scaled(699));
+  setFixedSize(Scaled(727) + widen_, Scaled(207));
 
   QFont buttonFont = this->font();
   buttonFont.setPointSizeF(12);
-  const QColor buttonColour = palette.color(QPalette::Midlight);
+  const QColor buttonColour = ui.background;
   cmdComment = new QPushButton(this);
-  cmdComment->setGeometry(Scaled(425), Scaled(159), Scaled(187), Scaled(29));
+  cmdComment->setGeometry(Scaled(425) + widen_, Scaled(159), Scaled(187), Scaled(29));
   cmdHide = new QPushButton(this);
-  cmdHide->setGeometry(Scaled(617), Scaled(159), Scaled(99), Scaled(30));
+  cmdHide->setGeometry(Scaled(617) + widen_, Scaled(159), Scaled(99), Scaled(30));
   for (QPushButton* button : {cmdComment, cmdHide}) {
     button->setFont(buttonFont);
     QPalette buttonPalette = button->palette();
@@ -86,8 +93,6 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
 int TableWindow::Scaled(double pixels) const { return RoundHalfEven(pixels * scale_); }
 
 void TableWindow::BuildGrid(const std::array<QString, kTableRows>& rowCaptions) {
-  const QFontMetricsF metrics(font());
-  grid_ = ComputeTableGrid(metrics.horizontalAdvance(QStringLiteral("A")), metrics.height());
   const int w = grid_.w, cw = grid_.cw;
   const int labelHeight = 30;
 
@@ -153,14 +158,14 @@ void TableWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // Shape1: the blue frame around the grid.
   painter.setPen(QPen(QColor(0, 0, 255), Scaled(2)));
-  painter.drawRect(QRectF(Scaled(9) + 1, Scaled(12) + 1, Scaled(708) - 2, Scaled(137) - 2));
+  painter.drawRect(QRectF(Scaled(9) + 1, Scaled(12) + 1, Scaled(708) + widen_ - 2, Scaled(137) - 2));
   // Line5 between the suit rows and the notrump rows.
   painter.setPen(QPen(QColor(128, 128, 255), 1));
-  painter.drawLine(Scaled(8), Scaled(74), Scaled(715), Scaled(74));
+  painter.drawLine(Scaled(8), Scaled(74), Scaled(715) + widen_, Scaled(74));
   // Line3 between the row labels and the cells, Line2 along the top of the points row.
   painter.setPen(QPen(QColor(0, 0, 255), 1));
   painter.drawLine(Scaled(133), Scaled(12), Scaled(133), line3Bottom_);
-  painter.drawLine(Scaled(10), grid_.y0 - 1, Scaled(716), grid_.y0 - 1);
+  painter.drawLine(Scaled(10), grid_.y0 - 1, Scaled(716) + widen_, grid_.y0 - 1);
 }
 
 void TableWindow::resizeEvent(QResizeEvent* event) {

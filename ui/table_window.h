@@ -77,6 +77,7 @@ class TableWindow : public QWidget {
   double scale_ = 1.0;  // logical DPI / 96
   TableGrid grid_;
   int line3Bottom_ = 0;
+  int widen_ = 0;  // pixels the grid needs beyond the design width
   // L(0) is the "Points" heading, 1..12 the points row, 13r the row labels, 13r + i cells.
   std::array<QLabel*, 13 * kTableRows + 13> labels_{};
   QPushButton* cmdComment = nullptr;

@@ -121,6 +121,9 @@ void TableWindowTest::windowLaysOutItsGrid() {
       QVERIFY(!cell->autoFillBackground());
     }
   }
+  // Whatever the font, the last column lies inside the window, left of the buttons' right end.
+  QVERIFY(table.label(12)->geometry().right() < table.hideButton()->geometry().right());
+  QVERIFY(table.hideButton()->geometry().right() < table.width());
   QCOMPARE(table.label(0)->text(), QStringLiteral("Points"));
   QCOMPARE(table.label(0)->geometry(), QRect(grid.w / 2, grid.y0 + 2, 15 * grid.w, 30));
   QCOMPARE(table.hideButton()->text(), QStringLiteral("Hide Table"));
