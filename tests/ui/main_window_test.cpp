@@ -7,6 +7,7 @@
 
 #include "stats/result_files.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/graphs.h"
 #include "ui/main_window.h"
 #include "ui/window_services.h"
 
@@ -424,6 +425,17 @@ void MainWindowTest::scanByClicksWithStopAndRestart() {
   QVERIFY(folder.exists("DataFiles/Kestro.bin"));
   QVERIFY(window->cmdGrph()->isEnabled() && window->cmdTable()->isEnabled() && window->cmdGraphHCP()->isEnabled());
   QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph for (D)"));
+  // The graph buttons reach the graph windows; an option click closes the HCP graph.
+  window->ui().drawing.NoPauses = true;
+  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+  QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
+  QTest::mouseClick(window->cmdGraphHCP(), Qt::LeftButton);
+  QVERIFY(window->graphs().HcpWindow() != nullptr);
+  QTest::mouseClick(window->opt(1), Qt::LeftButton);
+  QTest::mouseClick(window->opt(1), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(window->graphs().HcpWindow() == nullptr || !window->graphs().HcpWindow()->isVisible());
+  QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
 
   // The window's counts are those of a scan without windows.
   ProgramFolder reference;
