@@ -3,6 +3,23 @@
 #include <QDir>
 
 namespace kestro::ui {
+namespace {
+
+const char* SiteVariable(WebPage page) {
+  switch (page) {
+    case WebPage::kLibrary: return "KESTRO_LIBRARY_SITE";
+    case WebPage::kDownload: return "KESTRO_DOWNLOAD_SITE";
+    case WebPage::kFurtherComments: return "KESTRO_COMMENTS_SITE";
+  }
+  return "";
+}
+
+}  // namespace
+
+QString WebPageSite(WebPage page) {
+  const QString setting = qEnvironmentVariable(SiteVariable(page)).trimmed();
+  return setting.isEmpty() ? QStringLiteral("pages") : setting;
+}
 
 QString WebPageAddress(WebPage page, int languageIndex) {
   QString name;
@@ -12,7 +29,10 @@ QString WebPageAddress(WebPage page, int languageIndex) {
     case WebPage::kFurtherComments: name = QStringLiteral("KestroPlayprob"); break;
   }
   name += languageIndex == 0 ? QStringLiteral(".HTML") : QStringLiteral(".htm");
-  return QDir::current().filePath(QStringLiteral("pages/") + name);
+  const QString site = WebPageSite(page);
+  if (site.contains(QStringLiteral("://"))) return site.endsWith(u'/') ? site + name : site + u'/' + name;
+  // A folder: relative to the program folder, which is the current directory.
+  return QDir::current().absoluteFilePath(QDir(site).filePath(name));
 }
 
 }  // namespace kestro::ui

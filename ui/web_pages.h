@@ -1,5 +1,10 @@
 // The web pages the program opens. Each address is a site (a folder, local or on the
 // web) and a page file name ending in ".HTML" in English and ".htm" in Japanese.
+//
+// The sites are settings, read here and nowhere else. By default every page lies in the
+// folder "pages" of the program folder; the environment variables KESTRO_LIBRARY_SITE,
+// KESTRO_DOWNLOAD_SITE and KESTRO_COMMENTS_SITE replace a site without rebuilding (a
+// folder path, relative to the program folder, or an address such as https://host/dir).
 #pragma once
 
 #include <QString>
@@ -11,6 +16,9 @@ enum class WebPage {
   kDownload,          // the library download page: DownloadGinsberg
   kFurtherComments,   // further comments on the graphs: KestroPlayprob
 };
+
+// The site that holds the page (the setting, or the default "pages").
+QString WebPageSite(WebPage page);
 
 // Full address of the page in the language (0 English, 1 Japanese).
 QString WebPageAddress(WebPage page, int languageIndex);

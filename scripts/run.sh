@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds in build/, assembles the program folder build/program
+# (the program, the sample library, the pages) and starts the program there.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+kestro_install_missing
+kestro_build build
+
+program="$KESTRO_ROOT/build/program"
+case "${program,,}" in
+  *tmp*|*zip*)
+    # The program refuses to run from such a folder; use one in the home folder.
+    program="$HOME/KestroPlay"
+    echo "The build lies under a folder whose path holds \"tmp\" or \"zip\"; using $program" >&2 ;;
+esac
+mkdir -p "$program"
+cp "$KESTRO_ROOT/build/bin/kestroplay" "$program/"
+# A library the user put there (Ginsberg's own, for example) is kept.
+if [ ! -e "$program/Library.bin" ] && [ ! -e "$program/Library.asc" ]; then
+  cp "$KESTRO_ROOT/sample/Library.bin" "$program/"
+fi
+if [ -d "$KESTRO_ROOT/pages" ]; then
+  mkdir -p "$program/pages"
+  cp -r "$KESTRO_ROOT/pages/." "$program/pages/"
+fi
+cd "$program"
+exec ./kestroplay "$@"

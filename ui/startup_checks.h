@@ -1,0 +1,64 @@
+// The two start-up checks that stop the program with a message printed on the main
+// window (run from inside an archive or a temporary folder; no deal library), and the
+// character printer those messages use.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+
+namespace kestro::ui {
+
+// Whether the program folder looks like an unpacked-in-place archive or a temporary
+// folder: its path, in lower case, contains "tmp" or "zip" anywhere.
+bool IsArchiveOrTemporaryFolder(const QString& folder);
+
+// The lines of the archive message and of the missing-library message.
+QStringList ArchiveMessageLines(int languageIndex);
+QString LibraryNotFoundMessage(const QString& fileName, int languageIndex);
+
+// Text printed on a window: a print position, a current font and a bold switch.
+// Printing records runs of text that the window draws in its paint event.
+class WindowPrinter {
+ public:
+  struct Run {
+    QPointF position;  // top-left of the text
+    QString text;
+    QFont font;
+  };
+
+  void SetFont(const QFont& font) { font_ = font; }
+  const QFont& font() const { return font_; }
+  void SetBold(bool bold) { bold_ = bold; }
+  void SetY(double y) { y_ = y; }
+  double y() const { return y_; }
+  double x() const { return x_; }
+
+  // Draws the text at the position and advances x.
+  void Print(const QString& text);
+  // Every "." and "," in bold, the rest in the current face; no line end.
+  void prnt(const QString& text);
+  // Left edge of the next text line.
+  void EndLine();
+  // Height of "A" in the current font.
+  double HeightOfA() const;
+  // Forgets everything printed; the position goes back to the top left.
+  void Clear();
+
+  const QVector<Run>& runs() const { return runs_; }
+  void Paint(QPainter& painter, const QColor& color) const;
+
+ private:
+  QFont CurrentFont() const;
+
+  QFont font_;
+  bool bold_ = false;
+  double x_ = 0, y_ = 0;
+  QVector<Run> runs_;
+};
+
+}  // namespace kestro::ui
