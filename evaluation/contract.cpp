@@ -124,9 +124,9 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
     }
     // BestSuitByScore, and BestSuitByTricks when no suit scores.
     int32_t bestScore, mostTricks;
-    const int byScore = BestSuitOf(scores, lengths, bestScore);
-    const int byTricks = BestSuitOf(tricks, lengths, mostTricks);
-    MakePairContract(tables, pair, bestScore == 0 ? byTricks : byScore);
+    int suit = BestSuitOf(scores, lengths, bestScore);
+    if (bestScore == 0) suit = BestSuitOf(tricks, lengths, mostTricks);
+    MakePairContract(tables, pair, suit);
   }
 }
 
