@@ -33,6 +33,12 @@ inline void CheckDecodedDeal(Deal& deal) {
     for (int d = 0; d < kDenominations; ++d)
       if (deal.tricks[seat][d] < 0 || deal.tricks[seat][d] > 13) Fail("tricks outside 0..13");
   }
+  for (int suit = 0; suit < kSuits; ++suit) {
+    int held[256] = {};
+    for (int seat = 0; seat < kSeats; ++seat)
+      for (char c : deal.hands[seat][suit].Text())
+        if (CardPoints(c) > 0 && ++held[static_cast<uint8_t>(c)] > 1) Fail("an accepted deal holds an honour twice");
+  }
   for (int pair = 0; pair < 2; ++pair) {
     const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
     if (hcp < 0 || hcp > 40) Fail("a pair's HCP outside 0..40");

@@ -23,6 +23,15 @@ inline int HexValue(char c) { return kHex.value[static_cast<uint8_t>(c)]; }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Bit of a rank letter (A = bit 0 .. 2 = bit 12), or 0 for any other character.
+struct RankBitTable {
+  uint16_t bit[256];
+  constexpr RankBitTable() : bit() {
+    for (int rank = 0; rank < 13; ++rank) bit[static_cast<uint8_t>(kRankLetters[rank])] = static_cast<uint16_t>(1u << rank);
+  }
+};
+constexpr RankBitTable kRankBit;
+
 void ClearDeal(Deal& deal) {
   for (auto& seat : deal.hands)
     for (auto& suit : seat) suit.length = 0;
@@ -155,6 +164,10 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
 
 const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
   ClearDeal(deal);
+  // Rank letters seen so far in each suit. A card held twice would let a pair count
+  // more than the 40 points of a deal, beyond the columns of the tallies; other
+  // characters count as cards without points and may repeat.
+  uint16_t seen[kSuits] = {0, 0, 0, 0};
   for (int seat = 0; seat < kSeats; ++seat) {
     const uint8_t* field = record + 17 * seat;
     // Spades, hearts and diamonds end at a dot; the clubs are what is left.
@@ -167,6 +180,9 @@ const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
       }
       SuitText& holding = deal.hands[seat][suit];
       if (holding.length == 13) return "a hand does not hold 13 cards";
+      const uint16_t rank = kRankBit.bit[static_cast<uint8_t>(c)];
+      if (seen[suit] & rank) return "a card appears twice";
+      seen[suit] |= rank;
       holding.letters[holding.length++] = c;
       if (c == 'A') deal.aceSuits[seat] |= static_cast<uint8_t>(1u << suit);
     }
