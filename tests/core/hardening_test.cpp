@@ -12,6 +12,7 @@
 #include "library/deal.h"
 #include "scan/scan_driver.h"
 #include "scan/tally.h"
+#include "stats/atomic_file.h"
 #include "stats/result_files.h"
 
 namespace fs = std::filesystem;
@@ -177,4 +178,19 @@ TEST(CountsAreExact, UpToTheLastWholeNumberAFloatHolds) {
   tally.Clear();
   tally.Weighted(kNotrumpContract, 0, 0) = std::numeric_limits<float>::quiet_NaN();
   EXPECT_FALSE(CountsAreExact(tally));
+}
+
+// A write killed between its temporary file and the rename leaves the temporary file;
+// the next write of the same file removes it, and nothing else.
+TEST_F(ScanFolder, WriteRemovesTemporariesOfInterruptedWrites) {
+  const fs::path target = folder_ / kDataFolder / "(DL)Kestro.dat";
+  const char* const stale[] = {"(DL)Kestro.dat.Ab3xZ9", "(DL)Kestro.dat.000000"};
+  const char* const kept[] = {"(DL)Kestro.dat.Ab3xZ", "(DL)Kestro.dat.Ab3xZ90", "(DL)Kestro.dat.Ab-xZ9",
+                              "(D)Kestro.dat.Ab3xZ9", "HCPfreq.dat.Ab3xZ9"};
+  for (const char* name : stale) WriteAll(folder_ / kDataFolder / name, "half a tally");
+  for (const char* name : kept) WriteAll(folder_ / kDataFolder / name, "someone else's");
+  ASSERT_TRUE(WriteFileAtomically(target, "whole\r\n"));
+  EXPECT_EQ(ReadAll(target), "whole\r\n");
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(folder_ / kDataFolder / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(folder_ / kDataFolder / name)) << name;
 }
