@@ -69,7 +69,9 @@ inline int FuzzLibraryRecords(const uint8_t* data, size_t size, int recordLength
   RunState& state = FuzzRunState();
   const char* name = libraryKind == kBinaryLibrary ? "Library.bin" : "Library.asc";
   const std::filesystem::path path = state.folder / name;
-  WriteInputFile(path, data, size);
+  // The records decoded above and at most a partial record after them.
+  const size_t fileSize = tail + std::min(size - tail, static_cast<size_t>(recordLength - 1));
+  WriteInputFile(path, data, fileSize);
 
   RecordFile library;
   if (!library.Open(path, recordLength)) Fail("cannot open the library file just written");
@@ -89,7 +91,7 @@ inline int FuzzLibraryRecords(const uint8_t* data, size_t size, int recordLength
   state.library.libraryPath = name;
   state.library.recordLength = recordLength;
   state.library.libraryKind = libraryKind;
-  state.library.dealCount = static_cast<int64_t>(size / static_cast<size_t>(recordLength));
+  state.library.dealCount = static_cast<int64_t>(records);
   state.library.found = true;
   state.cache = CacheStartup{};
   state.options = OptionsFromBits(optionBits);
