@@ -49,7 +49,7 @@ double MedianSeconds(int runs, Work work) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  fs::path library = argc > 1 ? fs::path(argv[1]) : fs::path(KESTRO_SOURCE_DIR) / "../shared/data/full/Library.bin";
+  fs::path library = argc > 1 && argv[1][0] != 0 ? fs::path(argv[1]) : fs::path(KESTRO_SOURCE_DIR) / "../shared/data/full/Library.bin";
   if (!fs::exists(library)) library = fs::path(KESTRO_SOURCE_DIR) / "sample/Library.bin";
   const int runs = argc > 2 ? std::stoi(argv[2]) : 9;
 
@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
     state->folder = folder;
     state->options = *kestro::OptionSet::FromLetters(letters);
     state->optionNames = kestro::SetupFilename(state->options);
-    kestro::PrepareRunFiles(*state);
-    state->cache.cacheMode = true;
-    state->cache.cacheLength = static_cast<int64_t>(fs::file_size(folder / kestro::kCacheFileName));
+    const auto cacheLength = static_cast<int64_t>(fs::file_size(folder / kestro::kCacheFileName));
+    state->library = kestro::ChooseLibraryAtStartup(folder);
+    state->cache = {true, cacheLength};
     const double replay = MedianSeconds(runs, [&] { kestro::Start(*state, hooks, 1, deals); });
     std::printf("cache replay %-9s      %8.4f s  %6.2f M records/s (%lld records)\n", letters, replay,
                 state->cache.cacheLength / 4 / replay / 1e6, static_cast<long long>(state->cache.cacheLength / 4));

@@ -33,37 +33,42 @@ DeclarerChoice ChooseDeclarer(const Deal& deal, int pair, int denomination) {
 
 namespace {
 
-// The first strict maximum of value over the suits, then the length rule between
-// spades and hearts and between diamonds and clubs on equal values.
-template <typename Value>
-int BestSuitBy(const ContractTables& tables, int pair, Value value, int& best) {
+// The first strict maximum of the values over the suits, then the length rule between
+// spades and hearts and between diamonds and clubs on equal values. Written with
+// selections rather than branches: the outcome differs from deal to deal.
+int BestSuitOf(const int32_t value[4], const int32_t length[4], int32_t& best) {
   int bestSuit = 0;
   best = 0;
   for (int suit = 0; suit < kSuits; ++suit) {
-    if (value(tables.Row(pair, suit)) > best) {
-      best = value(tables.Row(pair, suit));
-      bestSuit = suit;
-    }
+    const int higher = value[suit] > best;
+    best += higher * (value[suit] - best);
+    bestSuit += higher * (suit - bestSuit);
   }
-  const auto longerPartnerSuit = [&](int suit, int partner) {
-    return value(tables.Row(pair, partner)) == value(tables.Row(pair, suit)) &&
-           tables.Row(pair, partner).pairLength > tables.Row(pair, suit).pairLength;
-  };
-  if (bestSuit == 0 && longerPartnerSuit(0, 1)) bestSuit = 1;
-  if (bestSuit == 2 && longerPartnerSuit(2, 3)) bestSuit = 3;
+  bestSuit += (bestSuit == 0) & (value[1] == value[0]) & (length[1] > length[0]);
+  bestSuit += (bestSuit == 2) & (value[3] == value[2]) & (length[3] > length[2]);
   return bestSuit;
+}
+
+template <typename Field>
+int BestSuitBy(const ContractTables& tables, int pair, Field field, int32_t& best) {
+  int32_t value[4], length[4];
+  for (int suit = 0; suit < kSuits; ++suit) {
+    value[suit] = field(tables.Row(pair, suit));
+    length[suit] = tables.Row(pair, suit).pairLength;
+  }
+  return BestSuitOf(value, length, best);
 }
 
 }  // namespace
 
 BestSuit BestSuitByScore(const ContractTables& tables, int pair) {
-  int best;
+  int32_t best;
   const int suit = BestSuitBy(tables, pair, [](const DenominationRow& row) { return row.score; }, best);
   return {suit, best};
 }
 
 int BestSuitByTricks(const ContractTables& tables, int pair) {
-  int best;
+  int32_t best;
   return BestSuitBy(tables, pair, [](const DenominationRow& row) { return row.tricks; }, best);
 }
 
@@ -72,24 +77,56 @@ void MakePairContract(ContractTables& tables, int pair, int suit) {
   tables.PairContract[pair] = {row.declarer, row.tricks, row.pairLength, suit, row.score};
 }
 
-void EvaluateDeal(const Deal& deal, ContractTables& tables) {
-  int bestByTricks[2];
-  for (int pair = 0; pair < 2; ++pair) {
-    tables.Row(pair, kNotrump).pairLength = 0;
-    for (int suit = 0; suit < kSuits; ++suit)
-      tables.Row(pair, suit).pairLength = deal.lengths[pair][suit] + deal.lengths[pair + 2][suit];
-    for (int d = kNotrump; d < kSuits; ++d) {
-      const DeclarerChoice choice = ChooseDeclarer(deal, pair, d);
-      DenominationRow& row = tables.Row(pair, d);
-      row.declarer = choice.seat;
-      row.tricks = choice.tricks;
-      row.score = ContractScore(d, choice.tricks);
-    }
-    bestByTricks[pair] = BestSuitByTricks(tables, pair);
+namespace {
+
+// ContractScore by denomination index and tricks, so the per-deal path only looks up.
+struct ScoreTable {
+  int32_t score[kDenominations][14];
+  constexpr ScoreTable() : score() {
+    for (int d = 0; d < kDenominations; ++d)
+      for (int tricks = 0; tricks <= 13; ++tricks) {
+        const int overSix = tricks - 6;
+        if (overSix <= 0) continue;
+        int32_t value = d == 0 ? 30 * overSix + 10 : d <= 2 ? 30 * overSix : 20 * overSix;
+        if (tricks == 12) value += 500;
+        if (tricks == 13) value += 1000;
+        score[d][tricks] = value;
+      }
   }
+};
+constexpr ScoreTable kScores;
+
+}  // namespace
+
+void EvaluateDeal(const Deal& deal, ContractTables& tables) {
   for (int pair = 0; pair < 2; ++pair) {
-    const BestSuit best = BestSuitByScore(tables, pair);
-    MakePairContract(tables, pair, best.score == 0 ? bestByTricks[pair] : best.suit);
+    // The same choices as ChooseDeclarer, with the HCP comparison made once per pair.
+    const int a = pair, b = pair + 2;
+    const int bHasMore = deal.hcp[b] > deal.hcp[a];
+    const int byHcp = a + 2 * bHasMore;
+    DenominationRow* rows = tables.DenominationResult[pair];
+    int32_t tricks[4], scores[4], lengths[4];
+    rows[0].declarer = byHcp;
+    rows[0].tricks = deal.tricks[byHcp][0];
+    rows[0].pairLength = 0;
+    rows[0].score = kScores.score[0][rows[0].tricks];
+    for (int suit = 0; suit < kSuits; ++suit) {
+      const int lengthA = deal.lengths[a][suit], lengthB = deal.lengths[b][suit];
+      const int seat = a + 2 * ((lengthA < lengthB) | ((lengthA == lengthB) & bHasMore));
+      DenominationRow& row = rows[suit + 1];
+      row.declarer = seat;
+      row.tricks = deal.tricks[seat][suit + 1];
+      row.pairLength = lengthA + lengthB;
+      row.score = kScores.score[suit + 1][row.tricks];
+      tricks[suit] = row.tricks;
+      scores[suit] = row.score;
+      lengths[suit] = row.pairLength;
+    }
+    // BestSuitByScore, and BestSuitByTricks when no suit scores.
+    int32_t bestScore, mostTricks;
+    const int byScore = BestSuitOf(scores, lengths, bestScore);
+    const int byTricks = BestSuitOf(tricks, lengths, mostTricks);
+    MakePairContract(tables, pair, bestScore == 0 ? byTricks : byScore);
   }
 }
 

@@ -55,33 +55,61 @@ int LengthPts(const Deal& deal, int seat) {
 int LengthPointsNT(const Deal& deal, int dummy) { return LengthPts(deal, dummy); }
 int LengthPointsSuit(const Deal& deal, int declarer) { return LengthPts(deal, declarer); }
 
+namespace {
+
+// For a holding of the binary form, whose ranks are a mask with the ace in bit 0:
+// bit 0 set for a singleton K, Q or J, bit 1 for a doubleton KQ, KJ or QJ. Only masks
+// below 16 (nothing below the jack) can be either.
+constexpr uint16_t kSingletonMasks = 1u << 2 | 1u << 4 | 1u << 8;     // K, Q, J
+constexpr uint16_t kDoubletonMasks = 1u << 6 | 1u << 10 | 1u << 12;  // KQ, KJ, QJ
+inline unsigned HonourFlags(const SuitText& holding) {
+  const unsigned ranks = holding.ranks;
+  const unsigned low = (ranks >> 4) == 0;
+  return (0u - low) & (((kSingletonMasks >> (ranks & 15)) & 1) | ((kDoubletonMasks >> (ranks & 15)) & 1) << 1);
+}
+
+unsigned PairHonourFlags(const Deal& deal, int pair) {
+  unsigned flags = 0;
+  for (int seat : {pair, pair + 2})
+    for (const SuitText& holding : deal.hands[seat]) flags |= HonourFlags(holding);
+  return flags;
+}
+
+}  // namespace
+
 int SingletonHonors(const Deal& deal, int pair) {
+  if (!deal.textForm) return PairHonourFlags(deal, pair) & 1;
   for (int seat : {pair, pair + 2})
     for (const SuitText& holding : deal.hands[seat])
-      if (holding.length == 1 && (holding.letters[0] == 'K' || holding.letters[0] == 'Q' || holding.letters[0] == 'J'))
-        return 1;
+      if (holding.Is("K") || holding.Is("Q") || holding.Is("J")) return 1;
   return 0;
 }
 
 int DoubletonHonors(const Deal& deal, int pair) {
+  if (!deal.textForm) return (PairHonourFlags(deal, pair) >> 1) & 1;
   for (int seat : {pair, pair + 2})
-    for (const SuitText& holding : deal.hands[seat]) {
-      if (holding.length != 2) continue;
-      const char high = holding.letters[0], low = holding.letters[1];
-      if ((high == 'K' && (low == 'Q' || low == 'J')) || (high == 'Q' && low == 'J')) return 1;
-    }
+    for (const SuitText& holding : deal.hands[seat])
+      if (holding.Is("KQ") || holding.Is("KJ") || holding.Is("QJ")) return 1;
   return 0;
 }
 
 namespace {
 
-int SuitsWithAce(const Deal& deal, int seat) { return __builtin_popcount(deal.aceSuits[seat]); }
+int SuitsWithAce(const Deal& deal, int seat) {
+  static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  return kBits[deal.aceSuits[seat] & 15];
+}
 
 void FillCommonParts(const Deal& deal, int pair, CorrectionParts& parts) {
-  parts.part[3] = SingletonHonors(deal, pair);
-  parts.part[4] = DoubletonHonors(deal, pair);
-  parts.part[5] = FourAces(deal, pair);
-  parts.part[6] = Aceless(deal, pair);
+  auto& common = deal.commonParts[pair];
+  if (!(deal.commonPartsReady & (1u << pair))) {
+    const unsigned flags = deal.textForm ? SingletonHonors(deal, pair) | DoubletonHonors(deal, pair) << 1
+                                         : PairHonourFlags(deal, pair);
+    common = {static_cast<int8_t>(flags & 1), static_cast<int8_t>(flags >> 1),
+              static_cast<int8_t>(FourAces(deal, pair)), static_cast<int8_t>(Aceless(deal, pair))};
+    deal.commonPartsReady = static_cast<uint8_t>(deal.commonPartsReady | (1u << pair));
+  }
+  for (int i = 0; i < 4; ++i) parts.part[3 + i] = common[i];
 }
 
 }  // namespace

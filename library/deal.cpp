@@ -1,5 +1,7 @@
 #include "library/deal.h"
 
+#include <cstring>
+
 namespace kestro {
 namespace {
 
@@ -23,28 +25,34 @@ inline int HexValue(char c) { return kHex.value[static_cast<uint8_t>(c)]; }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Bit of a rank letter (A = bit 0 .. 2 = bit 12), or 0 for any other character.
-struct RankBitTable {
-  uint16_t bit[256];
-  constexpr RankBitTable() : bit() {
-    for (int rank = 0; rank < 13; ++rank) bit[static_cast<uint8_t>(kRankLetters[rank])] = static_cast<uint16_t>(1u << rank);
+// Bit of an honour letter (A, K, Q, J: bits 0 to 3), or 0 for any other character.
+struct HonourBitTable {
+  uint8_t bit[256];
+  constexpr HonourBitTable() : bit() {
+    for (int rank = 0; rank < 4; ++rank) bit[static_cast<uint8_t>(kRankLetters[rank])] = static_cast<uint8_t>(1u << rank);
   }
 };
-constexpr RankBitTable kRankBit;
+constexpr HonourBitTable kHonourBit;
 
 void ClearDeal(Deal& deal) {
   for (auto& seat : deal.hands)
-    for (auto& suit : seat) suit.length = 0;
+    for (auto& suit : seat) {
+      suit.length = 0;
+      suit.ranks = 0;
+      suit.literal = true;
+    }
   for (auto& digits : deal.trickDigits) digits = {};
   for (float& points : deal.hcp) points = 0;
   for (uint8_t& aces : deal.aceSuits) aces = 0;
+  deal.textForm = true;
+  deal.commonPartsReady = 0;
 }
 
 void CountHcp(Deal& deal) {
   for (int seat = 0; seat < kSeats; ++seat) {
     int points = 0;
     for (const SuitText& suit : deal.hands[seat])
-      for (int i = 0; i < suit.length; ++i) points += CardPoints(suit.letters[i]);
+      for (char letter : suit.Text()) points += CardPoints(letter);
     deal.hcp[seat] = static_cast<float>(points);
   }
 }
@@ -121,53 +129,102 @@ std::string NextSuit(std::string& text) {
   return suit;
 }
 
+namespace {
+
+// For one byte of a suit in the binary form (byte 3: A K Q J, byte 2: T 9 8 7,
+// byte 1: 6 5 4 3, two bits a card from the lowest up), packed per seat so one suit is
+// decoded for all four seats at once: the seat's cards among the byte's four as a
+// 4-bit mask (highest rank lowest) in bits 16s..16s+3 of masks; their number in byte s
+// of counts; for byte 3, their high-card points in byte s of points.
+struct ByteSplit {
+  uint64_t masks = 0;
+  uint32_t counts = 0;
+  uint32_t points = 0;
+};
+
+struct SplitTable {
+  ByteSplit split[256];
+  // Both hexadecimal digits of a byte, in file order, and whether either is above 13.
+  std::array<char, 2> digits[256]{};
+  bool badDigits[256]{};
+
+  constexpr SplitTable() : split() {
+    for (int value = 0; value < 256; ++value) {
+      for (int field = 0; field < 4; ++field) {
+        const int seat = (value >> (2 * field)) & 3;
+        ByteSplit& entry = split[value];
+        entry.masks |= uint64_t{1} << (16 * seat + field);
+        entry.counts += 1u << (8 * seat);
+        entry.points += static_cast<uint32_t>(4 - field) << (8 * seat);
+      }
+      digits[value] = {kHexDigits[value >> 4], kHexDigits[value & 15]};
+      badDigits[value] = (value >> 4) > 13 || (value & 15) > 13;
+    }
+  }
+};
+
+constexpr SplitTable kSplit;
+
+}  // namespace
+
+std::string_view SuitText::Text() const {
+  if (!literal) {
+    int n = 0;
+    for (int rank = 0; rank < 13; ++rank)
+      if (ranks & (1u << rank)) letters[n++] = kRankLetters[rank];
+  }
+  return {letters.data(), static_cast<size_t>(length)};
+}
+
+bool SuitText::Is(std::string_view cards) const { return static_cast<size_t>(length) == cards.size() && Text() == cards; }
+
 const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
-  ClearDeal(deal);
-  int points[kSeats] = {0, 0, 0, 0};
+  // Every field of the deal is written below, so nothing of the previous deal survives.
+  uint32_t points = 0, cards = 0;  // per seat in byte s; no byte can overflow
+  uint8_t aceSuits[kSeats] = {0, 0, 0, 0};
   for (int suit = 0; suit < kSuits; ++suit) {
     const uint8_t* bytes = record + 4 * suit;
-    const auto append = [&](int seat, int rank) {
+    const ByteSplit& honours = kSplit.split[bytes[3]];
+    const ByteSplit& middle = kSplit.split[bytes[2]];
+    const ByteSplit& low = kSplit.split[bytes[1]];
+    // The two sits in the lowest bits of byte 0; the other six bits are ignored.
+    const int twoHolder = bytes[0] & 3;
+    const uint64_t masks = honours.masks | middle.masks << 4 | low.masks << 8 | uint64_t{1} << (16 * twoHolder + 12);
+    const uint32_t lengths = honours.counts + middle.counts + low.counts + (1u << (8 * twoHolder));
+    cards += lengths;
+    points += honours.points;
+    aceSuits[bytes[3] & 3] |= static_cast<uint8_t>(1u << suit);
+    for (int seat = 0; seat < kSeats; ++seat) {
       SuitText& holding = deal.hands[seat][suit];
-      holding.letters[holding.length++] = kRankLetters[rank];
-    };
-    // Byte 3 holds the ace to the jack, two bits each from the lowest up; byte 2 the
-    // ten to the seven, byte 1 the six to the three, and the low bits of byte 0 the two.
-    const unsigned honours = bytes[3];
-    for (int field = 0; field < 4; ++field) {
-      const int seat = (honours >> (2 * field)) & 3;
-      append(seat, field);
-      points[seat] += 4 - field;
+      holding.ranks = static_cast<uint16_t>(masks >> (16 * seat));
+      holding.length = static_cast<int>((lengths >> (8 * seat)) & 0xFF);
+      holding.literal = false;
     }
-    deal.aceSuits[honours & 3] |= static_cast<uint8_t>(1u << suit);
-    for (int byte = 2; byte >= 1; --byte) {
-      const unsigned value = bytes[byte];
-      const int rank = 4 + 4 * (2 - byte);
-      for (int field = 0; field < 4; ++field) append((value >> (2 * field)) & 3, rank + field);
-    }
-    append(bytes[0] & 3, 12);
   }
-  for (int seat = 0; seat < kSeats; ++seat) deal.hcp[seat] = static_cast<float>(points[seat]);
-  bool digitsOk = true;
+  deal.textForm = false;
+  deal.commonPartsReady = 0;
+  for (int seat = 0; seat < kSeats; ++seat) {
+    deal.hcp[seat] = static_cast<float>((points >> (8 * seat)) & 0xFF);
+    deal.aceSuits[seat] = aceSuits[seat];
+  }
+  bool badDigits = false;
   for (int d = 0; d < kDenominations; ++d) {
     const uint8_t* bytes = record + 16 + 2 * d;
-    const unsigned first = bytes[0], second = bytes[1];
-    const unsigned nibbles[4] = {first >> 4, first & 15u, second >> 4, second & 15u};
-    for (int j = 0; j < 4; ++j) {
-      deal.trickDigits[d][j] = kHexDigits[nibbles[j]];
-      digitsOk &= nibbles[j] <= 13;
-    }
+    std::memcpy(deal.trickDigits[d].data(), kSplit.digits[bytes[0]].data(), 2);
+    std::memcpy(deal.trickDigits[d].data() + 2, kSplit.digits[bytes[1]].data(), 2);
+    badDigits |= kSplit.badDigits[bytes[0]] | kSplit.badDigits[bytes[1]];
   }
   // Every card goes to some seat, so only the hand sizes and the trick values can be off.
-  if (const char* reason = CheckHandSizes(deal)) return reason;
-  return digitsOk ? nullptr : "a trick digit is above 13";
+  if (cards != 0x0D0D0D0Du) return "a hand does not hold 13 cards";
+  return badDigits ? "a trick digit is above 13" : nullptr;
 }
 
 const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
   ClearDeal(deal);
-  // Rank letters seen so far in each suit. A card held twice would let a pair count
-  // more than the 40 points of a deal, beyond the columns of the tallies; other
-  // characters count as cards without points and may repeat.
-  uint16_t seen[kSuits] = {0, 0, 0, 0};
+  // Honours seen so far in each suit. An honour held twice would let a pair count more
+  // than the 40 points of a deal, beyond the columns of the tallies; cards without
+  // points (other characters included) do no harm there and are taken as they stand.
+  uint8_t seen[kSuits] = {0, 0, 0, 0};
   for (int seat = 0; seat < kSeats; ++seat) {
     const uint8_t* field = record + 17 * seat;
     // Spades, hearts and diamonds end at a dot; the clubs are what is left.
@@ -180,10 +237,13 @@ const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
       }
       SuitText& holding = deal.hands[seat][suit];
       if (holding.length == 13) return "a hand does not hold 13 cards";
-      const uint16_t rank = kRankBit.bit[static_cast<uint8_t>(c)];
-      if (seen[suit] & rank) return "a card appears twice";
-      seen[suit] |= rank;
+      const uint8_t honour = kHonourBit.bit[static_cast<uint8_t>(c)];
+      if (seen[suit] & honour) return "an honour appears twice";
+      seen[suit] |= honour;
       holding.letters[holding.length++] = c;
+      holding.literal = true;
+      for (int rank = 0; rank < 13; ++rank)
+        if (kRankLetters[rank] == c) holding.ranks = static_cast<uint16_t>(holding.ranks | (1u << rank));
       if (c == 'A') deal.aceSuits[seat] |= static_cast<uint8_t>(1u << suit);
     }
     if (suit < 3) return "a hand field has fewer than three dots";

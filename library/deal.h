@@ -33,13 +33,20 @@ constexpr int CardPoints(char letter) {
   }
 }
 
-// One seat's holding in one suit: its rank letters from highest to lowest.
+// One seat's holding in one suit. The binary form is decoded into a rank mask (bit r
+// for rank letter r: 0 the ace .. 12 the two), which is all the evaluation needs; the
+// text is built from it when asked for. The text form keeps the characters as read,
+// since a character that is not a rank letter still counts as a card.
 struct SuitText {
-  std::array<char, 16> letters{};
+  uint16_t ranks = 0;
   int length = 0;
+  bool literal = false;  // letters hold the characters as read from a text record
+  mutable std::array<char, 16> letters{};
 
-  std::string_view Text() const { return {letters.data(), static_cast<size_t>(length)}; }
-  bool Holds(char letter) const { return Text().find(letter) != std::string_view::npos; }
+  // The rank letters, highest first.
+  std::string_view Text() const;
+  // Whether the holding is exactly these cards, compared as texts ("KQ").
+  bool Is(std::string_view cards) const;
 };
 
 struct Deal {
@@ -51,6 +58,12 @@ struct Deal {
   // Suits (bit s for suit s) in which a seat's holding contains an ace, found while
   // decoding so the ace options need not search the texts again.
   uint8_t aceSuits[kSeats]{};
+  // Read from a text record: the holdings' letters are as read, not rank masks.
+  bool textForm = false;
+  // The four honour and ace parts of each pair's correction, computed on first use:
+  // both contracts of a pair share them. Bit p of commonPartsReady says pair p's are in.
+  mutable uint8_t commonPartsReady = 0;
+  mutable std::array<int8_t, 4> commonParts[2]{};
 
   int Tricks(int seat, int denomination) const { return tricks[seat][DenominationIndex(denomination)]; }
   int Hcp(int seat) const { return static_cast<int>(hcp[seat]); }

@@ -161,7 +161,10 @@ Status CacheReader::GetRec25bin(int64_t& recordNo) {
 
 int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
                  const HcpDistribution& theory) {
-  const CacheHand hand = DecodeCacheRecord(record);
+  return TallyCacheHand(DecodeCacheRecord(record), options, tally, theory);
+}
+
+int TallyCacheHand(const CacheHand& hand, const OptionSet& options, TrickTally& tally, const HcpDistribution& theory) {
   const int correction = CombineCorrection(options, hand.parts);
   if (options[kLimitPatternOption] && !hand.patternPassed) return -1;
   return UpdateWithProbability(tally, theory, correction, hand.kind, hand.tricks, hand.hcp);

@@ -119,5 +119,7 @@ class CacheReader {
 // column entered, or -1 when the hand was not tallied.
 int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
                  const HcpDistribution& theory);
+// The same for a record already decoded.
+int TallyCacheHand(const CacheHand& hand, const OptionSet& options, TrickTally& tally, const HcpDistribution& theory);
 
 }  // namespace kestro

@@ -110,11 +110,9 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
                              (state.folder / kCacheFileName).string() + " is malformed: " + reason);
       break;
     }
-    const int column = Kestrocommon(reader.currentRecord(), state.options, state.tally, state.theory);
-    if (column >= 0) {
-      const CacheHand hand = DecodeCacheRecord(reader.currentRecord());
-      state.marks.Mark(hand.kind, hand.tricks, column);
-    }
+    const CacheHand hand = DecodeCacheRecord(reader.currentRecord());
+    const int column = TallyCacheHand(hand, state.options, state.tally, state.theory);
+    if (column >= 0) state.marks.Mark(hand.kind, hand.tricks, column);
   }
   FlushTableMarks(state, hooks);
   return status;

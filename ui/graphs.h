@@ -2,12 +2,22 @@
 // window per opening) and the single HCP frequency graph window.
 #pragma once
 
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
 #include <functional>
+#include <memory>
 
 #include "scan/run_state.h"
+#include "ui/probability_graph.h"
 #include "ui/ui_state.h"
 
+
+
 namespace kestro::ui {
+
+class GraphWindow;
 
 class GraphWindows {
  public:
@@ -27,9 +37,24 @@ class GraphWindows {
   // Called when an opening finds its file gone, so the main window re-evaluates its buttons.
   std::function<void()> onResultFileMissing;
 
+  // For tests: the open windows, the last message shown, and a probe into the drawings.
+  QList<GraphWindow*> ProbabilityWindows() const;
+  GraphWindow* HcpWindow() const { return hcpWindow_; }
+  QMessageBox* LastMessage() const { return lastMessage_; }
+  DrawingProbe probe;
+
  private:
+  // A message that does not block: the opening goes on (or ends) at once.
+  void ShowMessage(const QString& text);
+  void ReportMissingFile(const QString& file, const std::string& detail);
+
   UiState& ui_;
   RunState& run_;
+  QList<QPointer<GraphWindow>> probabilityWindows_;
+  QPointer<GraphWindow> hcpWindow_;
+  QPointer<QMessageBox> lastMessage_;
+  // Cleared when this object goes, so a drawing still waiting in a pause touches nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestro::ui

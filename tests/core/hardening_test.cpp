@@ -85,19 +85,21 @@ std::string TextRecord(const std::string& west, const std::string& north, const 
 }  // namespace
 
 // A text record may hold characters that are not rank letters (cards without points),
-// but never the same card twice: four copies of the honours would give a pair 68
+// but never the same honour twice: four copies of the honours would give a pair 68
 // points, beyond the 41 columns of the tallies.
-TEST(TextRecordCards, CardHeldTwiceIsRefused) {
+TEST(TextRecordCards, HonourHeldTwiceIsRefused) {
   struct Case {
     std::string record;
     const char* reason;
   } cases[] = {
       {TextRecord("AKQJ.AKQJ.AKQJ.A", "2345.2345.2345.2", "AKQJ.AKQJ.AKQJ.A", "2345.2345.2345.2"),
-       "a card appears twice"},
+       "an honour appears twice"},
       {TextRecord("AJ852.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KT76"), nullptr},
-      // The same spot card twice, in two hands.
-      {TextRecord("AJ852.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "2.J543.KT92.KT76"),
-       "a card appears twice"},
+      // One honour twice, in two hands.
+      {TextRecord("AJ852.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "J.9543.KT92.KT76"),
+       "an honour appears twice"},
+      // A spot card twice scores nothing and is taken as it stands.
+      {TextRecord("AJ852.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "2.J543.KT92.KT76"), nullptr},
       // Non-rank characters count as cards and may repeat.
       {TextRecord("AJxxx.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KTxx"), nullptr},
   };
@@ -112,7 +114,7 @@ TEST(TextRecordCards, CardHeldTwiceIsRefused) {
   }
 }
 
-TEST_F(ScanFolder, LibraryWithACardHeldTwiceFailsAtThatRecord) {
+TEST_F(ScanFolder, LibraryWithAnHonourHeldTwiceFailsAtThatRecord) {
   const std::string good = ReadAll(fs::path(KESTRO_TEST_DATA) / "first40.asc").substr(0, 2 * 89);
   WriteAll(folder_ / "Library.asc",
            good + TextRecord("AKQJ.AKQJ.AKQJ.A", "2345.2345.2345.2", "AKQJ.AKQJ.AKQJ.A", "2345.2345.2345.2"));
@@ -120,7 +122,7 @@ TEST_F(ScanFolder, LibraryWithACardHeldTwiceFailsAtThatRecord) {
   ASSERT_EQ(state_->library.libraryKind, 0);
   EXPECT_EQ(Scan(3), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("Record 3 "), std::string::npos) << hooks_.failure;
-  EXPECT_NE(hooks_.failure.find("a card appears twice"), std::string::npos) << hooks_.failure;
+  EXPECT_NE(hooks_.failure.find("an honour appears twice"), std::string::npos) << hooks_.failure;
   EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
 }
 

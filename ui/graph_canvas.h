@@ -1,0 +1,93 @@
+// The drawing canvas of a graph window: a picture kept in an image (so it survives being
+// covered), drawn in a logical coordinate system with lines, boxes, circles that stay
+// round on the screen, and text printed at a current position like a pen on paper.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QVector>
+#include <QWidget>
+
+namespace kestro::ui {
+
+class GraphCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  // One text as it was printed, for anyone who wants to know what the canvas shows.
+  struct DrawnText {
+    QString text;
+    QPointF at;  // logical top-left corner
+    QColor color;
+    QString family;
+  };
+
+  explicit GraphCanvas(QWidget* parent = nullptr);
+
+  // Background colour of the next Clear().
+  void SetBackColor(const QColor& color) { backColor_ = color; }
+  QColor BackColor() const { return backColor_; }
+  // Fills the whole canvas with the background colour and forgets the printed texts;
+  // the pen returns to the top-left corner.
+  void Clear();
+  // Logical coordinates of the canvas edges; y may grow downwards (top < bottom).
+  void SetScale(double left, double top, double right, double bottom);
+
+  // The pen.
+  double CurrentX = 0;
+  double CurrentY = 0;
+  QColor ForeColor = Qt::black;
+  int DrawWidth = 1;  // line width in pixels
+  void SetFont(const QString& family, double pointSize = 12);
+  QString FontName() const { return fontFamily_; }
+
+  // Text size in logical units; the height is the line height of the font.
+  double TextWidth(const QString& text) const;
+  double TextHeight(const QString& text = QStringLiteral("A")) const;
+  // Prints at the current position (its top-left corner); the pen moves to the end of
+  // the text on the same line.
+  void Print(const QString& text);
+  // A number as one blank, its digits and one more blank.
+  void PrintNumber(long long value);
+  // Moves the pen to the left edge of the next line.
+  void EndLine();
+
+  void Line(double x1, double y1, double x2, double y2, const QColor& color);
+  // A line from the pen's position; the pen moves to the end.
+  void LineTo(double x, double y, const QColor& color);
+  // The box with corners (x1, y1) and (x2, y2), filled or outlined.
+  void FillBox(double x1, double y1, double x2, double y2, const QColor& color);
+  void OutlineBox(double x1, double y1, double x2, double y2, const QColor& color);
+  // A circle whose radius is given in horizontal units, round on the screen; filled
+  // with fill when it is valid, outlined in outline.
+  void Circle(double x, double y, double radius, const QColor& fill, const QColor& outline);
+
+  const QImage& Image() const { return image_; }
+  const QVector<DrawnText>& DrawnTexts() const { return texts_; }
+  // Pixel position of a logical point, and the radius in pixels of a circle of the given
+  // radius in horizontal units.
+  QPoint ToPixel(double x, double y) const;
+  double RadiusInPixels(double radius) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QFont Font() const;
+  QTransform Transform() const;
+  void EnsureImage();
+
+  QImage image_;
+  QColor backColor_ = Qt::white;
+  QRectF scale_{0, 0, 1, 1};  // left, top, width, height in logical units
+  QString fontFamily_ = QStringLiteral("Arial");
+  double fontPointSize_ = 12;
+  QVector<DrawnText> texts_;
+};
+
+}  // namespace kestro::ui

@@ -1,0 +1,114 @@
+#include "ui/graph_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "ui/twips.h"
+
+namespace kestro::ui {
+
+namespace {
+
+// [LanguageIndex]
+const char* const kCommentsCaption[2] = {"Comments on the Graph", "グラフの説明"};
+const char* const kCloseCaption[2] = {"Close", "閉じる"};
+
+void SetBackground(QWidget* widget, const QColor& color) {
+  if (!color.isValid()) return;
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, color);
+  palette.setColor(QPalette::Button, color);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+QFont MakeFont(const QString& family, double pointSize) {
+  QFont font(family);
+  font.setPointSizeF(pointSize);
+  return font;
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow(UiState& ui, const QString& caption) : QWidget(nullptr), ui_(ui) {
+  // A fixed single border with a title bar and no system buttons: the window is closed
+  // through its own Close button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(caption);
+  setFixedSize(Twips(9045), Twips(6630));
+  setFont(MakeFont(QStringLiteral("Arial"), 12));
+
+  p_ = new GraphCanvas(this);
+  PlaceByTwips(p_, 30, 15, 8880, 5985);
+  p_->SetBackColor(Qt::white);
+  p_->Clear();
+  p_->hide();
+
+  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  cmdComments_ = new QPushButton(QString::fromUtf8(kCommentsCaption[language]), this);
+  PlaceByTwips(cmdComments_, 4800, 6090, 2865, 450);
+  cmdComments_->setFont(MakeFont(QStringLiteral("Microsoft Sans Serif"), 11.25));
+  cmdClose_ = new QPushButton(QString::fromUtf8(kCloseCaption[language]), this);
+  PlaceByTwips(cmdClose_, 7725, 6075, 1185, 450);
+  if (language == 1) {
+    cmdComments_->setFont(MakeFont(ui_.UiFonts[1], 11.25));
+    cmdClose_->setFont(MakeFont(ui_.UiFonts[1], 12));
+  }
+
+  SetBackground(this, ui_.background);
+  SetBackground(cmdComments_, ui_.background);
+  SetBackground(cmdClose_, ui_.background);
+
+  // Keys go to the control with the focus; the filter catches F1 and F11 there.
+  for (QWidget* child : {static_cast<QWidget*>(p_), static_cast<QWidget*>(cmdComments_),
+                         static_cast<QWidget*>(cmdClose_)})
+    child->installEventFilter(this);
+
+  connect(cmdClose_, &QPushButton::clicked, this, &GraphWindow::cmdClose_Click);
+  connect(cmdComments_, &QPushButton::clicked, this, &GraphWindow::cmdComments_Click);
+}
+
+bool GraphWindow::HandleKey(int key) {
+  if (key == Qt::Key_F1) {
+    ui_.drawing.FastDrawing = true;
+    return true;
+  }
+  if (key == Qt::Key_F11) {
+    ui_.drawing.NoPauses = true;
+    return true;
+  }
+  return false;
+}
+
+bool GraphWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)->key())) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+void GraphWindow::keyPressEvent(QKeyEvent* event) {
+  if (!HandleKey(event->key())) QWidget::keyPressEvent(event);
+}
+
+void GraphWindow::cmdClose_Click() {
+  ui_.drawing.StopDrawing = true;
+  close();
+}
+
+void GraphWindow::cmdComments_Click() {
+  ui_.CommentTopic = windowTitle().contains(QStringLiteral("HCP")) ? 3 : 2;
+  if (ui_.ShowComment) ui_.ShowComment();
+}
+
+void GraphWindow::closeEvent(QCloseEvent* event) {
+  // However the window goes (its button, the window system, the end of the program),
+  // its drawing ends and the comment window goes with it.
+  if (!closed_) {
+    closed_ = true;
+    emit closing();
+    if (ui_.CloseComment) ui_.CloseComment();
+  }
+  event->accept();
+}
+
+}  // namespace kestro::ui

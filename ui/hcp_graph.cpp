@@ -1,0 +1,119 @@
+#include "ui/hcp_graph.h"
+
+namespace kestro::ui {
+
+namespace {
+
+const QColor kBackground(230, 230, 230);
+const QColor kGrid(160, 160, 255);
+const QColor kFrame(0, 0, 255);
+const QColor kBarFill(255, 176, 128);
+const QColor kBarOutline(128, 128, 224);
+const QColor kCircleFill(254, 254, 254);
+constexpr double kCircleRadius = 0.3;
+
+const QString kArial = QStringLiteral("Arial");
+const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+
+// [LanguageIndex]
+const char* const kHorizontalTitle[2] = {"HCP dealt to a pair of players", "ペアの HCP"};
+const char* const kVerticalTitle[2] = {"Frequency(%)", "出現頻度(%)"};
+const char* const kNoFrequencies[2] = {"No HCP frequencies were recorded in HCPfreq.dat.",
+                                       "HCPfreq.dat には HCP の出現頻度が記録されていません."};
+
+struct AxisLabel {
+  const char* text;
+  double x;
+};
+const AxisLabel kAxisLabels[] = {{"0", -0.4},   {"10", 9.1},  {"15", 14.1}, {"20", 19.2},
+                                 {"25", 24.2}, {"30", 29.2}, {"35", 34.2}, {"40", 39.2}};
+
+}  // namespace
+
+std::array<float, kPointColumns> ObservedFractions(const HcpFrequency& frequency) {
+  std::array<float, kPointColumns> observed{};
+  double total = 0;
+  for (const int32_t count : frequency) total += count;
+  if (total <= 0) return observed;
+  for (int i = 0; i < kPointColumns; ++i) observed[i] = static_cast<float>(frequency[i] / total);
+  return observed;
+}
+
+void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const HcpDistribution& theory,
+                           int languageIndex, const std::array<QString, 2>& uiFonts) {
+  const int language = languageIndex == 1 ? 1 : 0;
+  const std::array<float, kPointColumns> observed = ObservedFractions(frequency);
+  bool anyCount = false;
+  for (const int32_t count : frequency) anyCount = anyCount || count > 0;
+
+  p.SetBackColor(kBackground);
+  p.SetFont(kArial, 12);
+  p.SetScale(-5, -11, 42, 1.5);
+  p.Clear();
+  p.show();
+
+  if (language == 1) p.SetFont(kGothic, 12);
+  p.CurrentX = language == 0 ? 15 : 18;
+  p.CurrentY = 0.8;
+  p.Print(QString::fromUtf8(kHorizontalTitle[language]));
+  p.CurrentX = 3;
+  p.CurrentY = -9;
+  p.Print(QString::fromUtf8(kVerticalTitle[language]));
+  if (language == 1) p.SetFont(kArial, 12);
+
+  p.Line(0, -10, 0, 0, kFrame);
+  p.LineTo(40, 0, kFrame);
+  p.LineTo(40, -10, kFrame);
+  p.LineTo(0, -10, kFrame);
+
+  for (const int x : {10, 15, 20, 25, 30}) p.Line(x, 0, x, -10, kGrid);
+
+  p.ForeColor = Qt::black;
+  for (int i = 0; i <= 10; ++i) {
+    p.Line(0, -i, 0.5, -i, kFrame);
+    p.Line(40, -i, 39.5, -i, kFrame);
+    p.CurrentX = i == 10 ? -2.2 : -1.5;
+    p.CurrentY = -i - 0.22;
+    p.PrintNumber(i);
+  }
+  for (const int x : {10, 20, 30, 40}) {
+    p.Line(x, -10, x, -9.99, kFrame);
+    p.Line(x, 0, x, 0.01, kFrame);
+  }
+  for (int x = 5; x <= 35; x += 5) p.Line(x, 0, x, 0.01, kFrame);
+
+  for (const AxisLabel& label : kAxisLabels) {
+    p.CurrentX = label.x;
+    p.CurrentY = 0.1;
+    p.Print(QString::fromLatin1(label.text));
+  }
+
+  // Bars for 1..39 HCP only; the circles of the theory cover 0..40. The fills come
+  // first so that no bar covers its neighbour's outline.
+  if (anyCount) {
+    for (int i = 1; i <= 39; ++i) p.FillBox(i - 0.5, 0, i + 0.5, -100.0 * observed[i], kBarFill);
+    for (int i = 1; i <= 39; ++i) p.OutlineBox(i - 0.5, 0, i + 0.5, -100.0 * observed[i], kBarOutline);
+  } else {
+    p.ForeColor = Qt::black;
+    if (language == 1) p.SetFont(uiFonts[1], 12);
+    p.CurrentX = 3;
+    p.CurrentY = -7.5;
+    p.Print(QString::fromUtf8(kNoFrequencies[language]));
+    p.SetFont(kArial, 12);
+  }
+
+  DrawCurve2(p, theory, Qt::black);
+}
+
+void DrawCurve2(GraphCanvas& p, const std::array<float, kPointColumns>& values, const QColor& colour) {
+  p.ForeColor = Qt::black;
+  p.CurrentX = 40;
+  p.CurrentY = 0;
+  for (int i = 40; i >= 0; --i) p.LineTo(i, -100.0 * values[i], colour);
+  for (int a = 0; a <= 40; ++a) {
+    p.Circle(a, -100.0 * values[a], kCircleRadius, kCircleFill, Qt::black);
+    p.Circle(a, -100.0 * values[a], kCircleRadius, QColor(), colour);
+  }
+}
+
+}  // namespace kestro::ui
