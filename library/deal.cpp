@@ -25,6 +25,15 @@ inline int HexValue(char c) { return kHex.value[static_cast<uint8_t>(c)]; }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Bit of an honour letter (A, K, Q, J: bits 0 to 3), or 0 for any other character.
+struct HonourBitTable {
+  uint8_t bit[256];
+  constexpr HonourBitTable() : bit() {
+    for (int rank = 0; rank < 4; ++rank) bit[static_cast<uint8_t>(kRankLetters[rank])] = static_cast<uint8_t>(1u << rank);
+  }
+};
+constexpr HonourBitTable kHonourBit;
+
 void ClearDeal(Deal& deal) {
   for (auto& seat : deal.hands)
     for (auto& suit : seat) {
@@ -212,6 +221,10 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
 
 const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
   ClearDeal(deal);
+  // Honours seen so far in each suit. An honour held twice would let a pair count more
+  // than the 40 points of a deal, beyond the columns of the tallies; cards without
+  // points (other characters included) do no harm there and are taken as they stand.
+  uint8_t seen[kSuits] = {0, 0, 0, 0};
   for (int seat = 0; seat < kSeats; ++seat) {
     const uint8_t* field = record + 17 * seat;
     // Spades, hearts and diamonds end at a dot; the clubs are what is left.
@@ -224,6 +237,9 @@ const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
       }
       SuitText& holding = deal.hands[seat][suit];
       if (holding.length == 13) return "a hand does not hold 13 cards";
+      const uint8_t honour = kHonourBit.bit[static_cast<uint8_t>(c)];
+      if (seen[suit] & honour) return "an honour appears twice";
+      seen[suit] |= honour;
       holding.letters[holding.length++] = c;
       holding.literal = true;
       for (int rank = 0; rank < 13; ++rank)

@@ -34,13 +34,19 @@ bool Checkpoint(RunState& state, ScanHooks& hooks) {
 }
 
 Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
-  Status status = state.cacheFile.Open(state.folder / kCacheFileName);
-  if (!status) return status;
+  // The library is opened and the scan checked before the cache is truncated, so a scan
+  // that cannot run leaves the cache of the last one as it was.
   RecordFile library;
-  status = library.Open(state.folder / state.library.libraryPath, state.library.recordLength);
+  Status status = library.Open(state.folder / state.library.libraryPath, state.library.recordLength);
   if (!status) return status;
   // Deals past the end of the library are not asked for.
   last = std::min(last, library.RecordCount());
+  if (last - first + 1 > kMaxScanDeals)
+    return Status::Error("A scan can count at most " + IntToText(kMaxScanDeals) + " deals exactly, and " +
+                         library.path().string() + " holds " + IntToText(library.RecordCount()) +
+                         ": enter at most " + IntToText(kMaxScanDeals) + " in the deal box");
+  status = state.cacheFile.Open(state.folder / kCacheFileName);
+  if (!status) return status;
   for (state.currentDeal = first; state.currentDeal <= last; ++state.currentDeal) {
     if (state.currentDeal % 10 == 0) {
       hooks.ShowDealNumber(IntToText(state.currentDeal));
@@ -72,10 +78,14 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
 }
 
 Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
+  const int64_t records = state.cache.cacheLength / 4;
+  if (records > kMaxCacheRecords)
+    return Status::Error("The evaluation cache " + (state.folder / kCacheFileName).string() + " holds " +
+                         IntToText(records) + " records; a scan can count at most " + IntToText(kMaxCacheRecords) +
+                         " exactly. Delete it to scan the library again");
   CacheReader reader;
   Status status = reader.Open(state.folder / kCacheFileName, state.cache.cacheLength);
   if (!status) return status;
-  const int64_t records = state.cache.cacheLength / 4;
   int64_t cacheRecordNo = 0;
   while (true) {
     state.parts.Clear();
@@ -83,7 +93,7 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
     if (cacheRecordNo % 40 == 0) {
       FlushTableMarks(state, hooks);
       hooks.ProcessEvents();
-      const double estimate = static_cast<double>(cacheRecordNo) / static_cast<double>(records) *
+      const double estimate = static_cast<double>(cacheRecordNo) / static_cast<double>(std::max<int64_t>(records, 1)) *
                                   static_cast<double>(state.library.dealCount) + 0.5;
       hooks.ShowDealNumber(IntToText(static_cast<long long>(std::floor(estimate))));
       if (state.stopRequested) break;
@@ -175,8 +185,12 @@ ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last
     hooks.SetStartCaption(state.startCaption);
     hooks.ReportScanFailure(status.message());
   } else if (!state.stopRequested) {
-    status = Fout(state.folder, state.optionNames.ResultKey, state.library.dealCount, state.tally,
-                  state.hcpFrequency, state.languageIndex);
+    if (!CountsAreExact(state.tally))
+      status = Status::Error("A count of the tally has reached " + IntToText(static_cast<long long>(kExactCountLimit)) +
+                             ", beyond which it cannot be held exactly; no result file was written");
+    if (status)
+      status = Fout(state.folder, state.optionNames.ResultKey, state.library.dealCount, state.tally,
+                    state.hcpFrequency, state.languageIndex);
     if (status) {
       outcome = ScanOutcome::kFinished;
       state.startCaption = kFinishedCaption;

@@ -10,6 +10,14 @@ void TrickTally::Clear() {
   std::memset(WeightedCount, 0, sizeof WeightedCount);
 }
 
+bool CountsAreExact(const TrickTally& tally) {
+  for (const auto& kind : tally.WeightedCount)
+    for (const auto& row : kind)
+      for (float count : row)
+        if (!(count < kExactCountLimit)) return false;
+  return true;
+}
+
 int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,

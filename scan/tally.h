@@ -10,6 +10,14 @@ namespace kestro {
 constexpr int kNotrumpContract = -1, kSuitContract = 0;
 constexpr int kPointColumns = 41, kTrickRows = 14;
 
+// The counts are 32-bit floats, which hold every whole number up to 2^24 and no more.
+// A deal adds at most one hand of each pair to any one cell, so a scan of at most
+// kMaxScanDeals deals counts exactly; a library scan writes at most four cache records
+// per deal, which bounds the cache that a scan replays.
+constexpr float kExactCountLimit = 16'777'216.0f;
+constexpr int64_t kMaxScanDeals = 8'388'608;
+constexpr int64_t kMaxCacheRecords = 4 * kMaxScanDeals;  // 33,554,432 records, 134,217,728 bytes
+
 // The theoretical frequency T(p) of each combined HCP p = 0..40.
 using HcpDistribution = std::array<float, kPointColumns>;
 // Counts of West-East hands by combined HCP.
@@ -43,6 +51,10 @@ struct TableMarks {
     if (row != 0 && points >= 20 && points <= 31) bits |= uint64_t{1} << ((row - 1) * 12 + (points - 20));
   }
 };
+
+// False when a weighted count has reached kExactCountLimit, where adding to it may no
+// longer change it: the tally may then be wrong and must not be stored.
+bool CountsAreExact(const TrickTally& tally);
 
 // Round half to even, as every real value of the program becomes a whole number.
 int32_t RoundHalfEven(double value);

@@ -9,6 +9,8 @@
 
 namespace kestro {
 
+// Temporary files that an earlier write of the same file left behind when the program
+// was killed before its rename are removed first, so they never pile up.
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 // Appends one whole line (or nothing) to a text file.

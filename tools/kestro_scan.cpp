@@ -15,6 +15,7 @@
 
 #include "scan/scan_driver.h"
 #include "stats/result_files.h"
+#include "tools/scan_arguments.h"
 
 namespace {
 
@@ -99,32 +100,14 @@ int BadArguments(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = ".", letters = "none", dealsText, form = "bin", language = "en";
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    std::string* target = nullptr;
-    if (argument == "--folder") target = &folder;
-    else if (argument == "--options") target = &letters;
-    else if (argument == "--deals") target = &dealsText;
-    else if (argument == "--form") target = &form;
-    else if (argument == "--language") target = &language;
-    else return BadArguments("unknown argument '" + argument + "'");
-    if (i + 1 >= argc) return BadArguments(argument + " needs a value");
-    *target = argv[++i];
+  const kestro::ScanArguments arguments = kestro::ParseScanArguments(argc, argv);
+  if (arguments.help) {
+    std::cout << kUsage;
+    return 0;
   }
-  const std::optional<kestro::OptionSet> options = kestro::OptionSet::FromLetters(letters);
-  if (!options) return BadArguments("--options takes letters out of DLSBACU, each once, or none");
-  if (form != "bin" && form != "asc") return BadArguments("--form takes bin or asc");
-  if (language != "en" && language != "ja") return BadArguments("--language takes en or ja");
-  std::optional<int64_t> deals;
-  if (!dealsText.empty()) {
-    deals = kestro::ParseDealBox(dealsText);
-    if (!deals) return BadArguments("--deals takes a whole number, not '" + dealsText + "'");
-  }
+  if (!arguments.error.empty()) return BadArguments(arguments.error);
+  const std::string& folder = arguments.folder;
+  const std::optional<int64_t>& deals = arguments.deals;
 
   auto state = std::make_unique<kestro::RunState>();
   std::error_code error;
@@ -133,10 +116,10 @@ int main(int argc, char** argv) {
     std::cerr << "kestro-scan: the folder " << folder << " does not exist\n";
     return 1;
   }
-  state->languageIndex = language == "ja" ? 1 : 0;
+  state->languageIndex = arguments.languageIndex;
   state->startCaption = kestro::StartText(state->languageIndex);
-  state->options = *options;
-  state->optionNames = kestro::SetupFilename(*options);
+  state->options = arguments.options;
+  state->optionNames = kestro::SetupFilename(arguments.options);
 
   const kestro::Status prepared = kestro::PrepareRunFiles(*state);
   if (!prepared) {
@@ -148,7 +131,7 @@ int main(int argc, char** argv) {
               << state->folder.string() << "\n";
     return 1;
   }
-  if (form == "asc" && state->library.libraryKind == kestro::kBinaryLibrary)
+  if (arguments.textForm && state->library.libraryKind == kestro::kBinaryLibrary)
     kestro::SwitchLibraryForm(state->folder, state->library);
   kestro::MoveTxtFiles(state->folder);
   kestro::RenameTxtFiles(state->folder);

@@ -28,9 +28,11 @@
 #include "library/random_deal.h"
 #include "library/record_writer.h"
 #include "tools/makelib/dds_solver.h"
+#include "tools/makelib/makelib_arguments.h"
 
 namespace {
 
+using namespace kestro::makelib;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -77,106 +79,6 @@ void OnInterrupt(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
-struct Arguments {
-  bool verify = false;
-  std::optional<int64_t> deals;
-  uint64_t seed = 1;
-  bool seedGiven = false;
-  int64_t first = 1;
-  bool firstGiven = false;
-  std::string folder = ".";
-  std::string form;  // empty: the default of the mode
-  bool force = false;
-  bool append = false;
-  int threads = 0;
-  std::optional<int64_t> sample;  // empty with --verify: all
-  bool sampleGiven = false;
-};
-
-struct BadArguments {
-  std::string message;
-};
-
-template <typename Number>
-std::optional<Number> ParseNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// Largest library a run makes or a record number reaches: far beyond any real need,
-// small enough that every byte offset fits comfortably.
-constexpr int64_t kMaxDeals = 1'000'000'000'000;
-
-std::optional<BadArguments> Parse(int argc, char** argv, Arguments& a, bool& help) {
-  const auto bad = [](std::string message) { return std::optional<BadArguments>(BadArguments{std::move(message)}); };
-  bool formGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      help = true;
-      return std::nullopt;
-    }
-    if (argument == "--verify") { a.verify = true; continue; }
-    if (argument == "--force") { a.force = true; continue; }
-    if (argument == "--append") { a.append = true; continue; }
-    static const char* const kValued[] = {"--deals", "--seed", "--first", "--folder", "--form", "--threads", "--sample"};
-    if (std::find(std::begin(kValued), std::end(kValued), argument) == std::end(kValued))
-      return bad("unknown argument '" + argument + "'");
-    if (i + 1 >= argc) return bad(argument + " needs a value");
-    const std::string value = argv[++i];
-    if (argument == "--deals") {
-      const auto n = ParseNumber<int64_t>(value);
-      if (!n || *n < 1 || *n > kMaxDeals) return bad("--deals takes a whole number of at least 1, not '" + value + "'");
-      a.deals = n;
-    } else if (argument == "--seed") {
-      const auto n = ParseNumber<uint64_t>(value);
-      if (!n) return bad("--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
-      a.seed = *n;
-      a.seedGiven = true;
-    } else if (argument == "--first") {
-      const auto n = ParseNumber<int64_t>(value);
-      if (!n || *n < 1 || *n > kMaxDeals) return bad("--first takes a deal number of at least 1, not '" + value + "'");
-      a.first = *n;
-      a.firstGiven = true;
-    } else if (argument == "--folder") {
-      if (value.empty()) return bad("--folder needs a folder name");
-      a.folder = value;
-    } else if (argument == "--form") {
-      if (value != "bin" && value != "asc" && value != "both") return bad("--form takes bin, asc or both");
-      a.form = value;
-      formGiven = true;
-    } else if (argument == "--threads") {
-      const auto n = ParseNumber<int>(value);
-      if (!n || *n < 1 || *n > 4096) return bad("--threads takes a whole number of at least 1, not '" + value + "'");
-      a.threads = *n;
-    } else {  // --sample
-      a.sampleGiven = true;
-      if (value == "all") {
-        a.sample.reset();
-      } else {
-        const auto n = ParseNumber<int64_t>(value);
-        if (!n || *n < 1 || *n > kMaxDeals) return bad("--sample takes a whole number of at least 1 or all, not '" + value + "'");
-        a.sample = n;
-      }
-    }
-  }
-  if (a.verify == a.deals.has_value()) return bad("give either --deals N or --verify");
-  if (a.verify) {
-    if (a.firstGiven) return bad("--first makes part of a library; it does not go with --verify");
-    if (a.force || a.append) return bad("--force and --append do not go with --verify");
-    if (a.form == "both") return bad("--verify reads one form: --form bin or --form asc");
-    if (!a.sampleGiven) a.sample = 1000;
-  } else {
-    if (a.sampleGiven) return bad("--sample goes with --verify");
-    if (a.force && a.append) return bad("--force and --append exclude each other");
-    if (*a.deals > kMaxDeals - a.first + 1) return bad("--first plus --deals goes beyond the last deal number");
-    if (!formGiven) a.form = "bin";
-  }
-  return std::nullopt;
-}
 
 // A text as one shell word, for the command line that continues a run.
 std::string ShellWord(const std::string& text) {

@@ -1,0 +1,63 @@
+// The command line of kestro-scan: parsed and checked before anything touches a file,
+// so a bad argument never starts a scan.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "evaluation/options.h"
+#include "scan/scan_driver.h"
+
+namespace kestro {
+
+struct ScanArguments {
+  bool help = false;  // --help or -h: print the usage and do nothing else
+  std::string folder = ".";
+  OptionSet options;
+  std::optional<int64_t> deals;  // absent: every deal of the library
+  bool textForm = false;         // --form asc
+  int languageIndex = 0;         // --language ja gives 1
+  std::string error;             // not empty: the arguments are refused with this message
+};
+
+// argv[0] is the program name. An argument may be given more than once; the last wins.
+inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
+  ScanArguments result;
+  std::string letters = "none", dealsText, form = "bin", language = "en";
+  const auto refuse = [&result](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      result.help = true;
+      return result;
+    }
+    std::string* target = nullptr;
+    if (argument == "--folder") target = &result.folder;
+    else if (argument == "--options") target = &letters;
+    else if (argument == "--deals") target = &dealsText;
+    else if (argument == "--form") target = &form;
+    else if (argument == "--language") target = &language;
+    else return refuse("unknown argument '" + std::string(argument) + "'");
+    if (i + 1 >= argc) return refuse(std::string(argument) + " needs a value");
+    *target = argv[++i];
+  }
+  const std::optional<OptionSet> options = OptionSet::FromLetters(letters);
+  if (!options) return refuse("--options takes letters out of DLSBACU, each once, or none");
+  result.options = *options;
+  if (form != "bin" && form != "asc") return refuse("--form takes bin or asc");
+  result.textForm = form == "asc";
+  if (language != "en" && language != "ja") return refuse("--language takes en or ja");
+  result.languageIndex = language == "ja" ? 1 : 0;
+  if (!dealsText.empty()) {
+    result.deals = ParseDealBox(dealsText);
+    if (!result.deals) return refuse("--deals takes a whole number, not '" + dealsText + "'");
+  }
+  return result;
+}
+
+}  // namespace kestro
