@@ -30,25 +30,28 @@ OptionNames SetupFilename(const OptionSet& options) {
   return names;
 }
 
+namespace {
+
+// Worth of a side suit by the dummy's trump length (fewer than three, three, four or
+// more) and the suit's length (0, 1, 2, three or more cards). Looked up rather than
+// branched on: the lengths change from hand to hand.
+constexpr int8_t kSideSuitWorth[3][4] = {{0, 0, 0, 0}, {3, 2, 1, 0}, {5, 3, 1, 0}};
+constexpr int8_t kLengthPoints[14] = {0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+}  // namespace
+
 int DummyPoints(const Deal& deal, int dummy, int trump) {
-  const int trumps = deal.lengths[dummy][trump];
-  if (trumps < 3) return 0;
-  // Worth of a side suit of 0, 1 and 2 cards.
-  static constexpr int kWorthWithFour[3] = {5, 3, 1};
-  static constexpr int kWorthWithThree[3] = {3, 2, 1};
-  const int* worth = trumps >= 4 ? kWorthWithFour : kWorthWithThree;
+  const int* lengths = deal.lengths[dummy];
+  const int trumps = lengths[trump];
+  const int8_t* worth = kSideSuitWorth[(trumps >= 3) + (trumps >= 4)];
   int points = 0;
-  for (int suit = 0; suit < kSuits; ++suit) {
-    const int length = deal.lengths[dummy][suit];
-    if (suit != trump && length <= 2) points += worth[length];
-  }
+  for (int suit = 0; suit < kSuits; ++suit) points += (suit != trump) * worth[lengths[suit] < 3 ? lengths[suit] : 3];
   return points;
 }
 
 int LengthPts(const Deal& deal, int seat) {
   int points = 0;
-  for (int suit = 0; suit < kSuits; ++suit)
-    if (deal.lengths[seat][suit] >= 5) points += deal.lengths[seat][suit] - 4;
+  for (int suit = 0; suit < kSuits; ++suit) points += kLengthPoints[deal.lengths[seat][suit]];
   return points;
 }
 
@@ -60,12 +63,11 @@ namespace {
 // For a holding of the binary form, whose ranks are a mask with the ace in bit 0:
 // bit 0 set for a singleton K, Q or J, bit 1 for a doubleton KQ, KJ or QJ. Only masks
 // below 16 (nothing below the jack) can be either.
-constexpr uint16_t kSingletonMasks = 1u << 2 | 1u << 4 | 1u << 8;     // K, Q, J
-constexpr uint16_t kDoubletonMasks = 1u << 6 | 1u << 10 | 1u << 12;  // KQ, KJ, QJ
+// Masks 2, 4, 8 are a singleton K, Q, J; 6, 10, 12 the doubletons KQ, KJ, QJ.
+constexpr uint8_t kHonourFlags[16] = {0, 0, 1, 0, 1, 0, 2, 0, 1, 0, 2, 0, 2, 0, 0, 0};
 inline unsigned HonourFlags(const SuitText& holding) {
   const unsigned ranks = holding.ranks;
-  const unsigned low = (ranks >> 4) == 0;
-  return (0u - low) & (((kSingletonMasks >> (ranks & 15)) & 1) | ((kDoubletonMasks >> (ranks & 15)) & 1) << 1);
+  return kHonourFlags[ranks & 15] & (0u - ((ranks >> 4) == 0));
 }
 
 unsigned PairHonourFlags(const Deal& deal, int pair) {
@@ -149,15 +151,16 @@ int SuitCorrectionPts(const Deal& deal, const OptionSet& options, int pair, int 
 }
 
 int checkNT(const Deal& deal, int declarer, int dummy) {
+  bool passes = true;
   for (int suit = 0; suit < kSuits; ++suit)
-    if (deal.lengths[declarer][suit] < 2 || deal.lengths[dummy][suit] < 1) return 0;
-  return 64;
+    passes &= (deal.lengths[declarer][suit] >= 2) & (deal.lengths[dummy][suit] >= 1);
+  return passes ? 64 : 0;
 }
 
 int CheckSuitPattern(const Deal& deal, int declarer, int trump) {
-  for (int suit = 0; suit < kSuits; ++suit)
-    if (suit != trump && deal.lengths[declarer][suit] <= 1) return 64;
-  return 0;
+  bool shortSideSuit = false;
+  for (int suit = 0; suit < kSuits; ++suit) shortSideSuit |= (suit != trump) & (deal.lengths[declarer][suit] <= 1);
+  return shortSideSuit ? 64 : 0;
 }
 
 }  // namespace kestro

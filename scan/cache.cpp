@@ -159,6 +159,19 @@ Status CacheReader::GetRec25bin(int64_t& recordNo) {
   return ReadAt((recordNo - 1) * 4, currentRecord_.bytes.data(), 4, recordNo);
 }
 
+ReplayTables MakeReplayTables(const OptionSet& options) {
+  ReplayTables tables{};
+  for (int value = 0; value < 256; ++value) {
+    CacheRecord record;
+    record.bytes = {0, 0, static_cast<uint8_t>(value), 0};
+    tables.byte2[value] = static_cast<int8_t>(CombineCorrection(options, DecodeCacheRecord(record).parts));
+    record.bytes = {0, 0, 0, static_cast<uint8_t>(value)};
+    tables.byte3[value] = static_cast<int8_t>(CombineCorrection(options, DecodeCacheRecord(record).parts));
+  }
+  tables.limitPattern = options[kLimitPatternOption];
+  return tables;
+}
+
 int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
                  const HcpDistribution& theory) {
   return TallyCacheHand(DecodeCacheRecord(record), options, tally, theory);

@@ -119,6 +119,25 @@ class CacheReader {
 // column entered, or -1 when the hand was not tallied.
 int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
                  const HcpDistribution& theory);
+// The corrections of every possible byte 2 and byte 3 under one option set, so a
+// replay adds two looked-up numbers instead of weighing six parts for every record.
+struct ReplayTables {
+  int8_t byte2[256];
+  int8_t byte3[256];
+  bool limitPattern;
+};
+ReplayTables MakeReplayTables(const OptionSet& options);
+
+// Kestrocommon through the tables; the same result for every record.
+inline int TallyCacheRecord(const CacheRecord& record, const ReplayTables& tables, TrickTally& tally,
+                            const HcpDistribution& theory) {
+  const auto& b = record.bytes;
+  if (tables.limitPattern && !(b[0] & 0x40)) return -1;
+  const int correction = tables.byte2[b[2]] + tables.byte3[b[3]];
+  return UpdateWithProbability(tally, theory, correction, (b[0] & 0x80) ? kNotrumpContract : kSuitContract, b[1],
+                               b[0] & 0x3F);
+}
+
 // The same for a record already decoded.
 int TallyCacheHand(const CacheHand& hand, const OptionSet& options, TrickTally& tally, const HcpDistribution& theory);
 

@@ -86,6 +86,7 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
   CacheReader reader;
   Status status = reader.Open(state.folder / kCacheFileName, state.cache.cacheLength);
   if (!status) return status;
+  const ReplayTables replay = MakeReplayTables(state.options);
   int64_t cacheRecordNo = 0;
   while (true) {
     state.parts.Clear();
@@ -110,9 +111,10 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
                              (state.folder / kCacheFileName).string() + " is malformed: " + reason);
       break;
     }
-    const CacheHand hand = DecodeCacheRecord(reader.currentRecord());
-    const int column = TallyCacheHand(hand, state.options, state.tally, state.theory);
-    if (column >= 0) state.marks.Mark(hand.kind, hand.tricks, column);
+    const CacheRecord& record = reader.currentRecord();
+    const int column = TallyCacheRecord(record, replay, state.tally, state.theory);
+    if (column >= 0)
+      state.marks.Mark((record.bytes[0] & 0x80) ? kNotrumpContract : kSuitContract, record.bytes[1], column);
   }
   FlushTableMarks(state, hooks);
   return status;

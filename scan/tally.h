@@ -43,12 +43,15 @@ struct TableMarks {
 
   // Row 1..5 of a cell, or 0 when the table does not show it.
   static int RowOf(int kind, int tricks) {
-    if (kind == kNotrumpContract) return tricks == 8 ? 1 : tricks == 9 ? 2 : 0;
-    return tricks >= 9 && tricks <= 11 ? tricks - 6 : 0;
+    static constexpr int8_t kRows[2][kTrickRows] = {{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0},
+                                                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 0, 0}};
+    return kRows[kind + 1][tricks];
   }
   void Mark(int kind, int tricks, int points) {
     const int row = RowOf(kind, tricks);
-    if (row != 0 && points >= 20 && points <= 31) bits |= uint64_t{1} << ((row - 1) * 12 + (points - 20));
+    const unsigned column = static_cast<unsigned>(points - 20);
+    const bool shown = (row != 0) & (column < 12);
+    bits |= uint64_t{shown} << ((row - 1 + !shown) * 12 + (column % 12));
   }
 };
 
