@@ -133,8 +133,11 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
 Status MainProc(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables) {
   Status status = ReadDeal(library, libraryKind, currentDeal, deal);
   if (!status) return status;
-  CountSuitLengths(deal);
-  DecodeTricks(deal);
+  // The binary decoder has set the lengths and tricks already.
+  if (libraryKind != kBinaryLibrary) {
+    CountSuitLengths(deal);
+    DecodeTricks(deal);
+  }
   EvaluateDeal(deal, tables);
   return status;
 }

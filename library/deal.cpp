@@ -199,6 +199,7 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
       holding.ranks = static_cast<uint16_t>(masks >> (16 * seat));
       holding.length = static_cast<int>((lengths >> (8 * seat)) & 0xFF);
       holding.literal = false;
+      deal.lengths[seat][suit] = holding.length;
     }
   }
   deal.textForm = false;
@@ -213,6 +214,12 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
     std::memcpy(deal.trickDigits[d].data(), kSplit.digits[bytes[0]].data(), 2);
     std::memcpy(deal.trickDigits[d].data() + 2, kSplit.digits[bytes[1]].data(), 2);
     badDigits |= kSplit.badDigits[bytes[0]] | kSplit.badDigits[bytes[1]];
+    // The tricks as DecodeTricks reads them from the digits: East, North, West, South,
+    // each digit North-South's tricks when that seat declares.
+    deal.tricks[kEast][d] = 13 - (bytes[0] >> 4);
+    deal.tricks[kNorth][d] = bytes[0] & 15;
+    deal.tricks[kWest][d] = 13 - (bytes[1] >> 4);
+    deal.tricks[kSouth][d] = bytes[1] & 15;
   }
   // Every card goes to some seat, so only the hand sizes and the trick values can be off.
   if (cards != 0x0D0D0D0Du) return "a hand does not hold 13 cards";

@@ -100,7 +100,8 @@ constexpr int kBinaryRecordLength = 26;
 constexpr int kTextRecordLength = 89;
 
 // Decode one record into the deal: hands, trick digits and HCP (the first step of a
-// full decode). Returns nullptr on success or a short reason why the record is
+// full decode). The binary decoder also sets lengths and tricks on the way, exactly as
+// CountSuitLengths and DecodeTricks would. Returns nullptr on success or a short reason why the record is
 // malformed; on failure the deal holds nothing usable.
 const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal);
 const char* DecodeTextRecord(const uint8_t* record, Deal& deal);
