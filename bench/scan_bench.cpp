@@ -18,18 +18,8 @@
 
 namespace {
 
-class NullHooks : public kestro::ScanHooks {
+class NullHooks : public kestro::SilentScanHooks {
  public:
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
-  bool TableClosed() const override { return false; }
-  void ShowDealNumber(const std::string&) override {}
-  void ProcessEvents() override {}
-  void SetStartCaption(const std::string&) override {}
   void ReportScanFailure(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
 };
 

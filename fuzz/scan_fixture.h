@@ -8,20 +8,7 @@
 
 namespace kestro::fuzz {
 
-class QuietHooks : public ScanHooks {
- public:
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
-  bool TableClosed() const override { return false; }
-  void ShowDealNumber(const std::string&) override {}
-  void ProcessEvents() override {}
-  void SetStartCaption(const std::string&) override {}
-  void ReportScanFailure(const std::string&) override {}
-};
+using QuietHooks = SilentScanHooks;
 
 // Built once: the theoretical distribution and the name tables are the same for every input.
 inline RunState& FuzzRunState() {

@@ -35,6 +35,25 @@ class ScanHooks {
   virtual void ReportScanFailure(const std::string& message) = 0;
 };
 
+// Hooks of a scan without windows: nothing to show or lock. The message of a failed
+// scan is kept for the caller.
+class SilentScanHooks : public ScanHooks {
+ public:
+  void LoadTab() override {}
+  void DisableButtons() override {}
+  void EnableButtons() override {}
+  void EnableDisableButtons() override {}
+  void UpdateTable(int, int, int) override {}
+  void EnableReShowTable() override {}
+  bool TableClosed() const override { return false; }
+  void ShowDealNumber(const std::string&) override {}
+  void ProcessEvents() override {}
+  void SetStartCaption(const std::string&) override {}
+  void ReportScanFailure(const std::string& message) override { failure = message; }
+
+  std::string failure;
+};
+
 inline const char kWorkingCaption[] = "Working";
 inline const char kStoppedCaption[] = "Stopped";
 inline const char kFinishedCaption[] = "Finished";

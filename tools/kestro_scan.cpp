@@ -40,20 +40,11 @@ volatile std::sig_atomic_t interrupted = 0;
 void OnInterrupt(int) { interrupted = 1; }
 
 // Progress on standard error: a live bar on a terminal, a summary line always.
-class TerminalHooks : public kestro::ScanHooks {
+class TerminalHooks : public kestro::SilentScanHooks {
  public:
   TerminalHooks(kestro::RunState& state, int64_t total) : state_(state), total_(total), live_(isatty(2)) {}
 
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
-  bool TableClosed() const override { return false; }
-  void SetStartCaption(const std::string&) override {}
   void ShowDealNumber(const std::string& text) override { shown_ = text; }
-  void ReportScanFailure(const std::string& message) override { failure_ = message; }
 
   void ProcessEvents() override {
     if (interrupted) state_.stopRequested = true;
@@ -80,14 +71,13 @@ class TerminalHooks : public kestro::ScanHooks {
   double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   }
-  const std::string& failure() const { return failure_; }
+  const std::string& failure() const { return failure; }
 
  private:
   kestro::RunState& state_;
   int64_t total_;
   bool live_;
   std::string shown_ = "0";
-  std::string failure_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastDraw_{};
 };

@@ -20,21 +20,7 @@ using namespace kestro;
 
 namespace {
 
-class SilentHooks : public ScanHooks {
- public:
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
-  bool TableClosed() const override { return false; }
-  void ShowDealNumber(const std::string&) override {}
-  void ProcessEvents() override {}
-  void SetStartCaption(const std::string&) override {}
-  void ReportScanFailure(const std::string& message) override { failure = message; }
-  std::string failure;
-};
+using SilentHooks = SilentScanHooks;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -56,18 +56,8 @@ size_t LineCount(const std::string& text) {
   return lines;
 }
 
-class QuietHooks : public kestro::ScanHooks {
+class QuietHooks : public kestro::SilentScanHooks {
  public:
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
-  bool TableClosed() const override { return false; }
-  void ShowDealNumber(const std::string&) override {}
-  void ProcessEvents() override {}
-  void SetStartCaption(const std::string&) override {}
   void ReportScanFailure(const std::string& message) override { ADD_FAILURE() << message; }
 };
 

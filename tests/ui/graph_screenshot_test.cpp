@@ -18,20 +18,9 @@ using namespace kestro::ui;
 
 namespace {
 
-class QuietHooks : public ScanHooks {
+class QuietHooks : public SilentScanHooks {
  public:
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
   bool TableClosed() const override { return true; }
-  void ShowDealNumber(const std::string&) override {}
-  void ProcessEvents() override {}
-  void SetStartCaption(const std::string&) override {}
-  void ReportScanFailure(const std::string& message) override { failure = message; }
-  std::string failure;
 };
 
 }  // namespace

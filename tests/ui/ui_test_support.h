@@ -59,19 +59,6 @@ class ProgramFolder {
 };
 
 // Scan hooks that do nothing: the reference scans run without windows.
-class NullHooks : public ScanHooks {
- public:
-  void LoadTab() override {}
-  void DisableButtons() override {}
-  void EnableButtons() override {}
-  void EnableDisableButtons() override {}
-  void UpdateTable(int, int, int) override {}
-  void EnableReShowTable() override {}
-  bool TableClosed() const override { return false; }
-  void ShowDealNumber(const std::string&) override {}
-  void ProcessEvents() override {}
-  void SetStartCaption(const std::string&) override {}
-  void ReportScanFailure(const std::string&) override {}
-};
+using NullHooks = SilentScanHooks;
 
 }  // namespace kestro::test
