@@ -71,7 +71,6 @@ class TerminalHooks : public kestro::SilentScanHooks {
   double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   }
-  const std::string& failure() const { return failure; }
 
  private:
   kestro::RunState& state_;
@@ -155,7 +154,7 @@ int main(int argc, char** argv) {
                    mode.c_str(), seconds);
       return 1;
     case kestro::ScanOutcome::kFailed:
-      std::cerr << "kestro-scan: " << hooks.failure() << "\n";
+      std::cerr << "kestro-scan: " << hooks.failure << "\n";
       return 1;
     default:
       std::cerr << "kestro-scan: the scan did not run\n";
