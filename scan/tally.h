@@ -51,7 +51,9 @@ struct TableMarks {
     const int row = RowOf(kind, tricks);
     const unsigned column = static_cast<unsigned>(points - 20);
     const bool shown = (row != 0) & (column < 12);
-    bits |= uint64_t{shown} << ((row - 1 + !shown) * 12 + (column % 12));
+    // A cell the table does not show sets nothing (and shifts by 0).
+    const unsigned shift = (static_cast<unsigned>(row - 1) * 12 + column) & (0u - shown);
+    bits |= uint64_t{shown} << shift;
   }
 };
 
