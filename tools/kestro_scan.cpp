@@ -141,11 +141,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no deals asked for: nothing was scanned or written\n");
       return 0;
     case kestro::ScanOutcome::kFinished: {
-      std::fprintf(stderr, "%s scan of %s: %lld deals in %.3f s; results in %s\n", mode.c_str(),
-                   state->cache.cacheMode ? "the evaluation cache" : state->library.libraryPath.c_str(),
-                   static_cast<long long>(state->cache.cacheMode ? state->library.dealCount
-                                                                 : std::max<int64_t>(0, state->currentDeal - 1)),
-                   seconds,
+      const std::string what =
+          state->cache.cacheMode
+              ? "cache scan of the evaluation cache: " + kestro::IntToText(state->cache.cacheLength / 4) +
+                    " records (" + kestro::IntToText(state->library.dealCount) + " deals)"
+              : "library scan of " + state->library.libraryPath + ": " +
+                    kestro::IntToText(std::max<int64_t>(0, state->currentDeal - 1)) + " deals";
+      std::fprintf(stderr, "%s in %.3f s; results in %s\n", what.c_str(), seconds,
                    kestro::TallyFilePath(state->folder, state->optionNames.ResultKey).string().c_str());
       return 0;
     }
