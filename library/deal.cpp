@@ -180,6 +180,10 @@ bool SuitText::Is(std::string_view cards) const { return static_cast<size_t>(len
 
 const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
   // Every field of the deal is written below, so nothing of the previous deal survives.
+  // The holdings stop being texts as read only after a text record.
+  if (deal.textForm)
+    for (auto& seat : deal.hands)
+      for (SuitText& holding : seat) holding.literal = false;
   uint32_t points = 0, cards = 0;  // per seat in byte s; no byte can overflow
   uint8_t aceSuits[kSeats] = {0, 0, 0, 0};
   for (int suit = 0; suit < kSuits; ++suit) {
@@ -198,7 +202,6 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
       SuitText& holding = deal.hands[seat][suit];
       holding.ranks = static_cast<uint16_t>(masks >> (16 * seat));
       holding.length = static_cast<int>((lengths >> (8 * seat)) & 0xFF);
-      holding.literal = false;
       deal.lengths[seat][suit] = holding.length;
     }
   }

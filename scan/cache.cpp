@@ -71,7 +71,7 @@ Status CacheWriter::Open(const std::filesystem::path& path) {
 }
 
 void CacheWriter::Flush() {
-  const size_t bytes = static_cast<size_t>(used_) * sizeof(CacheRecord);
+  const size_t bytes = static_cast<size_t>(used_) * sizeof(uint32_t);
   used_ = 0;
   if (fd_ < 0 || !status_) return;
   const auto* data = reinterpret_cast<const uint8_t*>(buffer_.data());

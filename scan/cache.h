@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -61,7 +62,11 @@ class CacheWriter {
   Status Open(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }
   void Append(const CacheRecord& record) {
-    buffer_[used_++] = record;
+    // Kept as 32-bit words: a store of bytes could alias anything and would make the
+    // compiler reload the whole scan state after every record.
+    uint32_t word;
+    std::memcpy(&word, record.bytes.data(), 4);
+    buffer_[used_++] = word;
     if (used_ == kBufferRecords) Flush();
   }
   // Writes what is buffered; the first failure is kept and reported by status().
@@ -74,7 +79,7 @@ class CacheWriter {
 
   int fd_ = -1;
   int used_ = 0;
-  std::vector<CacheRecord> buffer_ = std::vector<CacheRecord>(kBufferRecords);
+  std::vector<uint32_t> buffer_ = std::vector<uint32_t>(kBufferRecords);
   std::filesystem::path path_;
   Status status_ = Status::Ok();
 };
