@@ -135,11 +135,11 @@ ReplayTables MakeReplayTables(const OptionSet& options);
 
 // Kestrocommon through the tables; the same result for every record.
 inline int TallyCacheRecord(const CacheRecord& record, const ReplayTables& tables, TrickTally& tally,
-                            const HcpDistribution& theory) {
+                            const HcpWeights& weights) {
   const auto& b = record.bytes;
   if (tables.limitPattern && !(b[0] & 0x40)) return -1;
   const int correction = tables.byte2[b[2]] + tables.byte3[b[3]];
-  return UpdateWithProbability(tally, theory, correction, (b[0] & 0x80) ? kNotrumpContract : kSuitContract, b[1],
+  return UpdateWithProbability(tally, weights, correction, (b[0] & 0x80) ? kNotrumpContract : kSuitContract, b[1],
                                b[0] & 0x3F);
 }
 

@@ -25,7 +25,7 @@ void ProcNT(RunState& state, int pair, int hcp) {
   const int pattern = checkNT(state.deal, declarer, dummy);
   const int correction = NTcorrectionPts(state.deal, state.options, pair, dummy, state.parts);
   if (!state.options[kLimitPatternOption] || pattern == 64) {
-    const int column = UpdateWithProbability(state.tally, state.theory, correction, kNotrumpContract, row.tricks, hcp);
+    const int column = UpdateWithProbability(state.tally, state.weights, correction, kNotrumpContract, row.tricks, hcp);
     state.marks.Mark(kNotrumpContract, row.tricks, column);
   }
   state.cacheFile.Append(MakeCacheRecord(kNotrumpContract, pattern, hcp, row.tricks, state.parts));
@@ -39,7 +39,7 @@ void ProcSuit(RunState& state, int pair, int hcp) {
   const int pattern = CheckSuitPattern(state.deal, declarer, trump);
   const int correction = SuitCorrectionPts(state.deal, state.options, pair, declarer, dummy, trump, state.parts);
   if (!state.options[kLimitPatternOption] || pattern == 64) {
-    const int column = UpdateWithProbability(state.tally, state.theory, correction, kSuitContract, row.tricks, hcp);
+    const int column = UpdateWithProbability(state.tally, state.weights, correction, kSuitContract, row.tricks, hcp);
     state.marks.Mark(kSuitContract, row.tricks, column);
     // The diagnostic file is only appended to when the user has created it.
     if (hcp + correction == 25 && row.tricks < 10 && state.currentDeal <= 20000) {

@@ -21,6 +21,7 @@ struct RunState {
   std::filesystem::path folder;  // the program folder; every file name is relative to it
   NameTables names = InitTables();
   HcpDistribution theory = TheoreticalHcpDistribution();
+  HcpWeights weights{theory};  // refreshed from theory when a scan starts
   LibraryChoice library;
   CacheStartup cache;
   int languageIndex = 0;

@@ -112,7 +112,7 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
       break;
     }
     const CacheRecord& record = reader.currentRecord();
-    const int column = TallyCacheRecord(record, replay, state.tally, state.theory);
+    const int column = TallyCacheRecord(record, replay, state.tally, state.weights);
     if (column >= 0)
       state.marks.Mark((record.bytes[0] & 0x80) ? kNotrumpContract : kSuitContract, record.bytes[1], column);
   }
@@ -174,6 +174,7 @@ ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last
   } running(state.scanRunning);
   state.hcpFrequency.fill(0);
   state.tally.Clear();
+  state.weights = HcpWeights(state.theory);
   state.marks.bits = 0;
   hooks.LoadTab();
   hooks.DisableButtons();

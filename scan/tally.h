@@ -64,8 +64,18 @@ bool CountsAreExact(const TrickTally& tally);
 // Round half to even, as every real value of the program becomes a whole number.
 int32_t RoundHalfEven(double value);
 
+// The weights T(column) / T(hcp) of every pair of columns, divided in double precision
+// once instead of for every hand.
+struct HcpWeights {
+  double weight[kPointColumns][kPointColumns];  // [hcp][column]
+
+  explicit HcpWeights(const HcpDistribution& theory);
+};
+
 // Enters one hand. A non-zero correction moves it to column hcp + correction (limited
 // to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
+int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
+                          int hcp);
 int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
                           int hcp);
 

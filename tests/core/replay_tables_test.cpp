@@ -12,6 +12,7 @@ namespace {
 // does, under every combination of the seven options.
 TEST(ReplayTables, AgreeWithKestrocommonForEveryOptionSetAndPartByte) {
   const HcpDistribution theory = TheoreticalHcpDistribution();
+  const HcpWeights weights(theory);
   for (int mask = 0; mask < 128; ++mask) {
     OptionSet options;
     for (int option = 1; option <= 7; ++option) options.on[option] = (mask >> (option - 1)) & 1;
@@ -22,7 +23,7 @@ TEST(ReplayTables, AgreeWithKestrocommonForEveryOptionSetAndPartByte) {
         // The byte as byte 2 (dummy and length points) and as byte 3 (the honour parts).
         for (const CacheRecord record : {CacheRecord{{first, 9, static_cast<uint8_t>(byte), 0x41}},
                                          CacheRecord{{first, 10, 0x32, static_cast<uint8_t>(byte)}}}) {
-          ASSERT_EQ(TallyCacheRecord(record, tables, byTables, theory),
+          ASSERT_EQ(TallyCacheRecord(record, tables, byTables, weights),
                     Kestrocommon(record, options, byReference, theory))
               << "options " << mask << " record " << int(record.bytes[0]) << " " << int(record.bytes[2]) << " "
               << int(record.bytes[3]);

@@ -74,7 +74,9 @@ TEST(RoundHalfEven, TiesGoToTheEvenNumber) {
   const struct {
     double value;
     int expected;
-  } kCases[] = {{0.4, 0}, {0.5, 0}, {0.6, 1}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {7.0, 7}};
+  } kCases[] = {{0.4, 0}, {0.5, 0}, {0.6, 1}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {7.0, 7},
+                 {-2.5, -2}, {8388607.5, 8388608}, {16777215.0, 16777215}, {2147483647.0, 2147483647},
+                 {0.49999999999999994, 0}, {-7.5, -8}};
   for (const auto& c : kCases) EXPECT_EQ(RoundHalfEven(c.value), c.expected) << c.value;
 }
 
