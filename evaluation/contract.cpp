@@ -106,21 +106,16 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
     const int byHcp = a + 2 * bHasMore;
     DenominationRow* rows = tables.DenominationResult[pair];
     int32_t tricks[4], scores[4], lengths[4];
-    rows[0].declarer = byHcp;
-    rows[0].tricks = deal.tricks[byHcp][0];
-    rows[0].pairLength = 0;
-    rows[0].score = kScores.score[0][rows[0].tricks];
+    // Whole rows are assigned at once: fewer, wider stores.
+    const int notrumpTricks = deal.tricks[byHcp][0];
+    rows[0] = {byHcp, notrumpTricks, 0, kScores.score[0][notrumpTricks]};
     for (int suit = 0; suit < kSuits; ++suit) {
       const int lengthA = deal.lengths[a][suit], lengthB = deal.lengths[b][suit];
       const int seat = a + 2 * ((lengthA < lengthB) | ((lengthA == lengthB) & bHasMore));
-      DenominationRow& row = rows[suit + 1];
-      row.declarer = seat;
-      row.tricks = deal.tricks[seat][suit + 1];
-      row.pairLength = lengthA + lengthB;
-      row.score = kScores.score[suit + 1][row.tricks];
-      tricks[suit] = row.tricks;
-      scores[suit] = row.score;
-      lengths[suit] = row.pairLength;
+      tricks[suit] = deal.tricks[seat][suit + 1];
+      scores[suit] = kScores.score[suit + 1][tricks[suit]];
+      lengths[suit] = lengthA + lengthB;
+      rows[suit + 1] = {seat, tricks[suit], lengths[suit], scores[suit]};
     }
     // BestSuitByScore, and BestSuitByTricks when no suit scores.
     int32_t bestScore, mostTricks;
