@@ -107,9 +107,9 @@ void FillCommonParts(const Deal& deal, int pair, CorrectionParts& parts) {
   if (!(deal.commonPartsReady & (1u << pair))) {
     const unsigned flags = deal.textForm ? SingletonHonors(deal, pair) | DoubletonHonors(deal, pair) << 1
                                          : PairHonourFlags(deal, pair);
-    common = {static_cast<int8_t>(flags & 1), static_cast<int8_t>(flags >> 1),
-              static_cast<int8_t>(FourAces(deal, pair)), static_cast<int8_t>(Aceless(deal, pair))};
-    deal.commonPartsReady = static_cast<uint8_t>(deal.commonPartsReady | (1u << pair));
+    common = {static_cast<int32_t>(flags & 1), static_cast<int32_t>(flags >> 1), FourAces(deal, pair),
+              Aceless(deal, pair)};
+    deal.commonPartsReady |= 1u << pair;
   }
   for (int i = 0; i < 4; ++i) parts.part[3 + i] = common[i];
 }

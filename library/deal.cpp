@@ -43,7 +43,7 @@ void ClearDeal(Deal& deal) {
     }
   for (auto& digits : deal.trickDigits) digits = {};
   for (float& points : deal.hcp) points = 0;
-  for (uint8_t& aces : deal.aceSuits) aces = 0;
+  for (uint32_t& aces : deal.aceSuits) aces = 0;
   deal.textForm = true;
   deal.commonPartsReady = 0;
 }
@@ -185,7 +185,7 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
     for (auto& seat : deal.hands)
       for (SuitText& holding : seat) holding.literal = false;
   uint32_t points = 0, cards = 0;  // per seat in byte s; no byte can overflow
-  uint8_t aceSuits[kSeats] = {0, 0, 0, 0};
+  uint32_t aceSuits[kSeats] = {0, 0, 0, 0};
   for (int suit = 0; suit < kSuits; ++suit) {
     const uint8_t* bytes = record + 4 * suit;
     const ByteSplit& honours = kSplit.split[bytes[3]];
@@ -197,7 +197,7 @@ const char* DecodeBinaryRecord(const uint8_t* record, Deal& deal) {
     const uint32_t lengths = honours.counts + middle.counts + low.counts + (1u << (8 * twoHolder));
     cards += lengths;
     points += honours.points;
-    aceSuits[bytes[3] & 3] |= static_cast<uint8_t>(1u << suit);
+    aceSuits[bytes[3] & 3] |= 1u << suit;
     for (int seat = 0; seat < kSeats; ++seat) {
       SuitText& holding = deal.hands[seat][suit];
       holding.ranks = static_cast<uint16_t>(masks >> (16 * seat));
@@ -254,7 +254,7 @@ const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
       holding.literal = true;
       for (int rank = 0; rank < 13; ++rank)
         if (kRankLetters[rank] == c) holding.ranks = static_cast<uint16_t>(holding.ranks | (1u << rank));
-      if (c == 'A') deal.aceSuits[seat] |= static_cast<uint8_t>(1u << suit);
+      if (c == 'A') deal.aceSuits[seat] |= 1u << suit;
     }
     if (suit < 3) return "a hand field has fewer than three dots";
   }

@@ -57,13 +57,15 @@ struct Deal {
   int tricks[kSeats][kDenominations]{};  // [seat][DenominationIndex(d)]
   // Suits (bit s for suit s) in which a seat's holding contains an ace, found while
   // decoding so the ace options need not search the texts again.
-  uint8_t aceSuits[kSeats]{};
+  // (32-bit fields throughout the per-deal state: a byte store may alias anything and
+  // would make the compiler reload what it holds in registers.)
+  uint32_t aceSuits[kSeats]{};
   // Read from a text record: the holdings' letters are as read, not rank masks.
   bool textForm = false;
   // The four honour and ace parts of each pair's correction, computed on first use:
   // both contracts of a pair share them. Bit p of commonPartsReady says pair p's are in.
-  mutable uint8_t commonPartsReady = 0;
-  mutable std::array<int8_t, 4> commonParts[2]{};
+  mutable uint32_t commonPartsReady = 0;
+  mutable std::array<int32_t, 4> commonParts[2]{};
 
   int Tricks(int seat, int denomination) const { return tricks[seat][DenominationIndex(denomination)]; }
   int Hcp(int seat) const { return static_cast<int>(hcp[seat]); }
