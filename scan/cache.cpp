@@ -1,5 +1,7 @@
 #include "scan/cache.h"
 
+#include <bit>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,14 +12,22 @@
 
 namespace kestro {
 
-CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts) {
+static_assert(std::endian::native == std::endian::little,
+              "the cache writer stores records as little-endian words");
+
+uint32_t MakeCacheWord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts) {
   const auto& p = parts.part;
-  CacheRecord record;
-  record.bytes[0] = static_cast<uint8_t>((kind == kNotrumpContract ? 128 : 0) + pattern + hcp);
-  record.bytes[1] = static_cast<uint8_t>(tricks);
-  record.bytes[2] = static_cast<uint8_t>(p[1] * 16 + p[2]);
-  record.bytes[3] = static_cast<uint8_t>(p[3] * 64 + p[4] * 16 + p[5] * 4 + p[6]);
-  return record;
+  const uint32_t byte0 = static_cast<uint32_t>((kind == kNotrumpContract ? 128 : 0) + pattern + hcp) & 0xFF;
+  const uint32_t byte1 = static_cast<uint32_t>(tricks) & 0xFF;
+  const uint32_t byte2 = static_cast<uint32_t>(p[1] * 16 + p[2]) & 0xFF;
+  const uint32_t byte3 = static_cast<uint32_t>(p[3] * 64 + p[4] * 16 + p[5] * 4 + p[6]) & 0xFF;
+  return byte0 | byte1 << 8 | byte2 << 16 | byte3 << 24;
+}
+
+CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts) {
+  const uint32_t word = MakeCacheWord(kind, pattern, hcp, tricks, parts);
+  return CacheRecord{{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
+                      static_cast<uint8_t>(word >> 24)}};
 }
 
 CacheHand DecodeCacheRecord(const CacheRecord& record) {

@@ -25,6 +25,8 @@ struct CacheRecord {
 
 // pattern is the test's value, 64 or 0.
 CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
+// The same four bytes as one little-endian word (byte 0 lowest), as the writer takes them.
+uint32_t MakeCacheWord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
 
 struct CacheHand {
   int kind;
@@ -61,11 +63,9 @@ class CacheWriter {
   // Creates or truncates the file and writes from its first record.
   Status Open(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }
-  void Append(const CacheRecord& record) {
-    // Kept as 32-bit words: a store of bytes could alias anything and would make the
-    // compiler reload the whole scan state after every record.
-    uint32_t word;
-    std::memcpy(&word, record.bytes.data(), 4);
+  // A record as MakeCacheWord gives it. Records are kept as 32-bit words: a store of
+  // bytes could alias anything and would make the compiler reload the scan state.
+  void Append(uint32_t word) {
     buffer_[used_++] = word;
     if (used_ == kBufferRecords) Flush();
   }

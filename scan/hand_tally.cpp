@@ -28,7 +28,7 @@ void ProcNT(RunState& state, int pair, int hcp) {
     const int column = UpdateWithProbability(state.tally, state.weights, correction, kNotrumpContract, row.tricks, hcp);
     state.marks.Mark(kNotrumpContract, row.tricks, column);
   }
-  state.cacheFile.Append(MakeCacheRecord(kNotrumpContract, pattern, hcp, row.tricks, state.parts));
+  state.cacheFile.Append(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, state.parts));
 }
 
 void ProcSuit(RunState& state, int pair, int hcp) {
@@ -50,7 +50,7 @@ void ProcSuit(RunState& state, int pair, int hcp) {
                                    state.parts));
     }
   }
-  state.cacheFile.Append(MakeCacheRecord(kSuitContract, pattern, hcp, row.tricks, state.parts));
+  state.cacheFile.Append(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, state.parts));
 }
 
 }  // namespace kestro

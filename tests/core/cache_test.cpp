@@ -218,7 +218,7 @@ TEST(CacheWriter, WritesWholeRecordsFromTheFirstAndTruncatesAnOlderFile) {
   CacheWriter writer;
   ASSERT_TRUE(writer.Open(path));
   for (int n = 0; n < 40'000; ++n)  // more than one buffer
-    writer.Append(MakeCacheRecord(n % 2 ? kNotrumpContract : kSuitContract, 64, n % 41, n % 14,
+    writer.Append(MakeCacheWord(n % 2 ? kNotrumpContract : kSuitContract, 64, n % 41, n % 14,
                                   Parts(0, 1, 0, 0, 0, 0)));
   writer.Close();
   EXPECT_TRUE(writer.status());
@@ -231,7 +231,7 @@ TEST(CacheWriter, WritesWholeRecordsFromTheFirstAndTruncatesAnOlderFile) {
   }
 
   ASSERT_TRUE(writer.Open(path));
-  writer.Append(MakeCacheRecord(kSuitContract, 0, 23, 10, Parts(3, 2, 1, 0, 0, 1)));
+  writer.Append(MakeCacheWord(kSuitContract, 0, 23, 10, Parts(3, 2, 1, 0, 0, 1)));
   writer.Close();
   EXPECT_EQ(ReadBytes(path), std::string("\x17\x0A\x32\x41", 4));
 
