@@ -184,10 +184,7 @@ ReplayTables MakeReplayTables(const OptionSet& options) {
 
 int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
                  const HcpDistribution& theory) {
-  return TallyCacheHand(DecodeCacheRecord(record), options, tally, theory);
-}
-
-int TallyCacheHand(const CacheHand& hand, const OptionSet& options, TrickTally& tally, const HcpDistribution& theory) {
+  const CacheHand hand = DecodeCacheRecord(record);
   const int correction = CombineCorrection(options, hand.parts);
   if (options[kLimitPatternOption] && !hand.patternPassed) return -1;
   return UpdateWithProbability(tally, theory, correction, hand.kind, hand.tricks, hand.hcp);

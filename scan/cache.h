@@ -143,7 +143,5 @@ inline int TallyCacheRecord(const CacheRecord& record, const ReplayTables& table
                                b[0] & 0x3F);
 }
 
-// The same for a record already decoded.
-int TallyCacheHand(const CacheHand& hand, const OptionSet& options, TrickTally& tally, const HcpDistribution& theory);
 
 }  // namespace kestro
