@@ -2,20 +2,6 @@
 
 namespace kestro {
 
-int32_t ContractScore(int denomination, int tricks) {
-  const int overSix = tricks - 6;
-  if (overSix <= 0) return 0;
-  int32_t score;
-  if (denomination == kNotrump)
-    score = 30 * overSix + 10;
-  else if (denomination <= 1)
-    score = 30 * overSix;
-  else
-    score = 20 * overSix;
-  if (tricks == 12) score += 500;
-  if (tricks == 13) score += 1000;
-  return score;
-}
 
 DeclarerChoice ChooseDeclarer(const Deal& deal, int pair, int denomination) {
   const int a = pair, b = pair + 2;
@@ -84,14 +70,7 @@ struct ScoreTable {
   int32_t score[kDenominations][14];
   constexpr ScoreTable() : score() {
     for (int d = 0; d < kDenominations; ++d)
-      for (int tricks = 0; tricks <= 13; ++tricks) {
-        const int overSix = tricks - 6;
-        if (overSix <= 0) continue;
-        int32_t value = d == 0 ? 30 * overSix + 10 : d <= 2 ? 30 * overSix : 20 * overSix;
-        if (tricks == 12) value += 500;
-        if (tricks == 13) value += 1000;
-        score[d][tricks] = value;
-      }
+      for (int tricks = 0; tricks <= 13; ++tricks) score[d][tricks] = ContractScore(d - 1, tricks);
   }
 };
 constexpr ScoreTable kScores;

@@ -37,7 +37,20 @@ struct ContractTables {
 
 // Trick score of the contract bid to the level of the tricks taken, plus 500 for 12
 // tricks and 1000 for 13; 0 for six tricks or fewer.
-int32_t ContractScore(int denomination, int tricks);
+constexpr int32_t ContractScore(int denomination, int tricks) {
+  const int overSix = tricks - 6;
+  if (overSix <= 0) return 0;
+  int32_t score;
+  if (denomination == kNotrump)
+    score = 30 * overSix + 10;
+  else if (denomination <= 1)
+    score = 30 * overSix;
+  else
+    score = 20 * overSix;
+  if (tricks == 12) score += 500;
+  if (tricks == 13) score += 1000;
+  return score;
+}
 
 struct DeclarerChoice {
   int seat;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kestro::fuzz {
 
@@ -44,6 +45,31 @@ inline void WriteInputFile(const std::filesystem::path& path, const uint8_t* dat
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
 }
+
+// A command line made of an input: the program's name, then the input's NUL-separated
+// parts (at most 31), with argv pointing into arguments.
+struct CommandLine {
+  std::vector<std::string> arguments;
+  std::vector<const char*> argv;
+
+  CommandLine(const char* program, const uint8_t* data, size_t size) : arguments{program} {
+    std::string current;
+    for (size_t i = 0; i < size && arguments.size() < 32; ++i) {
+      if (data[i] == 0) {
+        arguments.push_back(std::move(current));
+        current.clear();
+      } else {
+        current += static_cast<char>(data[i]);
+      }
+    }
+    if (!current.empty()) arguments.push_back(std::move(current));
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+  }
+  CommandLine(const CommandLine&) = delete;  // argv points into arguments
+  CommandLine& operator=(const CommandLine&) = delete;
+  int argc() const { return static_cast<int>(arguments.size()); }
+};
 
 // Stops the run with a message: a property of the reader under test does not hold.
 [[noreturn]] inline void Fail(std::string_view what) {

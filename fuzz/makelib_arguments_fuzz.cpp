@@ -7,23 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestro::makelib;
-  std::vector<std::string> arguments{"kestro-makelib"};
-  std::string current;
-  for (size_t i = 0; i < size && arguments.size() < 32; ++i) {
-    if (data[i] == 0) {
-      arguments.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += static_cast<char>(data[i]);
-    }
-  }
-  if (!current.empty()) arguments.push_back(std::move(current));
-  std::vector<const char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
+  const kestro::fuzz::CommandLine line("kestro-makelib", data, size);
   Arguments parsed;
   bool help = false;
-  const auto bad = Parse(static_cast<int>(arguments.size()), argv.data(), parsed, help);
+  const auto bad = Parse(line.argc(), line.argv.data(), parsed, help);
   if (bad || help) return 0;
   // What the run relies on once the arguments are accepted.
   if (parsed.verify) {

@@ -14,6 +14,13 @@
 
 namespace kestro::ui {
 
+// Colours and the mark size both graphs share.
+inline const QColor kGraphBackground(230, 230, 230);
+inline const QColor kGraphGrid(160, 160, 255);
+inline const QColor kGraphFrame(0, 0, 255);
+inline const QColor kMarkFill(254, 254, 254);
+constexpr double kMarkRadius = 0.3;  // horizontal units
+
 class GraphCanvas : public QWidget {
   Q_OBJECT
 

@@ -4,13 +4,8 @@ namespace kestro::ui {
 
 namespace {
 
-const QColor kBackground(230, 230, 230);
-const QColor kGrid(160, 160, 255);
-const QColor kFrame(0, 0, 255);
 const QColor kBarFill(255, 176, 128);
 const QColor kBarOutline(128, 128, 224);
-const QColor kCircleFill(254, 254, 254);
-constexpr double kCircleRadius = 0.3;
 
 const QString kArial = QStringLiteral("Arial");
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
@@ -46,7 +41,7 @@ void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const 
   bool anyCount = false;
   for (const int32_t count : frequency) anyCount = anyCount || count > 0;
 
-  p.SetBackColor(kBackground);
+  p.SetBackColor(kGraphBackground);
   p.SetFont(kArial, 12);
   p.SetScale(-5, -11, 42, 1.5);
   p.Clear();
@@ -61,26 +56,26 @@ void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const 
   p.Print(QString::fromUtf8(kVerticalTitle[language]));
   if (language == 1) p.SetFont(kArial, 12);
 
-  p.Line(0, -10, 0, 0, kFrame);
-  p.LineTo(40, 0, kFrame);
-  p.LineTo(40, -10, kFrame);
-  p.LineTo(0, -10, kFrame);
+  p.Line(0, -10, 0, 0, kGraphFrame);
+  p.LineTo(40, 0, kGraphFrame);
+  p.LineTo(40, -10, kGraphFrame);
+  p.LineTo(0, -10, kGraphFrame);
 
-  for (const int x : {10, 15, 20, 25, 30}) p.Line(x, 0, x, -10, kGrid);
+  for (const int x : {10, 15, 20, 25, 30}) p.Line(x, 0, x, -10, kGraphGrid);
 
   p.ForeColor = Qt::black;
   for (int i = 0; i <= 10; ++i) {
-    p.Line(0, -i, 0.5, -i, kFrame);
-    p.Line(40, -i, 39.5, -i, kFrame);
+    p.Line(0, -i, 0.5, -i, kGraphFrame);
+    p.Line(40, -i, 39.5, -i, kGraphFrame);
     p.CurrentX = i == 10 ? -2.2 : -1.5;
     p.CurrentY = -i - 0.22;
     p.PrintNumber(i);
   }
   for (const int x : {10, 20, 30, 40}) {
-    p.Line(x, -10, x, -9.99, kFrame);
-    p.Line(x, 0, x, 0.01, kFrame);
+    p.Line(x, -10, x, -9.99, kGraphFrame);
+    p.Line(x, 0, x, 0.01, kGraphFrame);
   }
-  for (int x = 5; x <= 35; x += 5) p.Line(x, 0, x, 0.01, kFrame);
+  for (int x = 5; x <= 35; x += 5) p.Line(x, 0, x, 0.01, kGraphFrame);
 
   for (const AxisLabel& label : kAxisLabels) {
     p.CurrentX = label.x;
@@ -111,8 +106,8 @@ void DrawCurve2(GraphCanvas& p, const std::array<float, kPointColumns>& values, 
   p.CurrentY = 0;
   for (int i = 40; i >= 0; --i) p.LineTo(i, -100.0 * values[i], colour);
   for (int a = 0; a <= 40; ++a) {
-    p.Circle(a, -100.0 * values[a], kCircleRadius, kCircleFill, Qt::black);
-    p.Circle(a, -100.0 * values[a], kCircleRadius, QColor(), colour);
+    p.Circle(a, -100.0 * values[a], kMarkRadius, kMarkFill, Qt::black);
+    p.Circle(a, -100.0 * values[a], kMarkRadius, QColor(), colour);
   }
 }
 

@@ -8,12 +8,7 @@ namespace kestro::ui {
 
 namespace {
 
-const QColor kBackground(230, 230, 230);
-const QColor kGrid(160, 160, 255);
-const QColor kFrame(0, 0, 255);
-const QColor kMarkFill(254, 254, 254);
 const QColor kMarkLight(0, 255, 255);
-constexpr double kMarkRadius = 0.3;
 constexpr int kSlowPauseMs = 500, kFastPauseMs = 200;
 
 struct Curve {
@@ -64,7 +59,7 @@ bool ProbabilityDrawing::Run() {
   n_ = 0;
   ui_.drawing.StopDrawing = false;
   GraphCanvas& p = *window_->p();
-  p.SetBackColor(kBackground);
+  p.SetBackColor(kGraphBackground);
   p.SetFont(kArial, 12);
   p.SetScale(15, -112, 42, 17);
   p.Clear();
@@ -101,13 +96,13 @@ bool ProbabilityDrawing::Run() {
 void ProbabilityDrawing::DrawFixedElements() {
   GraphCanvas& p = *window_->p();
 
-  p.Line(20, -50, 40, -50, kGrid);
-  for (const int x : {25, 30, 35}) p.Line(x, 0, x, -100, kGrid);
+  p.Line(20, -50, 40, -50, kGraphGrid);
+  for (const int x : {25, 30, 35}) p.Line(x, 0, x, -100, kGraphGrid);
 
   // The vertical title stands on a patch of background that blanks the grid behind it.
   if (language_ == 0) {
     p.FillBox(31.5, -60.5, 31.5 + p.TextWidth(QStringLiteral(" Success  Probability (%) ")),
-              -60.5 + 1.2 * p.TextHeight(), kBackground);
+              -60.5 + 1.2 * p.TextHeight(), kGraphBackground);
     p.CurrentX = 32;
     p.CurrentY = -59;
     p.Print(QStringLiteral("Success Probability(%)"));
@@ -117,7 +112,7 @@ void ProbabilityDrawing::DrawFixedElements() {
     p.Print(QStringLiteral(" dealt to a pair of players"));
   } else {
     p.SetFont(kGothic, 12);
-    p.FillBox(33, -70, 33 + p.TextWidth(Text(" 成功確率(%) ")), -70 + 1.5 * p.TextHeight(), kBackground);
+    p.FillBox(33, -70, 33 + p.TextWidth(Text(" 成功確率(%) ")), -70 + 1.5 * p.TextHeight(), kGraphBackground);
     p.CurrentX = 33.5;
     p.CurrentY = -68;
     p.Print(Text("成功確率(%)"));
@@ -137,22 +132,22 @@ void ProbabilityDrawing::DrawFixedElements() {
     p.EndLine();
   }
 
-  p.Line(20, -100, 20, 0, kFrame);
-  p.LineTo(40, 0, kFrame);
-  p.LineTo(40, -100, kFrame);
-  p.LineTo(20, -100, kFrame);
+  p.Line(20, -100, 20, 0, kGraphFrame);
+  p.LineTo(40, 0, kGraphFrame);
+  p.LineTo(40, -100, kGraphFrame);
+  p.LineTo(20, -100, kGraphFrame);
 
   p.ForeColor = Qt::black;
   for (int v = 0; v <= 100; v += 10) {
-    p.Line(20, -v, 20.3, -v, kFrame);
-    p.Line(40, -v, 39.7, -v, kFrame);
+    p.Line(20, -v, 20.3, -v, kGraphFrame);
+    p.Line(40, -v, 39.7, -v, kGraphFrame);
     p.CurrentX = v == 0 ? 18.75 : v == 100 ? 18.3 : 18.5;
     p.CurrentY = -v - 2.4;
     p.PrintNumber(v);
   }
   for (int q = 20; q <= 40; q += 5) {
-    p.Line(q, -100, q, -98, kFrame);
-    p.Line(q, 0, q, 2, kFrame);
+    p.Line(q, -100, q, -98, kGraphFrame);
+    p.Line(q, 0, q, 2, kGraphFrame);
     p.CurrentX = q - 0.6;
     p.CurrentY = 3;
     p.PrintNumber(q);
@@ -164,7 +159,7 @@ bool ProbabilityDrawing::DrawCurve(int kind, int tricks, const QColor& colour) {
   GraphCanvas& p = *window_->p();
   n_ = n_ + 1;
   const double y = 6.5 * n_ - 50;
-  p.FillBox(32, y - 1, 32 + 7, y - 1 + p.TextHeight() + 1, kBackground);
+  p.FillBox(32, y - 1, 32 + 7, y - 1 + p.TextHeight() + 1, kGraphBackground);
   p.ForeColor = colour;
   p.CurrentX = 32.5;
   p.CurrentY = y;
