@@ -237,8 +237,6 @@ void MainWindow::EnableDisableButtons() {
   scanDisplay_.tableState = TableState::kClosed;
 }
 
-void MainWindow::ShowWholeTable() { scanHooks_.ShowWholeTable(); }
-
 void MainWindow::ShowTable() {
   QWidget* found = FindWindowByCaption(scanHooks_.TableCaption());
   // A press handled at the very checkpoint at which the table was closed comes before

@@ -5,7 +5,6 @@
 // and its language switch (language_switch.h) have files of their own.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,18 +79,8 @@ class MainWindow : public QWidget {
   // Whether End (or the close box) has ended the program.
   bool Ended() const { return ended_; }
 
-  // What the scan driver calls, by way of the window's scan hooks.
-  ScanHooks& scanHooks() { return scanHooks_; }
-  void LoadTab() { scanHooks_.LoadTab(); }
-  void DisableButtons() { scanHooks_.DisableButtons(); }
-  void EnableButtons() { scanHooks_.EnableButtons(); }
-  void UpdateTable(int kind, int tricks, int points) { scanHooks_.UpdateTable(kind, tricks, points); }
-  void EnableReShowTable() { scanHooks_.EnableReShowTable(); }
-  bool TableClosed() const { return scanHooks_.TableClosed(); }
-  void ShowDealNumber(const std::string& text) { scanHooks_.ShowDealNumber(text); }
-  void ProcessEvents() { scanHooks_.ProcessEvents(); }
-  void SetStartCaption(const std::string& caption) { scanHooks_.SetStartCaption(caption); }
-  void ReportScanFailure(const std::string& message) { scanHooks_.ReportScanFailure(message); }
+  // What the scan driver calls while a scan of this window runs.
+  MainScanHooks& scanHooks() { return scanHooks_; }
 
   // Which buttons can be pressed, from the options chosen and the result files present.
   void EnableDisableButtons();
@@ -99,7 +88,6 @@ class MainWindow : public QWidget {
   // The captions of both languages, read at start-up.
   void LoadCaptions();
   void ToggleLanguage();
-  void ShowWholeTable();
   // Shows the text on the message line; an empty text hides the line.
   void ShowMessage(const QString& text);
   // Opens the page in the browser, or says on the message line that none could be started.
