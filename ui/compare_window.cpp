@@ -177,7 +177,8 @@ void CompareWindow::ShowStatus() {
   const QString library = QString::fromStdString(source_.library.libraryPath);
   if (!finished_) {
     const int64_t total = worker_ ? worker_->Total() : 0, done = worker_ ? worker_->Done() : 0;
-    status_->setText(total > 0 ? CompareText(texts.reading).arg(library).arg(done).arg(total) : CompareText(texts.starting).arg(library));
+    status_->setText(total > 0 ? CompareText(texts.reading).arg(library).arg(done).arg(total)
+                               : CompareText(texts.starting).arg(library));
   } else if (!passStatus_.ok()) {
     status_->setText(CompareText(texts.failed).arg(QString::fromStdString(passStatus_.message())));
   } else if (result_.stopped) {
@@ -255,12 +256,15 @@ bool CompareWindow::OneScale() const { return ShareOneScale(TickedTallies()); }
 
 int CompareWindow::PlottedKind() const { return kindBox_->currentIndex() == 0 ? kNotrumpContract : kSuitContract; }
 
-int CompareWindow::PlottedTarget() const { return TargetsOf(PlottedKind())[std::clamp(targetBox_->currentIndex(), 0, 2)]; }
+int CompareWindow::PlottedTarget() const {
+  return TargetsOf(PlottedKind())[std::clamp(targetBox_->currentIndex(), 0, 2)];
+}
 
 QString CompareWindow::PointText(const QString& name, double value) const {
   const CountTally* count = FindCount(name);
   if (count == nullptr) return {};
-  return kestro::ui::PointText(kCompareTexts[language_], *count, PlottedKind(), PlottedTarget(), value, PercentileAxis());
+  return kestro::ui::PointText(kCompareTexts[language_], *count, PlottedKind(), PlottedTarget(), value,
+                               PercentileAxis());
 }
 
 void CompareWindow::RebuildChart() {
@@ -289,7 +293,8 @@ void CompareWindow::CopyTable() { QGuiApplication::clipboard()->setText(TabSepar
 
 QString CompareWindow::SaveTableAsCsv() {
   const ExportTexts& exportTexts = ExportText(language_);
-  SaveRequest request{CompareText(kCompareTexts[language_].saveTableTitle), QStringLiteral("Comparison.csv"), {exportTexts.csvFilter}};
+  SaveRequest request{CompareText(kCompareTexts[language_].saveTableTitle), QStringLiteral("Comparison.csv"),
+                      {exportTexts.csvFilter}};
   const QByteArray csv = CommaSeparated(ShownTable()).toUtf8();
   return SaveWithQuestion(this, ui_.exportDialogs, language_, request,
                           [csv](const QString&, int, QString*) { return std::optional<QByteArray>(csv); });

@@ -32,7 +32,9 @@ void MessageLine::Show(const QString& text) {
   setVisible(!text.isEmpty());
 }
 
-void MessageLine::Append(const QString& text) { Show(this->text().isEmpty() ? text : this->text() + QLatin1Char(' ') + text); }
+void MessageLine::Append(const QString& text) {
+  Show(this->text().isEmpty() ? text : this->text() + QLatin1Char(' ') + text);
+}
 
 QString SetAsideMessage(const SetAside& aside, int language) {
   const QString folder = FromUtf8(aside.folder), deals = QString::number(aside.deals);
