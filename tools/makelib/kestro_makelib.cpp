@@ -5,6 +5,11 @@
 //   kestro-makelib --verify [--folder DIR | --library FILE...] [--sample N|all] [--seed S]
 //
 // Started by mpirun or srun, the processes share the deals and rank 0 writes them.
+//
+// This file reads the arguments and picks the run: the making run (make_run.h, its
+// sharing among the processes of a job in mpi_run.h, the files it writes in
+// library_output.h) or the verifying run (verify_run.h); what the program says is in
+// makelib_messages.h.
 
 #include <iostream>
 #include <string>
