@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "tools/scan_arguments.h"
+#include "tools/scan/scan_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kestro::fuzz::CommandLine line("kestro-scan", data, size);

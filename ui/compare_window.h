@@ -4,7 +4,8 @@
 // measures for notrump and for suits, and a chart of the success curves of the counts
 // ticked in the table, each with its 95% band. The chart's points axis is the count's
 // own units when every ticked count has the same scale, or the count's percentile among
-// the hands, which puts every count on one axis.
+// the hands, which puts every count on one axis. The window holds the widgets, their
+// wiring and the exports; the pass, the table and the chart have files of their own.
 #pragma once
 
 #include <QCheckBox>
@@ -17,13 +18,14 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
+#include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "analysis/comparison.h"
 #include "analysis/measures.h"
+#include "ui/compare_table.h"
+#include "ui/compare_worker.h"
 #include "ui/export.h"
 #include "ui/ui_state.h"
 
@@ -87,8 +89,8 @@ class CompareWindow : public QWidget {
 
   // Column of the table: 0 count, then for notrump and for suits each: hands, r, RMSE,
   // log-loss, 50% point, its interval.
-  static constexpr int kMeasureColumns = 6;
-  static int Column(int kind, int measure) { return 1 + (kind == -1 ? 0 : kMeasureColumns) + measure; }
+  static constexpr int kMeasureColumns = kCompareMeasureColumns;
+  static int Column(int kind, int measure) { return CompareColumn(kind, measure); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -104,17 +106,17 @@ class CompareWindow : public QWidget {
   void RebuildChart();
   void Retitle();
   const CountTally* FindCount(const QString& name) const;
-  // The value plotted for a count's points value: its own value or its percentile.
-  double AxisValue(const CountTally& count, int kind, double value) const;
+  // The tallies of the ticked counts, in table order.
+  std::vector<const CountTally*> TickedTallies() const;
+  // The contract kind and the trick target chosen for the chart.
+  int PlottedKind() const;
+  int PlottedTarget() const;
   void ShowMenu(QWidget* over, const QPoint& globalPos, bool forChart);
 
   const UiState& ui_;
   int language_;
   AnalysisSource source_;
-  std::unique_ptr<std::thread> worker_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int64_t> done_{0}, total_{0};
-  std::atomic<bool> passEnded_{false};
+  std::unique_ptr<ComparisonWorker> worker_;  // null once the pass has ended
   Status passStatus_ = Status::Ok();
   ComparisonResult result_;
   std::vector<MeasureRow> measures_;

@@ -1,10 +1,10 @@
-// The main window: the program itself. It runs the start-up sequence, offers the seven
-// point-count options, the language, the library form and the deal box, drives scans
-// (it is the scan's hooks), keeps the table window up to date, and decides which
-// buttons can be pressed from the result files present.
+// The main window: the program itself. It offers the seven point-count options, the
+// language, the library form and the deal box, starts scans, and decides which buttons
+// can be pressed from the result files present. Its start-up (startup.h), the hooks a
+// scan calls (scan_hooks.h), its message line (message_line.h), its menus (menu_bar.h)
+// and its language switch (language_switch.h) have files of their own.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +20,9 @@
 
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
+#include "ui/language_switch.h"
+#include "ui/message_line.h"
+#include "ui/scan_hooks.h"
 #include "ui/startup_checks.h"
 #include "ui/table_window.h"
 #include "ui/ui_state.h"
@@ -29,12 +32,6 @@ namespace kestro::ui {
 class GraphWindows;
 class CommentWindows;
 class MainMenu;
-
-// Captions of the main window per language, slots 1..12, and the table's row labels.
-struct MessageTable {
-  std::array<std::array<QString, 21>, 2> text;
-  std::array<QString, kTableRows> tableRows;
-};
 
 // A label that reports clicks (the library and language labels).
 class ClickableLabel : public QLabel {
@@ -47,7 +44,7 @@ class ClickableLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class MainWindow : public QWidget, public ScanHooks {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -82,25 +79,19 @@ class MainWindow : public QWidget, public ScanHooks {
   // Whether End (or the close box) has ended the program.
   bool Ended() const { return ended_; }
 
-  // ScanHooks.
-  void LoadTab() override;
-  void DisableButtons() override;
-  void EnableButtons() override;
-  void EnableDisableButtons() override;
-  void UpdateTable(int kind, int tricks, int points) override;
-  void EnableReShowTable() override;
-  bool TableClosed() const override { return tableState_ == TableState::kClosed; }
-  void ShowDealNumber(const std::string& text) override;
-  void ProcessEvents() override;
-  void SetStartCaption(const std::string& caption) override;
-  void ReportScanFailure(const std::string& message) override;
+  // What the scan driver calls while a scan of this window runs.
+  MainScanHooks& scanHooks() { return scanHooks_; }
 
-  void SetMsgs();
-  void SetOptMsg();
+  // Which buttons can be pressed, from the options chosen and the result files present.
+  void EnableDisableButtons();
+
+  // The captions of both languages, read at start-up.
+  void LoadCaptions();
   void ToggleLanguage();
-  void ShowWholeTable();
-  bool ChkZip();
-  void LibraryNotFound(const QString& fileName);
+  // Shows the text on the message line; an empty text hides the line.
+  void ShowMessage(const QString& text);
+  // Opens the page in the browser, or says on the message line that none could be started.
+  bool OpenPage(const QString& address);
   // Closes every window of the program and ends it, also during a scan.
   void End();
 
@@ -110,10 +101,12 @@ class MainWindow : public QWidget, public ScanHooks {
   GraphWindows& graphs() { return *graphs_; }
   CommentWindows& comments() { return *comments_; }
   const MessageTable& messages() const { return messages_; }
-  TableState tableState() const { return tableState_; }
+  const Options& options() const { return options_; }
+  TableState tableState() const { return scanDisplay_.tableState; }
   // The table window built last (null once it is closed).
-  TableWindow* tableWindow() const { return lastTable_; }
+  TableWindow* tableWindow() const { return scanDisplay_.lastTable; }
   const WindowPrinter& printer() const { return printer_; }
+  WindowPrinter& printer() { return printer_; }
   // What the last press of Start did.
   ScanOutcome lastOutcome() const { return lastOutcome_; }
 
@@ -122,12 +115,12 @@ class MainWindow : public QWidget, public ScanHooks {
   QPushButton* cmd(int i) const { return cmd_[i]; }
   QRadioButton* opt(int i) const { return opt_[i]; }
   QRadioButton* off(int i) const { return off_[i]; }
-  ClickableLabel* LibraryName() const { return LibraryName_; }
-  ClickableLabel* Language() const { return Language_; }
+  ClickableLabel* LibraryName() const { return libraryLabel_; }
+  ClickableLabel* Language() const { return languageLabel_; }
   QPushButton* cmdGrph() const { return cmdGrph_; }
   QPushButton* cmdStart() const { return cmdStart_; }
   QLabel* lblDealCount() const { return lblDealCount_; }
-  QGroupBox* Frame1() const { return Frame1_; }
+  QGroupBox* Frame1() const { return dealBoxFrame_; }
   QLineEdit* tBox() const { return tBox_; }
   QPushButton* cmdTable() const { return cmdTable_; }
   QPushButton* cmdGraphHCP() const { return cmdGraphHCP_; }
@@ -135,7 +128,7 @@ class MainWindow : public QWidget, public ScanHooks {
   QPushButton* cmdDownload() const { return cmdDownload_; }
   QListWidget* box() const { return box_; }
   // The line that tells the user what went wrong (scan failures, the deal box, no browser).
-  QLabel* messageLine() const { return messageLine_; }
+  MessageLine* messageLine() const { return messageLine_; }
   // The menu bar above the controls.
   MainMenu* menu() const { return menu_; }
 
@@ -153,17 +146,7 @@ class MainWindow : public QWidget, public ScanHooks {
  private:
   void BuildControls();
   void WireControls();
-  void ApplyBackground();
-  void HideAllButEnd();
-  void ShowMessage(const QString& text);
-  bool OpenPage(const QString& address);
-  void OnTableClosing(TableWindow* window);
-  // Takes the table that a scan put above every window out of the topmost band.
-  void LeaveTopmostBand();
   void MarkDealBox(bool refused);
-  QString TableCaption() const;
-  // Puts the progress and the table cells marked since the last time into their labels.
-  void FlushScanDisplay();
 
   Options options_;
   std::unique_ptr<RunState> run_;
@@ -173,36 +156,29 @@ class MainWindow : public QWidget, public ScanHooks {
   MessageTable messages_;
   WindowPrinter printer_;
 
-  TableState tableState_ = TableState::kClosed;
-  QPointer<TableWindow> lastTable_;
-  QPointer<TableWindow> topmostTable_;  // the table reused by a running scan
-  std::vector<QPointer<TableWindow>> tables_;  // every table built, closed in the end
+  ScanDisplay scanDisplay_;
+  MainScanHooks scanHooks_;
   ScanOutcome lastOutcome_ = ScanOutcome::kNoScan;
   bool ended_ = false;
   int startPressDepth_ = 0;
-  // What the scan showed since the labels were last written.
-  QString pendingDealNumber_;
-  bool dealNumberPending_ = false;
-  uint64_t pendingCells_ = 0;  // bit (row - 1) * 12 + points - 20
-  QElapsedTimer sinceEvents_;
 
   std::array<QGroupBox*, 8> frame_{};
   std::array<QPushButton*, 8> cmd_{};
   std::array<QRadioButton*, 8> opt_{};
   std::array<QRadioButton*, 8> off_{};
-  ClickableLabel* LibraryName_ = nullptr;
-  ClickableLabel* Language_ = nullptr;
+  ClickableLabel* libraryLabel_ = nullptr;
+  ClickableLabel* languageLabel_ = nullptr;
   QPushButton* cmdGrph_ = nullptr;
   QPushButton* cmdStart_ = nullptr;
   QLabel* lblDealCount_ = nullptr;
-  QGroupBox* Frame1_ = nullptr;
+  QGroupBox* dealBoxFrame_ = nullptr;
   QLineEdit* tBox_ = nullptr;
   QPushButton* cmdTable_ = nullptr;
   QPushButton* cmdGraphHCP_ = nullptr;
   QPushButton* cmdEnd_ = nullptr;
   QPushButton* cmdDownload_ = nullptr;
   QListWidget* box_ = nullptr;
-  QLabel* messageLine_ = nullptr;
+  MessageLine* messageLine_ = nullptr;
   MainMenu* menu_ = nullptr;
 };
 

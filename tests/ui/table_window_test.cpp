@@ -129,7 +129,7 @@ void TableWindowTest::updateTableChangesOnlyShownCells() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  window->LoadTab();
+  window->scanHooks().LoadTab();
   QCOMPARE(window->tableState(), TableState::kShown);
   TableWindow* table = window->tableWindow();
   struct Case {
@@ -141,9 +141,9 @@ void TableWindowTest::updateTableChangesOnlyShownCells() {
   int value = 1;
   for (const Case& c : cases) {
     window->run().tally.Hands(c.kind, c.tricks, c.points) = value++;
-    window->UpdateTable(c.kind, c.tricks, c.points);
+    window->scanHooks().UpdateTable(c.kind, c.tricks, c.points);
   }
-  window->ProcessEvents();
+  window->scanHooks().ProcessEvents();
   int filled = 0;
   for (int row = 1; row <= 5; ++row)
     for (int points = 20; points <= 31; ++points) filled += !table->Cell(row, points).isEmpty();
@@ -156,8 +156,8 @@ void TableWindowTest::updateTableChangesOnlyShownCells() {
   // Not shown: nothing changes.
   table->hideButton()->click();
   QCOMPARE(window->tableState(), TableState::kClosed);
-  window->UpdateTable(-1, 8, 21);
-  window->ProcessEvents();
+  window->scanHooks().UpdateTable(-1, 8, 21);
+  window->scanHooks().ProcessEvents();
 }
 
 void TableWindowTest::reshowOfferDuringScan() {
@@ -368,7 +368,7 @@ void TableWindowTest::optionChangeLeavesTheWindow() {
   QTest::mouseClick(window->cmdTable(), Qt::LeftButton);  // Closed, found: restored
   QCOMPARE(window->tableState(), TableState::kClosed);
   QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // Finished -> Start
-  window->LoadTab();  // as a scan start would, while the window is open: Shown
+  window->scanHooks().LoadTab();  // as a scan start would, while the window is open: Shown
   QCOMPARE(window->tableState(), TableState::kShown);
   QTest::mouseClick(window->opt(1), Qt::LeftButton);
   QCOMPARE(window->tableState(), TableState::kClosed);
@@ -396,7 +396,7 @@ void TableWindowTest::commentsAndCaptions() {
   window->ui().CloseComment = [&] { ++closed; };
   window->ui().CommentTopic = 3;
   QTest::mouseClick(window->Language(), Qt::LeftButton);
-  window->LoadTab();
+  window->scanHooks().LoadTab();
   TableWindow* table = window->tableWindow();
   QCOMPARE(table->hideButton()->text(), QStringLiteral("表を隠す"));
   QCOMPARE(table->commentButton()->text(), QStringLiteral("集計表の説明"));
@@ -410,7 +410,7 @@ void TableWindowTest::commentsAndCaptions() {
   QTest::mouseClick(table->hideButton(), Qt::LeftButton);
   QCOMPARE(closed, 1);
   QCOMPARE(window->tableState(), TableState::kClosed);
-  window->LoadTab();
+  window->scanHooks().LoadTab();
   QCOMPARE(window->tableWindow()->hideButton()->text(), QStringLiteral("Hide Table"));
   QCOMPARE(window->tableWindow()->hideButton()->font().family(), QStringLiteral("Arial"));
 }

@@ -16,7 +16,7 @@
 #include "kestro_version.h"
 #include "scan/scan_driver.h"
 #include "stats/result_files.h"
-#include "tools/scan_arguments.h"
+#include "tools/scan/scan_arguments.h"
 
 namespace {
 

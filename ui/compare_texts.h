@@ -1,0 +1,44 @@
+// Every fixed text of the comparison window, English and Japanese side by side: its
+// caption and status lines, the table's headings, the chart's axes and hover text, and
+// the titles of its save dialogs.
+#pragma once
+
+#include <QString>
+
+namespace kestro::ui {
+
+// Every text of the window, [LanguageIndex].
+struct CompareTexts {
+  const char* caption;
+  const char* starting;  // %1 file
+  const char* reading;   // %1 file, %2 done, %3 total
+  const char* done;      // %1 file, %2 deals
+  const char* cancelled;
+  const char* failed;    // %1 message
+  const char* count;
+  const char* kindPrefix[2];  // notrump, suit column prefix
+  const char* measures[6];
+  const char* kinds[2];
+  const char* target;  // %1 tricks
+  const char* ownUnits;
+  const char* percentile;
+  const char* copyTable;
+  const char* saveTable;
+  const char* saveChart;
+  const char* copyChart;
+  const char* rateAxis;
+  const char* valueAxis;       // %1 the scale
+  const char* percentileAxis;
+  const char* points;
+  const char* pointText;       // %1 count, %2 value, %3 rate, %4 low, %5 high, %6 hands
+  const char* percentilePart;  // %1 percentile
+  const char* saveTableTitle;
+  const char* saveChartTitle;
+};
+
+// [LanguageIndex]: 0 English, 1 Japanese.
+extern const CompareTexts kCompareTexts[2];
+
+inline QString CompareText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace kestro::ui

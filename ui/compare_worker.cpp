@@ -1,0 +1,41 @@
+#include "ui/compare_worker.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kestro::ui {
+
+ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
+  thread_ = std::make_unique<std::thread>([this, source, threads] {
+    std::string error;
+    const std::optional<CountSelection> selection = ParseCountSelection("all", error);
+    ComparisonControl control;
+    control.threads = threads;
+    control.stop = &stop_;
+    control.progress = [this](int64_t done, int64_t total) {
+      total_.store(total, std::memory_order_relaxed);
+      done_.store(done, std::memory_order_relaxed);
+    };
+    ComparisonResult result;
+    Status status = selection.has_value() ? RunComparison(source, *selection, control, result)
+                                          : Status::Error(error);
+    result_ = std::move(result);
+    status_ = std::move(status);
+    ended_.store(true, std::memory_order_release);
+  });
+}
+
+ComparisonWorker::~ComparisonWorker() {
+  stop_.store(true);
+  if (thread_ && thread_->joinable()) thread_->join();
+}
+
+void ComparisonWorker::Join(Status& status, ComparisonResult& result) {
+  if (thread_ && thread_->joinable()) thread_->join();
+  thread_.reset();
+  status = std::move(status_);
+  result = std::move(result_);
+}
+
+}  // namespace kestro::ui

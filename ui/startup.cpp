@@ -1,0 +1,158 @@
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "stats/result_files.h"
+#include "ui/language_choice.h"
+#include "ui/language_switch.h"
+#include "ui/main_window.h"
+#include "ui/message_line.h"
+#include "ui/web_pages.h"
+
+namespace kestro::ui {
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+void HideAllButEnd(MainWindow& window) {
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != window.cmdEnd()) child->hide();
+}
+
+}  // namespace
+
+MainWindow::StartupResult RunStartup(MainWindow& window) {
+  RunState& run = window.run();
+  UiState& ui = window.ui();
+  const MainWindow::Options& options = window.options();
+  run.theory = TheoreticalHcpDistribution();
+  window.setWindowTitle(window.windowTitle() + QStringLiteral(" Ver 1.2"));
+
+  // Every file name of the program is relative to its own folder, or to the user's data
+  // folder when its own cannot hold the results.
+  const WorkFolder work = PrepareWorkFolder(
+      QDir(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
+          .absolutePath());
+  const QString folder = QString::fromStdString(work.folder.string());
+  QDir::setCurrent(folder);
+  run.folder = work.folder;
+
+  window.LoadCaptions();
+  const Status dataFolder = CreateDataFolder(run.folder);
+  ApplyBackground(window);
+  run.names = InitTables();
+  // A Japanese system: the font the Japanese layouts were drawn for, or a Japanese locale
+  // (a Japanese user of IPA fonts has no font of that name).
+  if (options.fontInstalled(QStringLiteral("ＭＳ ゴシック")) || LocaleIsJapanese(options.environment))
+    ToggleLanguage(window);
+  window.show();
+
+  if (StopIfArchiveFolder(window)) return MainWindow::StartupResult::kArchiveFolder;
+  run.library = ChooseLibraryAtStartup(run.folder);
+  if (!run.library.found) {
+    StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
+    if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) window.ShowMessage(where);
+    return window.Ended() ? MainWindow::StartupResult::kEnded : MainWindow::StartupResult::kLibraryNotFound;
+  }
+  // Results of another library are moved aside before the cache rule decides the mode.
+  const StartupNotes settled = SettleRunFiles(run);
+  window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
+  window.LibraryName()->show();
+  window.tBox()->setText(QString::number(run.library.dealCount));
+
+  window.printer().Clear();
+  window.update();
+  window.EnableDisableButtons();
+  MoveTxtFiles(run.folder);
+  RenameTxtFiles(run.folder);
+  // The data folder is created silently; only a failure to create it is worth a word.
+  QStringList startupLines;
+  if (!dataFolder) startupLines << FromUtf8(dataFolder.message());
+  if (settled.setAside && settled.restored)
+    startupLines << SwappedBackMessage(*settled.setAside, ui.LanguageIndex);
+  else if (settled.setAside)
+    startupLines << SetAsideMessage(*settled.setAside, ui.LanguageIndex);
+  else if (settled.restored)
+    startupLines << RestoredMessage(*settled.restored, ui.LanguageIndex);
+  if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui.LanguageIndex);
+  if (!settled.failure.empty()) startupLines << FromUtf8(settled.failure);
+  if (dataFolder)
+    if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) startupLines << where;
+  if (!startupLines.isEmpty()) window.ShowMessage(startupLines.join(QLatin1Char(' ')));
+  return MainWindow::StartupResult::kReady;
+}
+
+void ApplyBackground(MainWindow& window) {
+  UiState& ui = window.ui();
+  // The platform's colour of 3-D surfaces (its button face); text boxes keep their own base.
+  ui.background = QApplication::palette().color(QPalette::Button);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, ui.background);
+  palette.setColor(QPalette::Button, ui.background);
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+}
+
+bool StopIfArchiveFolder(MainWindow& window) {
+  WindowPrinter& printer = window.printer();
+  const UiState& ui = window.ui();
+  if (!IsArchiveOrTemporaryFolder(FromUtf8(window.run().folder.string()))) return false;
+  HideAllButEnd(window);
+  printer.SetFont(window.font());
+  printer.SetY(1.5 * printer.HeightOfA());
+  const QStringList lines = ArchiveMessageLines(ui.LanguageIndex);
+  if (ui.LanguageIndex == 0) {
+    printer.prnt(lines[0]);
+    printer.EndLine();
+    printer.prnt(lines[1]);
+  } else {
+    QFont japanese = window.font();
+    japanese.setFamily(ui.UiFonts[1]);
+    printer.SetFont(japanese);
+    for (int line = 0; line < 3; ++line) {
+      if (line > 0) printer.SetY(printer.y() + 0.5 * printer.HeightOfA());
+      printer.Print(lines[line]);
+      printer.EndLine();
+    }
+  }
+  window.update();
+  return true;
+}
+
+void StopForMissingLibrary(MainWindow& window, const QString& fileName) {
+  WindowPrinter& printer = window.printer();
+  const UiState& ui = window.ui();
+  HideAllButEnd(window);
+  printer.SetFont(window.font());
+  printer.SetY(10 * printer.HeightOfA());
+  const QString address = WebPageAddress(WebPage::kLibrary, ui.LanguageIndex);
+  if (ui.LanguageIndex == 0) {
+    printer.prnt(LibraryNotFoundMessage(fileName, 0));
+  } else {
+    QFont japanese = window.font();
+    japanese.setFamily(ui.UiFonts[1]);
+    printer.SetFont(japanese);
+    printer.Print(LibraryNotFoundMessage(fileName, 1));
+    printer.EndLine();
+  }
+  window.update();
+  // The window stays usable during the pause: End then ends the program before the page opens.
+  QEventLoop pause;
+  QTimer::singleShot(window.options().libraryWaitMilliseconds, &pause, &QEventLoop::quit);
+  QObject::connect(&window, &MainWindow::ending, &pause, &QEventLoop::quit);
+  pause.exec();
+  if (window.Ended()) return;
+  window.OpenPage(address);
+}
+
+bool SwitchLibraryOnClick(RunState& run, QLabel& label) {
+  if (!SwitchLibraryForm(run.folder, run.library)) return false;
+  label.setText(FromUtf8(run.library.labelCaption));
+  return true;
+}
+
+}  // namespace kestro::ui
