@@ -133,7 +133,7 @@ void AddToGroup(CombinationAccumulator* const* group, int kind, const std::vecto
       CombinationAccumulator& a = *group[g];
       int column = hcp + a.replay.byte2[byte2] + a.replay.byte3[byte3];
       column = column < 0 ? 0 : column > 40 ? 40 : column;
-      // As UpdateWithProbability enters it: the weight of an uncorrected hand is exactly
+      // As EnterWeightedHand enters it: the weight of an uncorrected hand is exactly
       // 1, and adding 1 in double precision and rounding gives the float sum of += 1.0f.
       float& cell = a.weighted[kind][tricks][column];
       cell = static_cast<float>(static_cast<double>(cell) + weight[column]);
@@ -206,7 +206,7 @@ struct LibraryWorker {
     buffer.Clear();
     status = Status::Ok();
     for (int64_t dealNumber = first; dealNumber <= last; ++dealNumber) {
-      Status read = MainProc(library, libraryKind, dealNumber, deal, contracts);
+      Status read = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
       if (!read) {
         status = read;
         return;
@@ -251,8 +251,8 @@ struct LibraryWorker {
       if (choice.notrump) {
         const DenominationRow& row = contracts.Row(pair, kNotrump);
         const int dummy = PartnerSeat(row.declarer);
-        const int pattern = checkNT(deal, row.declarer, dummy);
-        NTcorrectionPts(deal, noOptions, pair, dummy, parts);
+        const int pattern = CheckNotrumpPattern(deal, row.declarer, dummy);
+        NotrumpCorrection(deal, noOptions, pair, dummy, parts);
         push(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts));
       }
       if (choice.suit) {
@@ -260,7 +260,7 @@ struct LibraryWorker {
         const DenominationRow& row = contracts.Row(pair, trump);
         const int dummy = PartnerSeat(row.declarer);
         const int pattern = CheckSuitPattern(deal, row.declarer, trump);
-        SuitCorrectionPts(deal, noOptions, pair, row.declarer, dummy, trump, parts);
+        SuitCorrection(deal, noOptions, pair, row.declarer, dummy, trump, parts);
         push(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts));
       }
     }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/count_id.h"
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 namespace kestro {
 

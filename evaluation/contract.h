@@ -6,7 +6,7 @@
 
 #include "library/deal.h"
 #include "library/library_file.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 
@@ -72,11 +72,12 @@ int BestSuitByTricks(const ContractTables& tables, int pair);
 
 void MakePairContract(ContractTables& tables, int pair, int suit);
 
-// The pair lengths, then steps 2 and 3 of MainProc on a decoded deal.
+// Evaluates both pairs of a decoded deal: every denomination's row (declarer, tricks,
+// combined length, score) and the pair's best suit.
 void EvaluateDeal(const Deal& deal, ContractTables& tables);
 
 // Reads deal currentDeal of the library, decodes it fully and evaluates both pairs.
-Status MainProc(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables);
+Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables);
 
 // Which tallies a pair's hand enters: the suit whenever its score is above 0, notrump
 // whenever its score is above 0 and at least the suit's. Notrump is tallied first.

@@ -79,7 +79,7 @@ const char* CheckTrickDigits(const Deal& deal) {
 
 }  // namespace
 
-NameTables InitTables() {
+NameTables MakeNameTables() {
   NameTables tables;
   tables.SeatNames = {" W ", " N ", " E ", " S ", "W-E", "N-S"};
   tables.DenominationNames = {"NoTrump", "Spades", "Hearts", "Diamonds", "Clubs"};

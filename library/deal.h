@@ -82,7 +82,7 @@ struct NameTables {
   }
 };
 
-NameTables InitTables();
+NameTables MakeNameTables();
 
 // Seat 0 gives 2, 1 gives 3, 3 gives 1, anything else gives 0.
 int PartnerSeat(int seat);

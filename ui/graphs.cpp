@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <filesystem>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "ui/graph_window.h"
 #include "ui/hcp_graph.h"
 #include "ui/window_services.h"
@@ -74,11 +74,11 @@ void GraphWindows::OpenProbabilityGraph() {
     ReportMissingFile(file, {});
     return;
   }
-  if (const Status read = Fin(run_.folder, key, run_.tally); !read) {
+  if (const Status read = ReadTallyFile(run_.folder, key, run_.tally); !read) {
     ReportMissingFile(file, read.message());
     return;
   }
-  GetSuccessProb(run_.tally, run_.success);
+  ComputeSuccessTable(run_.tally, run_.success);
   if (const Status saved = SaveResult(run_.folder, run_.optionNames.OptionCode, run_.success, ui_.LanguageIndex);
       !saved) {
     const int language = ui_.LanguageIndex == 1 ? 1 : 0;
@@ -114,7 +114,7 @@ void GraphWindows::OpenHcpFrequencyGraph() {
     ReportMissingFile(file, {});
     return;
   }
-  if (const Status read = FinHCPfreq(run_.folder, run_.hcpFrequency); !read) {
+  if (const Status read = ReadHcpFrequency(run_.folder, run_.hcpFrequency); !read) {
     ReportMissingFile(file, read.message());
     return;
   }

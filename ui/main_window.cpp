@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "ui/comments.h"
 #include "ui/graphs.h"
 #include "ui/language_choice.h"
@@ -311,7 +311,7 @@ MainWindow::StartupResult MainWindow::Startup() {
   SetMsgs();
   const Status dataFolder = CreateDataFolder(run_->folder);
   ApplyBackground();
-  run_->names = InitTables();
+  run_->names = MakeNameTables();
   // A Japanese system: the font the Japanese layouts were drawn for, or a Japanese locale
   // (a Japanese user of IPA fonts has no font of that name).
   if (options_.fontInstalled(QStringLiteral("ＭＳ ゴシック")) || LocaleIsJapanese(options_.environment))
@@ -334,8 +334,8 @@ MainWindow::StartupResult MainWindow::Startup() {
   printer_.Clear();
   update();
   EnableDisableButtons();
-  MoveTxtFiles(run_->folder);
-  RenameTxtFiles(run_->folder);
+  MoveOldTallyFiles(run_->folder);
+  RenameOldTallyFiles(run_->folder);
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
   if (!dataFolder) startupLines << FromUtf8(dataFolder.message());
@@ -465,7 +465,7 @@ void MainWindow::DisableButtons() {
 void MainWindow::EnableDisableButtons() {
   graphs_->CloseHcpFrequencyGraph();
   for (int i = 1; i <= 7; ++i) run_->options.on[i] = opt_[i]->isChecked();
-  run_->optionNames = SetupFilename(run_->options);
+  run_->optionNames = MakeOptionNames(run_->options);
   const QString optionCode = FromUtf8(run_->optionNames.OptionCode);
   const bool english = ui_.LanguageIndex == 0;
   const QString family = english ? QStringLiteral("Arial") : ui_.UiFonts[1];
@@ -486,7 +486,7 @@ void MainWindow::EnableDisableButtons() {
     cmdTable_->setEnabled(false);
   }
   if (std::filesystem::exists(run_->folder / kHcpFrequencyFile, error)) {
-    const Status status = FinHCPfreq(run_->folder, run_->hcpFrequency);
+    const Status status = ReadHcpFrequency(run_->folder, run_->hcpFrequency);
     if (!status) ShowMessage(FromUtf8(status.message()));
     cmdGraphHCP_->setEnabled(true);
   } else {
@@ -601,7 +601,7 @@ void MainWindow::ShowTable() {
         return;
       }
       TrickTally tally = run_->tally;
-      const Status status = Fin(run_->folder, run_->optionNames.ResultKey, tally);
+      const Status status = ReadTallyFile(run_->folder, run_->optionNames.ResultKey, tally);
       if (!status) {
         ShowMessage(FromUtf8(status.message()));
         EnableDisableButtons();

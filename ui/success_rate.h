@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 namespace kestro::ui {
 

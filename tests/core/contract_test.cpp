@@ -158,12 +158,12 @@ TEST(EvaluateDeal, PicksTheBestSuitAndFallsBackToTricks) {
   EXPECT_EQ(tables.Row(1, kNotrump).tricks, 6);
 }
 
-TEST(MainProc, EvaluatesARealDeal) {
+TEST(ReadAndEvaluateDeal, EvaluatesARealDeal) {
   RecordFile library;
   ASSERT_TRUE(library.Open(KESTRO_TEST_DATA "/first40.bin", kBinaryRecordLength).ok());
   Deal deal;
   ContractTables tables{};
-  ASSERT_TRUE(MainProc(library, kBinaryLibrary, 1, deal, tables).ok());
+  ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, 1, deal, tables).ok());
   // West-East: notrump 7 tricks by East (14 HCP against 9), 40 points.
   EXPECT_EQ(tables.Row(0, kNotrump).declarer, kEast);
   EXPECT_EQ(tables.Row(0, kNotrump).tricks, 7);
@@ -174,7 +174,7 @@ TEST(MainProc, EvaluatesARealDeal) {
   EXPECT_EQ(tables.PairContract[0].denomination, 0);
   // North-South: clubs 8-8 digits give North and South 7 and 8.
   EXPECT_EQ(tables.Row(1, 3).tricks, deal.Tricks(tables.Row(1, 3).declarer, 3));
-  EXPECT_FALSE(MainProc(library, kBinaryLibrary, 41, deal, tables).ok());
+  EXPECT_FALSE(ReadAndEvaluateDeal(library, kBinaryLibrary, 41, deal, tables).ok());
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 
 #include "library/deal.h"
 #include "scan/scan_driver.h"
-#include "scan/tally.h"
-#include "stats/atomic_file.h"
-#include "stats/result_files.h"
+#include "tally/tally.h"
+#include "files/atomic_file.h"
+#include "tally/result_files.h"
 
 namespace fs = std::filesystem;
 using namespace kestro;
@@ -55,7 +55,7 @@ class ScanFolder : public ::testing::Test {
   }
   ScanOutcome Scan(int64_t last) {
     state_->stopRequested = false;
-    return Start(*state_, hooks_, 1, last);
+    return ScanDeals(*state_, hooks_, 1, last);
   }
 
   fs::path folder_;

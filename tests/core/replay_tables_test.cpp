@@ -8,9 +8,9 @@
 namespace kestro {
 namespace {
 
-// The replay through per-option tables must tally every record exactly as Kestrocommon
+// The replay through per-option tables must tally every record exactly as TallyCacheRecordByOptions
 // does, under every combination of the seven options.
-TEST(ReplayTables, AgreeWithKestrocommonForEveryOptionSetAndPartByte) {
+TEST(ReplayTables, AgreeWithTallyCacheRecordByOptionsForEveryOptionSetAndPartByte) {
   const HcpDistribution theory = TheoreticalHcpDistribution();
   const HcpWeights weights(theory);
   for (int mask = 0; mask < 128; ++mask) {
@@ -24,7 +24,7 @@ TEST(ReplayTables, AgreeWithKestrocommonForEveryOptionSetAndPartByte) {
         for (const CacheRecord record : {CacheRecord{{first, 9, static_cast<uint8_t>(byte), 0x41}},
                                          CacheRecord{{first, 10, 0x32, static_cast<uint8_t>(byte)}}}) {
           ASSERT_EQ(TallyCacheRecord(record, tables, byTables, weights),
-                    Kestrocommon(record, options, byReference, theory))
+                    TallyCacheRecordByOptions(record, options, byReference, theory))
               << "options " << mask << " record " << int(record.bytes[0]) << " " << int(record.bytes[2]) << " "
               << int(record.bytes[3]);
         }

@@ -14,7 +14,7 @@
 
 #include "library/library_file.h"
 #include "scan/hand_tally.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "test_files.h"
 
 namespace kestro {
@@ -68,7 +68,7 @@ class RecordingHooks : public ScanHooks {
 
 void SetOptions(RunState& state, const char* letters) {
   state.options = *OptionSet::FromLetters(letters);
-  state.optionNames = SetupFilename(state.options);
+  state.optionNames = MakeOptionNames(state.options);
 }
 
 // A run with the start-up file steps done in a program folder.
@@ -429,7 +429,7 @@ TEST(LibraryScan, TheCacheHoldsTheHandsDealByDealWestEastFirstNotrumpBeforeSuit)
   ContractTables tables{};
   int both = 0;
   for (int64_t n = 1; n <= 200; ++n) {
-    ASSERT_TRUE(MainProc(library, kBinaryLibrary, n, deal, tables));
+    ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, n, deal, tables));
     for (int pair = 0; pair < 2; ++pair) {
       const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
       const TallyChoice choice = ChooseTallies(tables, pair);

@@ -1,4 +1,4 @@
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 #include <cmath>
 #include <cstring>
@@ -46,12 +46,12 @@ inline int Enter(TrickTally& tally, double weight, int column, int kind, int tri
 
 inline int CorrectedColumn(int hcp, int correction) {
   const int column = hcp + correction;
-  return column < 0 ? 0 : column > 40 ? 40 : column;
+  return column < 0 ? 0 : column > kMaxPoints ? kMaxPoints : column;
 }
 
 }  // namespace
 
-int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
+int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
                           int hcp) {
   if (correction == 0) {
     tally.Weighted(kind, tricks, hcp) += 1.0f;
@@ -62,7 +62,7 @@ int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int corr
   return Enter(tally, weights.weight[hcp][column], column, kind, tricks);
 }
 
-int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
+int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
                           int hcp) {
   if (correction == 0) {
     tally.Weighted(kind, tricks, hcp) += 1.0f;
