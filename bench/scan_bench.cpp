@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       checksum += tables.PairContract[0].score + tables.PairContract[1].denomination;
     }
   });
-  std::printf("decode + ReadAndEvaluateDeal:         %8.4f s  %6.2f M deals/s  (checksum %lld)\n", decode, deals / decode / 1e6,
+  std::printf("decode + evaluate:         %8.4f s  %6.2f M deals/s  (checksum %lld)\n", decode, deals / decode / 1e6,
               checksum);
 
   // A whole library scan with cache writing, then the replay of that cache.

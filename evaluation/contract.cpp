@@ -104,7 +104,8 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
   }
 }
 
-Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables) {
+Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal,
+                           ContractTables& tables) {
   Status status = ReadDeal(library, libraryKind, currentDeal, deal);
   if (!status) return status;
   // The binary decoder has set the lengths and tricks already.

@@ -77,7 +77,8 @@ void MakePairContract(ContractTables& tables, int pair, int suit);
 void EvaluateDeal(const Deal& deal, ContractTables& tables);
 
 // Reads deal currentDeal of the library, decodes it fully and evaluates both pairs.
-Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables);
+Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal,
+                           ContractTables& tables);
 
 // Which tallies a pair's hand enters: the suit whenever its score is above 0, notrump
 // whenever its score is above 0 and at least the suit's. Notrump is tallied first.

@@ -143,7 +143,7 @@ int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int 
 }
 
 int SuitCorrection(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
-                      CorrectionParts& parts) {
+                   CorrectionParts& parts) {
   parts.part[1] = DummyPoints(deal, dummy, trump);
   parts.part[2] = LengthPointsSuit(deal, declarer);
   FillCommonParts(deal, pair, parts);

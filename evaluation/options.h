@@ -61,7 +61,7 @@ int CombineCorrection(const OptionSet& options, const CorrectionParts& parts);
 // Fill all six parts and return the signed correction under the options.
 int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts);
 int SuitCorrection(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
-                      CorrectionParts& parts);
+                   CorrectionParts& parts);
 
 // The answer of a pattern check. A pass is 64 because the cache record keeps it as
 // that bit of its first byte, added to the HCP.

@@ -183,7 +183,7 @@ ReplayTables MakeReplayTables(const OptionSet& options) {
 }
 
 int TallyCacheRecordByOptions(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
-                 const HcpDistribution& theory) {
+                              const HcpDistribution& theory) {
   const CacheHand hand = DecodeCacheRecord(record);
   const int correction = CombineCorrection(options, hand.parts);
   if (options[kLimitPatternOption] && !hand.patternPassed) return -1;

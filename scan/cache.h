@@ -123,7 +123,7 @@ class CacheReader {
 // are on, nothing when option 7 is on and the pattern test failed. Returns the points
 // column entered, or -1 when the hand was not tallied.
 int TallyCacheRecordByOptions(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
-                 const HcpDistribution& theory);
+                              const HcpDistribution& theory);
 // The corrections of every possible byte 2 and byte 3 under one option set, so a
 // replay adds two looked-up numbers instead of weighing six parts for every record.
 struct ReplayTables {
@@ -140,7 +140,7 @@ inline int TallyCacheRecord(const CacheRecord& record, const ReplayTables& table
   if (tables.limitPattern && !(b[0] & 0x40)) return -1;
   const int correction = tables.byte2[b[2]] + tables.byte3[b[3]];
   return EnterWeightedHand(tally, weights, correction, (b[0] & 0x80) ? kNotrumpContract : kSuitContract, b[1],
-                               b[0] & 0x3F);
+                           b[0] & 0x3F);
 }
 
 

@@ -307,7 +307,7 @@ ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t 
                              ", beyond which it cannot be held exactly; no result file was written");
     if (status)
       status = WriteScanResults(state.folder, state.optionNames.ResultKey, state.library.dealCount, state.tally,
-                    state.hcpFrequency, state.languageIndex);
+                                state.hcpFrequency, state.languageIndex);
     if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
       std::error_code error;
       state.notes.frequencyNotWritten = !std::filesystem::exists(state.folder / kHcpFrequencyFile, error);

@@ -168,7 +168,7 @@ std::string SummaryLine(std::string_view optionCode, const SuccessTable& success
 }
 
 Status WriteScanResults(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
-            const TrickTally& tally, const HcpFrequency& frequency, int languageIndex) {
+                        const TrickTally& tally, const HcpFrequency& frequency, int languageIndex) {
   const Status status = WriteFileAtomically(TallyFilePath(folder, resultKey), FormatTallyFile(dealCount, tally));
   if (!status) return status;
   return WriteHcpFrequency(folder, frequency, languageIndex);

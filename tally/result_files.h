@@ -42,7 +42,7 @@ int64_t FrequencyDeals(const HcpFrequency& frequency);
 // Writes the tally file of the key, then HCPfreq.dat when the frequencies count more
 // deals than the file holds (or it is missing); frequencies of no deal are not written.
 Status WriteScanResults(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
-            const TrickTally& tally, const HcpFrequency& frequency, int languageIndex);
+                        const TrickTally& tally, const HcpFrequency& frequency, int languageIndex);
 
 // HCPfreq.dat by the rule of WriteScanResults, on its own.
 Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, int languageIndex);

@@ -52,7 +52,7 @@ inline int CorrectedColumn(int hcp, int correction) {
 }  // namespace
 
 int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                          int hcp) {
+                      int hcp) {
   if (correction == 0) {
     tally.Weighted(kind, tricks, hcp) += 1.0f;
     tally.Hands(kind, tricks, hcp) += 1;
@@ -63,7 +63,7 @@ int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correcti
 }
 
 int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
-                          int hcp) {
+                      int hcp) {
   if (correction == 0) {
     tally.Weighted(kind, tricks, hcp) += 1.0f;
     tally.Hands(kind, tricks, hcp) += 1;

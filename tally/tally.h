@@ -83,8 +83,8 @@ struct HcpWeights {
 // Enters one hand. A non-zero correction moves it to column hcp + correction (limited
 // to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
 int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                          int hcp);
+                      int hcp);
 int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
-                          int hcp);
+                      int hcp);
 
 }  // namespace kestro
