@@ -256,7 +256,7 @@ struct LibraryWorker {
         push(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts));
       }
       if (choice.suit) {
-        const int trump = contracts.PairContract[pair].denomination;
+        const int trump = contracts.pairContract[pair].denomination;
         const DenominationRow& row = contracts.Row(pair, trump);
         const int dummy = PartnerSeat(row.declarer);
         const int pattern = CheckSuitPattern(deal, row.declarer, trump);
@@ -312,8 +312,8 @@ void FinishCount(const Tallies& tallies, const HcpWeights& weights, const std::v
       for (int t = 0; t < kTrickRows; ++t)
         for (int p = 0; p < kPointColumns; ++p) {
           const float weighted = (k == 0 ? notrump : &a)->weighted[k][t][p];
-          count.tally.WeightedCount[k][t][p] = weighted;
-          count.tally.HandCount[k][t][p] = RoundHalfEven(weighted);
+          count.tally.weightedCount[k][t][p] = weighted;
+          count.tally.handCount[k][t][p] = RoundHalfEven(weighted);
         }
     // The plain counts and the weights of each column, from the words.
     for (const auto& [word, fold, hands] : words) {

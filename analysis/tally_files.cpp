@@ -32,7 +32,7 @@ Status WriteCombinationTallies(const std::filesystem::path& folder, const Compar
   const auto write = [&] {
     for (size_t i = next++; i < tallies.size(); i = next++) {
       const CountTally& count = *tallies[i];
-      const std::string key = MakeOptionNames(CombinationOptions(count.id.combination)).ResultKey;
+      const std::string key = MakeOptionNames(CombinationOptions(count.id.combination)).resultKey;
       statuses[i] = WriteFileAtomically(TallyFilePath(folder, key), FormatTallyFile(result.libraryDeals, count.tally));
     }
   };

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         kestro::Status status = kestro::Status::Ok();
         while (source.NextDeal(deal, status)) {
           if (evaluate) kestro::EvaluateDeal(deal, tables);
-          checksum += deal.tricks[1][0] + tables.PairContract[0].score;
+          checksum += deal.tricks[1][0] + tables.pairContract[0].score;
         }
         Check(status);
       });

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   const double decode = MedianSeconds(runs, [&] {
     for (int64_t n = 1; n <= deals; ++n) {
       if (!kestro::ReadAndEvaluateDeal(file, kestro::kBinaryLibrary, n, deal, tables)) std::abort();
-      checksum += tables.PairContract[0].score + tables.PairContract[1].denomination;
+      checksum += tables.pairContract[0].score + tables.pairContract[1].denomination;
     }
   });
   std::printf("decode + evaluate:         %8.4f s  %6.2f M deals/s  (checksum %lld)\n", decode, deals / decode / 1e6,

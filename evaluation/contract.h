@@ -26,13 +26,13 @@ struct PairContractRow {
 };
 
 struct ContractTables {
-  DenominationRow DenominationResult[2][kDenominations];  // [pair][DenominationIndex(d)]
-  PairContractRow PairContract[2];
+  DenominationRow denominationResult[2][kDenominations];  // [pair][DenominationIndex(d)]
+  PairContractRow pairContract[2];
 
   const DenominationRow& Row(int pair, int denomination) const {
-    return DenominationResult[pair][DenominationIndex(denomination)];
+    return denominationResult[pair][DenominationIndex(denomination)];
   }
-  DenominationRow& Row(int pair, int denomination) { return DenominationResult[pair][DenominationIndex(denomination)]; }
+  DenominationRow& Row(int pair, int denomination) { return denominationResult[pair][DenominationIndex(denomination)]; }
 };
 
 // Trick score of the contract bid to the level of the tricks taken, plus 500 for 12

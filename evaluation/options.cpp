@@ -25,8 +25,8 @@ OptionNames MakeOptionNames(const OptionSet& options) {
   for (int option = 1; option <= 7; ++option)
     if (options[option]) letters += kOptionLetters[option - 1];
   OptionNames names;
-  names.OptionCode = letters.empty() ? "(none)" : "(" + letters + ")";
-  names.ResultKey = names.OptionCode + "Kestro";
+  names.optionCode = letters.empty() ? "(none)" : "(" + letters + ")";
+  names.resultKey = names.optionCode + "Kestro";
   return names;
 }
 

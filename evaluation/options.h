@@ -34,8 +34,8 @@ struct CorrectionParts {
 };
 
 struct OptionNames {
-  std::string OptionCode;  // "(none)" or "(" + letters + ")"
-  std::string ResultKey;   // OptionCode + "Kestro"
+  std::string optionCode;  // "(none)" or "(" + letters + ")"
+  std::string resultKey;   // OptionCode + "Kestro"
 };
 OptionNames MakeOptionNames(const OptionSet& options);
 

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     success.value[0][9][points] = static_cast<float>(points) / 40.0f;
     success.value[1][10][points] = static_cast<float>(points) / 50.0f;
   }
-  if (!SaveResult(state.folder, names.OptionCode, success, data[0] >> 7))
+  if (!SaveResult(state.folder, names.optionCode, success, data[0] >> 7))
     fuzz::Fail("SaveResult failed on a writable folder");
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.find(names.OptionCode) == std::string::npos) fuzz::Fail("the summary does not name the options");
+  if (text.find(names.optionCode) == std::string::npos) fuzz::Fail("the summary does not name the options");
   return 0;
 }

@@ -73,12 +73,12 @@ struct Deal {
 
 // The name tables that other parts print.
 struct NameTables {
-  std::array<std::string, 6> SeatNames;           // " W ", " N ", " E ", " S ", "W-E", "N-S"
-  std::array<std::string, 5> DenominationNames;   // [DenominationIndex(d)]
-  std::array<std::string, 13> RankLetters;
+  std::array<std::string, 6> seatNames;           // " W ", " N ", " E ", " S ", "W-E", "N-S"
+  std::array<std::string, 5> denominationNames;   // [DenominationIndex(d)]
+  std::array<std::string, 13> rankLetters;
 
   const std::string& Denomination(int denomination) const {
-    return DenominationNames[DenominationIndex(denomination)];
+    return denominationNames[DenominationIndex(denomination)];
   }
 };
 

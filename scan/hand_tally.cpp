@@ -11,7 +11,7 @@ std::string FailLine(const NameTables& names, int64_t dealNumber, int declarer, 
                      int correction, const CorrectionParts& parts) {
   std::string number = IntToText(dealNumber);
   if (number.size() < 7) number.append(7 - number.size(), ' ');
-  std::string line = "#" + number + names.SeatNames[declarer] + NumberText(tricks) + " tricks " + "in " +
+  std::string line = "#" + number + names.seatNames[declarer] + NumberText(tricks) + " tricks " + "in " +
                      names.Denomination(trump) + " HCP =" + NumberText(hcp) + "==>" + NumberText(hcp + correction) +
                      "(";
   for (int part = 1; part <= 6; ++part) line += NumberText(parts.part[part]);
@@ -32,7 +32,7 @@ void TallyNotrumpHand(RunState& state, int pair, int hcp) {
 }
 
 void TallySuitHand(RunState& state, int pair, int hcp) {
-  const int trump = state.contracts.PairContract[pair].denomination;
+  const int trump = state.contracts.pairContract[pair].denomination;
   const DenominationRow& row = state.contracts.Row(pair, trump);
   const int declarer = row.declarer;
   const int dummy = PartnerSeat(declarer);

@@ -306,7 +306,7 @@ ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t 
       status = Status::Error("A count of the tally has reached " + IntToText(static_cast<long long>(kExactCountLimit)) +
                              ", beyond which it cannot be held exactly; no result file was written");
     if (status)
-      status = WriteScanResults(state.folder, state.optionNames.ResultKey, state.library.dealCount, state.tally,
+      status = WriteScanResults(state.folder, state.optionNames.resultKey, state.library.dealCount, state.tally,
                                 state.hcpFrequency, state.languageIndex);
     if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
       std::error_code error;

@@ -2,7 +2,7 @@
 //
 // DataFiles/<ResultKey>.dat, the tally file: line 1 the library's deal count as a
 //   number; lines 2..15 notrump, 16..29 suit contracts, one line per tricks 0..13, each
-//   41 values for points 0..40 (WeightedCount rounded half to even). A value is written
+//   41 values for points 0..40 (weightedCount rounded half to even). A value is written
 //   as " n " and a zero as " 0".
 // DataFiles/HCPfreq.dat: lines "i count" for HCP 0..40, then a description.
 // KestroPlay.txt, the summary: a header, then one line per option combination whose
@@ -47,7 +47,7 @@ Status WriteScanResults(const std::filesystem::path& folder, std::string_view re
 // HCPfreq.dat by the rule of WriteScanResults, on its own.
 Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, int languageIndex);
 
-// Reads the tally file of the key into HandCount. Missing or unreadable values read as 0.
+// Reads the tally file of the key into handCount. Missing or unreadable values read as 0.
 Status ReadTallyFile(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally);
 
 // Reads HCPfreq.dat into the frequencies, by line position.

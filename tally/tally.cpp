@@ -6,12 +6,12 @@
 namespace kestro {
 
 void TrickTally::Clear() {
-  std::memset(HandCount, 0, sizeof HandCount);
-  std::memset(WeightedCount, 0, sizeof WeightedCount);
+  std::memset(handCount, 0, sizeof handCount);
+  std::memset(weightedCount, 0, sizeof weightedCount);
 }
 
 bool CountsAreExact(const TrickTally& tally) {
-  for (const auto& kind : tally.WeightedCount)
+  for (const auto& kind : tally.weightedCount)
     for (const auto& row : kind)
       for (float count : row)
         if (!(count < kExactCountLimit)) return false;

@@ -31,14 +31,14 @@ using HcpFrequency = std::array<int32_t, kPointColumns>;
 
 struct TrickTally {
   // [kind + 1][tricks][points]
-  int32_t HandCount[2][kTrickRows][kPointColumns];
-  float WeightedCount[2][kTrickRows][kPointColumns];
+  int32_t handCount[2][kTrickRows][kPointColumns];
+  float weightedCount[2][kTrickRows][kPointColumns];
 
   void Clear();
-  int32_t& Hands(int kind, int tricks, int points) { return HandCount[kind + 1][tricks][points]; }
-  int32_t Hands(int kind, int tricks, int points) const { return HandCount[kind + 1][tricks][points]; }
-  float& Weighted(int kind, int tricks, int points) { return WeightedCount[kind + 1][tricks][points]; }
-  float Weighted(int kind, int tricks, int points) const { return WeightedCount[kind + 1][tricks][points]; }
+  int32_t& Hands(int kind, int tricks, int points) { return handCount[kind + 1][tricks][points]; }
+  int32_t Hands(int kind, int tricks, int points) const { return handCount[kind + 1][tricks][points]; }
+  float& Weighted(int kind, int tricks, int points) { return weightedCount[kind + 1][tricks][points]; }
+  float Weighted(int kind, int tricks, int points) const { return weightedCount[kind + 1][tricks][points]; }
 };
 
 // The 60 cells that the table window shows (rows NT 8, NT 9, suit 9, 10, 11 tricks by

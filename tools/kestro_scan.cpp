@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
               : "library scan of " + state->library.libraryPath + ": " +
                     kestro::IntToText(std::max<int64_t>(0, state->currentDeal - 1)) + " deals";
       std::fprintf(stderr, "%s in %.3f s; results in %s\n", what.c_str(), seconds,
-                   kestro::TallyFilePath(state->folder, state->optionNames.ResultKey).string().c_str());
+                   kestro::TallyFilePath(state->folder, state->optionNames.resultKey).string().c_str());
       return 0;
     }
     case kestro::ScanOutcome::kStopped:

@@ -408,7 +408,7 @@ void MainWindow::SetOptMsg() {
   run_->languageIndex = language;
   run_->startCaption = StartText(language);
   cmdGrph_->setText((language == 0 ? QStringLiteral("View Graph for ") : QStringLiteral("グラフを見る ")) +
-                    FromUtf8(run_->optionNames.OptionCode));
+                    FromUtf8(run_->optionNames.optionCode));
   SetFamily(cmdGrph_, family);
   if (menu_ != nullptr) menu_->Retranslate();
 }
@@ -466,11 +466,11 @@ void MainWindow::EnableDisableButtons() {
   graphs_->CloseHcpFrequencyGraph();
   for (int i = 1; i <= 7; ++i) run_->options.on[i] = opt_[i]->isChecked();
   run_->optionNames = MakeOptionNames(run_->options);
-  const QString optionCode = FromUtf8(run_->optionNames.OptionCode);
+  const QString optionCode = FromUtf8(run_->optionNames.optionCode);
   const bool english = ui_.LanguageIndex == 0;
   const QString family = english ? QStringLiteral("Arial") : ui_.UiFonts[1];
   std::error_code error;
-  if (std::filesystem::exists(TallyFilePath(run_->folder, run_->optionNames.ResultKey), error)) {
+  if (std::filesystem::exists(TallyFilePath(run_->folder, run_->optionNames.resultKey), error)) {
     for (QPushButton* button : {cmdGrph_, cmdTable_}) {
       button->setEnabled(true);
       SetBold(button, true);
@@ -495,7 +495,7 @@ void MainWindow::EnableDisableButtons() {
   tableState_ = TableState::kClosed;
 }
 
-QString MainWindow::TableCaption() const { return QStringLiteral("Table") + FromUtf8(run_->optionNames.ResultKey); }
+QString MainWindow::TableCaption() const { return QStringLiteral("Table") + FromUtf8(run_->optionNames.resultKey); }
 
 void MainWindow::LoadTab() {
   // A scan starts: its first checkpoint hands control to the event loop.
@@ -601,7 +601,7 @@ void MainWindow::ShowTable() {
         return;
       }
       TrickTally tally = run_->tally;
-      const Status status = ReadTallyFile(run_->folder, run_->optionNames.ResultKey, tally);
+      const Status status = ReadTallyFile(run_->folder, run_->optionNames.resultKey, tally);
       if (!status) {
         ShowMessage(FromUtf8(status.message()));
         EnableDisableButtons();

@@ -109,7 +109,7 @@ TEST_F(ScanFolder, LibraryWithAnHonourHeldTwiceFailsAtThatRecord) {
   EXPECT_EQ(Scan(3), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("Record 3 "), std::string::npos) << hooks_.failure;
   EXPECT_NE(hooks_.failure.find("an honour appears twice"), std::string::npos) << hooks_.failure;
-  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
+  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.resultKey)));
 }
 
 // A scan that asks for more deals than can be counted exactly is refused before the
@@ -132,7 +132,7 @@ TEST_F(ScanFolder, LibraryScanAboveTheDealLimitIsRefused) {
   EXPECT_NE(hooks_.failure.find("Record 41 "), std::string::npos) << hooks_.failure;
 
   EXPECT_EQ(Scan(40), ScanOutcome::kFinished);
-  const std::string tally = ReadAll(TallyFilePath(folder_, state_->optionNames.ResultKey));
+  const std::string tally = ReadAll(TallyFilePath(folder_, state_->optionNames.resultKey));
   const std::string dealCount = " " + std::to_string(kMaxScanDeals + 1) + " \r";
   EXPECT_EQ(tally.substr(0, dealCount.size()), dealCount);
 }
@@ -145,7 +145,7 @@ TEST_F(ScanFolder, CacheAboveTheRecordLimitIsRefused) {
   EXPECT_EQ(Scan(40), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("holds " + std::to_string(kMaxCacheRecords + 1) + " records"), std::string::npos)
       << hooks_.failure;
-  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
+  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.resultKey)));
 }
 
 // A cache made by hand can pile more hands into one cell than a float counts: 2^24 + 1
@@ -157,7 +157,7 @@ TEST_F(ScanFolder, CountBeyondWhatAFloatHoldsIsNotStored) {
   ASSERT_TRUE(PrepareRunFiles(*state_));
   EXPECT_EQ(Scan(40), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("reached 16777216"), std::string::npos) << hooks_.failure;
-  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
+  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.resultKey)));
 }
 
 TEST(CountsAreExact, UpToTheLastWholeNumberAFloatHolds) {

@@ -188,8 +188,8 @@ TEST(OptionNames, CodesAndKeys) {
     const auto options = OptionSet::FromLetters(c.letters);
     ASSERT_TRUE(options.has_value()) << c.letters;
     const OptionNames names = MakeOptionNames(*options);
-    EXPECT_EQ(names.OptionCode, c.code);
-    EXPECT_EQ(names.ResultKey, std::string(c.code) + "Kestro");
+    EXPECT_EQ(names.optionCode, c.code);
+    EXPECT_EQ(names.resultKey, std::string(c.code) + "Kestro");
   }
   EXPECT_FALSE(OptionSet::FromLetters("DD").has_value());
   EXPECT_FALSE(OptionSet::FromLetters("X").has_value());

@@ -29,8 +29,8 @@ TEST(ReplayTables, AgreeWithTallyCacheRecordByOptionsForEveryOptionSetAndPartByt
               << int(record.bytes[3]);
         }
       }
-    ASSERT_EQ(0, std::memcmp(byTables.HandCount, byReference.HandCount, sizeof byTables.HandCount)) << mask;
-    ASSERT_EQ(0, std::memcmp(byTables.WeightedCount, byReference.WeightedCount, sizeof byTables.WeightedCount))
+    ASSERT_EQ(0, std::memcmp(byTables.handCount, byReference.handCount, sizeof byTables.handCount)) << mask;
+    ASSERT_EQ(0, std::memcmp(byTables.weightedCount, byReference.weightedCount, sizeof byTables.weightedCount))
         << mask;
   }
 }

@@ -57,7 +57,7 @@ TEST(TallyFile, EveryByteOfTheLayout) {
   tally.Weighted(kSuitContract, 13, 2) = 0.4f;
   tally.Weighted(kSuitContract, 13, 3) = 0.6f;
   tally.Weighted(kSuitContract, 13, 40) = 123456.0f;
-  // HandCount is not what the file stores.
+  // handCount is not what the file stores.
   tally.Hands(kSuitContract, 5, 5) = 99;
 
   std::string expected = " 717102 \r\n";
@@ -166,7 +166,7 @@ TEST(ReadTallyFile, ReadsBackWhatWriteScanResultsWrote) {
       }
   ASSERT_TRUE(WriteScanResults(program.folder, "(SB)Kestro", 717102, written, HcpFrequency{}, 0));
   TrickTally read;
-  for (auto& plane : read.HandCount)
+  for (auto& plane : read.handCount)
     for (auto& row : plane)
       for (auto& cell : row) cell = -1;
   ASSERT_TRUE(ReadTallyFile(program.folder, "(SB)Kestro", read));
@@ -189,7 +189,7 @@ TEST(ReadTallyFile, DamagedFilesReadMissingAndUnreadableValuesAsZero) {
   WriteBytes(program.data / "(none)Kestro.dat", text);
 
   TrickTally tally;
-  for (auto& plane : tally.HandCount)
+  for (auto& plane : tally.handCount)
     for (auto& row : plane)
       for (auto& cell : row) cell = -1;
   ASSERT_TRUE(ReadTallyFile(program.folder, "(none)Kestro", tally));

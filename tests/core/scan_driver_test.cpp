@@ -101,13 +101,13 @@ bool TalliesMarked(const RunState& state) {
 
 // Cell by cell (the arrays are C arrays; == would compare addresses).
 bool SameHands(const TrickTally& a, const TrickTally& b) {
-  return std::memcmp(a.HandCount, b.HandCount, sizeof a.HandCount) == 0;
+  return std::memcmp(a.handCount, b.handCount, sizeof a.handCount) == 0;
 }
 bool SameWeights(const TrickTally& a, const TrickTally& b) {
-  return std::memcmp(a.WeightedCount, b.WeightedCount, sizeof a.WeightedCount) == 0;
+  return std::memcmp(a.weightedCount, b.weightedCount, sizeof a.weightedCount) == 0;
 }
 
-fs::path TallyFile(const RunState& state) { return TallyFilePath(state.folder, state.optionNames.ResultKey); }
+fs::path TallyFile(const RunState& state) { return TallyFilePath(state.folder, state.optionNames.resultKey); }
 
 int64_t Sum(const HcpFrequency& frequency) {
   int64_t sum = 0;
@@ -439,7 +439,7 @@ TEST(LibraryScan, TheCacheHoldsTheHandsDealByDealWestEastFirstNotrumpBeforeSuit)
       }
       if (choice.suit) {
         expected += static_cast<char>(hcp);
-        expected += static_cast<char>(tables.Row(pair, tables.PairContract[pair].denomination).tricks);
+        expected += static_cast<char>(tables.Row(pair, tables.pairContract[pair].denomination).tricks);
       }
       both += choice.notrump && choice.suit;
     }

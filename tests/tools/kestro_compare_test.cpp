@@ -105,8 +105,8 @@ TEST(KestroCompare, TallyFilesEqualThoseOf128KestroScanRunsAndRatesTheSuccessTab
   for (int combination = 0; combination < kestro::kCombinations; ++combination) {
     const kestro::OptionNames optionNames = kestro::MakeOptionNames(kestro::CombinationOptions(combination));
     kestro::TrickTally tally{};
-    ASSERT_TRUE(kestro::ReadTallyFile(scans, optionNames.ResultKey, tally));
-    kestro::ComputeSuccessTable(tally, tables[optionNames.OptionCode]);
+    ASSERT_TRUE(kestro::ReadTallyFile(scans, optionNames.resultKey, tally));
+    kestro::ComputeSuccessTable(tally, tables[optionNames.optionCode]);
   }
   const std::vector<std::string> lines = Split(ReadBytes(csv), '\n');
   ASSERT_GT(lines.size(), 1000u);

@@ -176,7 +176,7 @@ TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
     EXPECT_NE(result.err.find("library scan of Library.bin: 150 deals"), std::string::npos) << result.err;
     CoreScan(core, letters, "150");
     ExpectSameFiles(tool, core);
-    const std::string key = kestro::MakeOptionNames(*kestro::OptionSet::FromLetters(letters)).ResultKey;
+    const std::string key = kestro::MakeOptionNames(*kestro::OptionSet::FromLetters(letters)).resultKey;
     ASSERT_TRUE(fs::exists(tool / "DataFiles" / (key + ".dat")));
     EXPECT_EQ(SplitCrLf(ReadBytes(tool / "DataFiles" / (key + ".dat")))[0], " 200 ");
   }

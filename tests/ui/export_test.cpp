@@ -490,7 +490,7 @@ void ExportTest::tallyCsvEqualsTheComparison() {
     // The rates are those of the program's success table, drawn from the tally file.
     kestro::TrickTally fromFile{};
     fromFile.Clear();
-    QVERIFY(kestro::ReadTallyFile(folder.fsPath(), window->run().optionNames.ResultKey, fromFile).ok());
+    QVERIFY(kestro::ReadTallyFile(folder.fsPath(), window->run().optionNames.resultKey, fromFile).ok());
     kestro::SuccessTable success{};
     kestro::ComputeSuccessTable(fromFile, success);
     for (const kestro::SuccessRow& row : rows)

@@ -68,7 +68,7 @@ inline double StandardPercent(int kind, int tricks, int q) {
 inline void WriteTally(const std::filesystem::path& folder, const kestro::OptionSet& options,
                        const kestro::TrickTally& tally, const kestro::HcpFrequency& frequency = {}) {
   const kestro::OptionNames names = kestro::MakeOptionNames(options);
-  const kestro::Status status = kestro::WriteScanResults(folder, names.ResultKey, 717102, tally, frequency, 0);
+  const kestro::Status status = kestro::WriteScanResults(folder, names.resultKey, 717102, tally, frequency, 0);
   if (!status) qFatal("%s", status.message().c_str());
 }
 

@@ -287,7 +287,7 @@ void MainWindowTest::buttonRulesFollowResultFiles() {
 
   // D alone has no result file: graph and table off, caption back, face and colour kept.
   QTest::mouseClick(window->opt(1), Qt::LeftButton);
-  QCOMPARE(window->run().optionNames.ResultKey, std::string("(D)Kestro"));
+  QCOMPARE(window->run().optionNames.resultKey, std::string("(D)Kestro"));
   QVERIFY(!window->cmdGrph()->isEnabled() && !window->cmdTable()->isEnabled());
   QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph"));
   QVERIFY(Highlighted(window->cmdGrph()));
@@ -494,7 +494,7 @@ void MainWindowTest::scanByClicksWithStopAndRestart() {
   kestro::PrepareRunFiles(*state);
   kestro::test::NullHooks hooks;
   QCOMPARE(kestro::ScanDeals(*state, hooks, 1, 40), ScanOutcome::kFinished);
-  QCOMPARE(std::memcmp(state->tally.HandCount, window->run().tally.HandCount, sizeof state->tally.HandCount), 0);
+  QCOMPARE(std::memcmp(state->tally.handCount, window->run().tally.handCount, sizeof state->tally.handCount), 0);
   // The table of the scan stays on the screen with the final counts.
   QVERIFY(window->tableWindow() != nullptr && window->tableWindow()->isVisible());
   QCOMPARE(window->tableState(), TableState::kClosed);

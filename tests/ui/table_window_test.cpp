@@ -243,7 +243,7 @@ void TableWindowTest::showTablePressAtTheClosingCheckpointReadsNoFile() {
   QCOMPARE(kestro::ScanDeals(*state, hooks, 1, 3000), ScanOutcome::kFinished);
   kestro::TrickTally written{};
   QVERIFY(kestro::ReadTallyFile(folder.fsPath(), "(none)Kestro", written).ok());
-  QCOMPARE(std::memcmp(written.HandCount, state->tally.HandCount, sizeof written.HandCount), 0);
+  QCOMPARE(std::memcmp(written.handCount, state->tally.handCount, sizeof written.handCount), 0);
 }
 
 void TableWindowTest::statesAfterAScan() {
@@ -275,7 +275,7 @@ void TableWindowTest::statesAfterAScan() {
   QPointer<TableWindow> fromFile = window->tableWindow();
   QVERIFY(fromFile != nullptr && fromFile->isVisible());
   QCOMPARE(window->tableState(), TableState::kShown);
-  QCOMPARE(std::memcmp(window->run().tally.HandCount, counts.HandCount, sizeof counts.HandCount), 0);
+  QCOMPARE(std::memcmp(window->run().tally.handCount, counts.handCount, sizeof counts.handCount), 0);
   QVERIFY(CellsMatchCounts(*window, fromFile));
   QVERIFY(SumOfCells(fromFile) > 0);
 

@@ -712,7 +712,7 @@ int Verify(const Arguments& a) {
           agrees = false;
           ++mismatches;
           std::cout << "record " << entry.number << ": declarer " << kSeatName[seat] << ", "
-                    << names.DenominationNames[d] << ": stored " << was << " tricks, solved " << is << "\n";
+                    << names.denominationNames[d] << ": stored " << was << " tricks, solved " << is << "\n";
         }
       if (!agrees) ++differing;
       ++k;

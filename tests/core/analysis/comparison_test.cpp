@@ -67,12 +67,12 @@ CountSelection AllOf(std::string_view text) {
 }
 
 void ExpectSameTallies(const TrickTally& a, const TrickTally& b, const std::string& what) {
-  EXPECT_EQ(0, std::memcmp(a.WeightedCount, b.WeightedCount, sizeof a.WeightedCount)) << what;
+  EXPECT_EQ(0, std::memcmp(a.weightedCount, b.weightedCount, sizeof a.weightedCount)) << what;
 }
 
 bool SameCounts(const CountTally& a, const CountTally& b) {
   return a.kinds[0].hands == b.kinds[0].hands && a.kinds[1].hands == b.kinds[1].hands &&
-         std::memcmp(a.tally.WeightedCount, b.tally.WeightedCount, sizeof a.tally.WeightedCount) == 0;
+         std::memcmp(a.tally.weightedCount, b.tally.weightedCount, sizeof a.tally.weightedCount) == 0;
 }
 
 TEST(Comparison, EveryCombinationTalliesAsAScanWithItsOptions) {
@@ -189,14 +189,14 @@ TEST(Comparison, SuccessRowsAreTheProgramsSuccessTableOfTheWrittenTally) {
   for (const CountTally& count : result.counts) {
     const OptionNames names = MakeOptionNames(CombinationOptions(count.id.combination));
     TrickTally read{};
-    ASSERT_TRUE(ReadTallyFile(scratch.path(), names.ResultKey, read));
+    ASSERT_TRUE(ReadTallyFile(scratch.path(), names.resultKey, read));
     SuccessTable success{};
     ComputeSuccessTable(read, success);
     const std::vector<SuccessRow> rows = SuccessRowsOf(count);
     ASSERT_FALSE(rows.empty());
     for (const SuccessRow& row : rows) {
       const int p = static_cast<int>(row.points);
-      EXPECT_EQ(row.rate, success.At(row.kind, row.target, p)) << names.OptionCode << " " << p;
+      EXPECT_EQ(row.rate, success.At(row.kind, row.target, p)) << names.optionCode << " " << p;
       int64_t total = 0, made = 0;
       for (int t = 0; t < kTrickRows; ++t) {
         total += read.Hands(row.kind, t, p);
