@@ -35,7 +35,7 @@ struct CorrectionParts {
 
 struct OptionNames {
   std::string optionCode;  // "(none)" or "(" + letters + ")"
-  std::string resultKey;   // OptionCode + "Kestro"
+  std::string resultKey;   // optionCode + "Kestro"
 };
 OptionNames MakeOptionNames(const OptionSet& options);
 
