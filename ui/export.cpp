@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace kestro::ui {
 namespace {

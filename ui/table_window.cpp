@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "scan/tally.h"
+#include "tally/tally.h"
 #include "ui/success_rate.h"
 #include "ui/twips.h"
 

@@ -36,7 +36,7 @@ std::optional<QByteArray> CurrentTallyCsv(const RunState& run, QString* error) {
 QString ExportCurrentTally(QWidget* parent, RunState& run, UiState& ui) {
   const int language = ui.LanguageIndex == 1 ? 1 : 0;
   SaveRequest request{QString::fromUtf8(kTitle[language]),
-                      QString::fromStdString(run.optionNames.ResultKey) + QStringLiteral(".csv"),
+                      QString::fromStdString(run.optionNames.resultKey) + QStringLiteral(".csv"),
                       {ExportText(language).csvFilter}};
   return SaveWithQuestion(parent, ui.exportDialogs, language, request,
                           [&run](const QString&, int, QString* error) { return CurrentTallyCsv(run, error); });
