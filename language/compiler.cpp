@@ -153,6 +153,7 @@ struct Identifier {
   std::vector<Instruction> code;
   int maxDepth = 0;
   bool usesContractSeats = false;
+  uint32_t mask = 0;  // what its value depends on (see Compiler::Emit)
 };
 
 }  // namespace
@@ -207,6 +208,7 @@ class Compiler {
         if (result) Fail(next.offset, "expected the end of the expression, found " + Describe(next));
         result = ParseExpressionObject();
       }
+      Finish();
       return *std::move(result);
     } catch (const CompileFailure& failure) {
       return ErrorAt(failure.offset, failure.message);
@@ -217,6 +219,7 @@ class Compiler {
     try {
       QueryFile file;
       while (lexer_->Peek().kind != TokenKind::kEnd) Statement(file);
+      Finish();
       return file;
     } catch (const CompileFailure& failure) {
       return ErrorAt(failure.offset, failure.message);
@@ -256,6 +259,20 @@ class Compiler {
   Word PeekWord() {
     const Token& token = lexer_->Peek();
     return token.kind == TokenKind::kWord ? MeaningOf(token.text).word : Word::kNone;
+  }
+
+  // Once the card tables are final: a division is exact when an operand depends on a
+  // decimal number or on a card table with a value that is not whole, and truncates as
+  // dealer's does otherwise.
+  void Finish() {
+    uint32_t realTables = 0;
+    for (size_t table = 0; table < tables_->values.size(); ++table)
+      for (const double value : tables_->values[table])
+        if (value != std::trunc(value)) realTables |= 1u << (1 + table);
+    for (const auto& program : programs_)
+      for (Instruction& instruction : program->code)
+        if (instruction.op == Op::kDivide)
+          instruction.arg = (static_cast<uint32_t>(instruction.value) & (realTables | 1u)) != 0 ? 1 : 0;
   }
 
   // --- statements -------------------------------------------------------------------
@@ -307,9 +324,13 @@ class Compiler {
     std::swap(outer, code_);
     const int outerDepth = depth_, outerMax = maxDepth_;
     const bool outerContract = usesContractSeats_;
+    std::vector<uint32_t> outerMasks;
+    std::swap(outerMasks, masks_);
     depth_ = maxDepth_ = 0;
     usesContractSeats_ = false;
     ParseExpression(0);
+    identifier.mask = masks_.back();
+    masks_ = std::move(outerMasks);
     identifier.code = std::move(code_);
     identifier.maxDepth = maxDepth_;
     identifier.usesContractSeats = usesContractSeats_;
@@ -517,6 +538,7 @@ class Compiler {
   Expression ParseExpressionObject() {
     const int start = lexer_->NextOffset();
     code_.clear();
+    masks_.clear();
     depth_ = maxDepth_ = 0;
     usesContractSeats_ = false;
     ParseExpression(0);
@@ -530,6 +552,7 @@ class Compiler {
     program->maxDepth = maxDepth_;
     program->usesContractSeats = usesContractSeats_;
     program->text = source_->text.substr(static_cast<size_t>(start), end - static_cast<size_t>(start));
+    programs_.push_back(program);
     Expression expression;
     expression.program_ = std::move(program);
     return expression;
@@ -552,6 +575,30 @@ class Compiler {
     instruction.arg = arg;
     instruction.value = value;
     instruction.offset = offset;
+    // What each stack entry depends on, for the division's choice between truncating
+    // and exact: bit 0 a decimal number, bit 1 + t the card table t.
+    switch (op) {
+      case Op::kPush: masks_.push_back(arg != 0 ? 1u : 0u); break;
+      case Op::kPoints: masks_.push_back(1u << (1 + arg)); break;
+      case Op::kLength: case Op::kControl: case Op::kLoser: case Op::kQuality: case Op::kCccc: case Op::kShape:
+      case Op::kHasCard: case Op::kTricks:
+        masks_.push_back(0);
+        break;
+      case Op::kScore: case Op::kImps: case Op::kNot: case Op::kTruth: masks_.back() = 0; break;
+      case Op::kNegate: case Op::kJump: break;
+      case Op::kJumpIfZeroElsePop: case Op::kJumpIfNonZeroElsePop: case Op::kJumpIfZeroPop: masks_.pop_back(); break;
+      case Op::kAdd: case Op::kSubtract: case Op::kMultiply: case Op::kDivide: case Op::kRemainder: {
+        const uint32_t right = masks_.back();
+        masks_.pop_back();
+        masks_.back() |= right;
+        instruction.value = masks_.back();
+        break;
+      }
+      default:  // comparisons
+        masks_.pop_back();
+        masks_.back() = 0;
+        break;
+    }
     code_.push_back(instruction);
     depth_ += depthChange;
     maxDepth_ = std::max(maxDepth_, depth_);
@@ -578,8 +625,11 @@ class Compiler {
         Emit(Op::kJump, 0);
         Patch(jump);
         depth_ -= 1;
+        const uint32_t thenMask = masks_.back();
+        masks_.pop_back();
         ExpectTracked(":", "':' of the '?' before it");
         ParseExpression(0);
+        masks_.back() |= thenMask;
         Patch(skip);
       }
     } else if (level == 1 || level == 2) {
@@ -841,7 +891,7 @@ class Compiler {
     const Token token = NextToken();
     switch (token.kind) {
       case TokenKind::kNumber:
-        Emit(Op::kPush, 1, 0, 0, 0, token.number, token.offset);
+        Emit(Op::kPush, 1, 0, 0, token.decimal ? 1 : 0, token.number, token.offset);
         return;
       case TokenKind::kSign:
         if (token.text == "(") {
@@ -865,6 +915,7 @@ class Compiler {
             maxDepth_ = std::max(maxDepth_, depth_ + identifier.maxDepth);
             code_.insert(code_.end(), identifier.code.begin(), identifier.code.end());
             depth_ += 1;
+            masks_.push_back(identifier.mask);
             usesContractSeats_ = usesContractSeats_ || identifier.usesContractSeats;
             return;
           }
@@ -890,6 +941,8 @@ class Compiler {
   std::shared_ptr<std::vector<detail::ShapeSet>> shapes_;
   std::map<std::string, Identifier> identifiers_;
   std::vector<Instruction> code_;
+  std::vector<uint32_t> masks_;
+  std::vector<std::shared_ptr<detail::Program>> programs_;
   int depth_ = 0, maxDepth_ = 0, nesting_ = 0, lastEnd_ = 0;
   bool usesContractSeats_ = false;
   bool allowContractSeats_;

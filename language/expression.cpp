@@ -37,8 +37,6 @@ double PointsOf(const detail::CardValues& values, unsigned ranks) {
   return total;
 }
 
-bool Whole(double value) { return value == std::trunc(value); }
-
 }  // namespace
 
 std::string SourceError::Format() const {
@@ -141,8 +139,9 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         const double divisor = stack[top + 1];
         if (divisor == 0) return failed(EvaluationFault::Kind::kDivisionByZero, step.offset);
         const double quotient = stack[top] / divisor;
-        // Whole numbers divide as dealer divides them, truncating.
-        stack[top] = Whole(stack[top]) && Whole(divisor) ? std::trunc(quotient) : quotient;
+        // Whole numbers divide as dealer divides them, truncating (arg 0); an operand
+        // with a decimal number in it divides exactly (arg 1).
+        stack[top] = step.arg != 0 ? quotient : std::trunc(quotient);
         break;
       }
       case Op::kRemainder: {

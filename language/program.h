@@ -25,7 +25,7 @@ enum class Op : uint8_t {
   kScore,        // pops tricks; suit = denomination, arg = level, seat = 1 when vulnerable
   kImps,         // pops a score difference
   kNegate, kNot, kTruth,
-  kAdd, kSubtract, kMultiply, kDivide, kRemainder,  // divide, remainder: arg = source offset
+  kAdd, kSubtract, kMultiply, kDivide, kRemainder,  // divide: arg 1 exact, 0 truncating
   kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual,
   kJumpIfZeroElsePop,     // && : top 0 -> keep it and jump by arg; else pop
   kJumpIfNonZeroElsePop,  // || : top non-zero -> make it 1 and jump by arg; else pop
