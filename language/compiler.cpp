@@ -405,9 +405,12 @@ class Compiler {
   }
 
   void ParseActions(std::vector<Action>& actions) {
-    do {
+    while (true) {
       actions.push_back(ParseAction());
-    } while (TakeSign(","));
+      if (!TakeSign(",")) break;
+      // dealer takes a comma after the last action.
+      if (lexer_->Peek().kind == TokenKind::kEnd || IsStatementWord(PeekWord())) break;
+    }
   }
 
   // Whether an optional expression follows (printcompact, printoneline).
