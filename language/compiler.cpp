@@ -178,6 +178,25 @@ PointTables::PointTables() {
   set(8, {1, 1, 1, 1});           // top4
   set(9, {1, 1, 1, 1, 1});        // top5
   set(10, {6, 4, 2, 1});          // c13
+  Prepare();
+}
+
+void PointTables::Prepare() {
+  for (size_t table = 0; table < values.size(); ++table) {
+    for (unsigned ranks = 0; ranks < 128; ++ranks) {
+      double total = 0;
+      for (int rank = 0; rank < 7; ++rank)
+        if (ranks & (1u << rank)) total += values[table][static_cast<size_t>(rank)];
+      high[table][ranks] = total;
+    }
+    for (unsigned ranks = 0; ranks < 64; ++ranks) {
+      double total = 0;
+      for (int rank = 0; rank < 6; ++rank)
+        if (ranks & (1u << rank)) total += values[table][static_cast<size_t>(7 + rank)];
+      low[table][ranks] = total;
+    }
+  }
+  usualHcp = values[0] == CardValues{4, 3, 2, 1};
 }
 
 }  // namespace detail
@@ -265,6 +284,7 @@ class Compiler {
   // decimal number or on a card table with a value that is not whole, and truncates as
   // dealer's does otherwise.
   void Finish() {
+    tables_->Prepare();
     uint32_t realTables = 0;
     for (size_t table = 0; table < tables_->values.size(); ++table)
       for (const double value : tables_->values[table])

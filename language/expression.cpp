@@ -28,15 +28,6 @@ const std::array<int16_t, 8192>& QualityTable() {
   return table;
 }
 
-double PointsOf(const detail::CardValues& values, unsigned ranks) {
-  double total = 0;
-  while (ranks != 0) {
-    total += values[static_cast<size_t>(std::countr_zero(ranks))];
-    ranks &= ranks - 1;
-  }
-  return total;
-}
-
 }  // namespace
 
 std::string SourceError::Format() const {
@@ -60,7 +51,6 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
   for (int seat = 0; seat < kSeats; ++seat) seats[seat] = SeatOfTurnedDeal(context.pair, seat);
   seats[detail::kDeclarerSeat] = context.declarer;
   seats[detail::kDummySeat] = context.dummy;
-  const detail::CardValues* tables = program.tables->values.data();
   const detail::ShapeSet* shapes = program.shapes->data();
 
   double stack[detail::kMaxStackDepth + 1];
@@ -84,12 +74,17 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
       case Op::kPush: stack[++top] = step.value; break;
       case Op::kLength: stack[++top] = hand[step.suit].length; break;
       case Op::kPoints: {
-        const detail::CardValues& values = tables[step.arg];
+        const detail::PointTables& points = *program.tables;
+        const auto& high = points.high[static_cast<size_t>(step.arg)];
+        const auto& low = points.low[static_cast<size_t>(step.arg)];
+        const auto suitPoints = [&](int suit) {
+          const unsigned ranks = hand[suit].ranks;
+          return high[ranks & 127u] + low[(ranks >> 7) & 63u];
+        };
         double total = 0;
-        if (step.suit == detail::kAllSuits)
-          for (int suit = 0; suit < kSuits; ++suit) total += PointsOf(values, hand[suit].ranks);
-        else
-          total = PointsOf(values, hand[step.suit].ranks);
+        if (step.suit != detail::kAllSuits) total = suitPoints(step.suit);
+        else if (step.arg == 0 && points.usualHcp) total = deal.hcp[seat];
+        else total = suitPoints(0) + suitPoints(1) + suitPoints(2) + suitPoints(3);
         stack[++top] = total;
         break;
       }

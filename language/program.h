@@ -55,7 +55,14 @@ using CardValues = std::array<double, 13>;
 // for all of them wherever it stands.
 struct PointTables {
   std::array<CardValues, 11> values;
+  // Filled by Prepare once the values are final: a holding's points in two lookups, its
+  // seven highest ranks (A..8) and its six lowest (7..2); and whether hcp's table is the
+  // usual 4 3 2 1, which the decoded deal has counted already.
+  std::array<std::array<double, 128>, 11> high{};
+  std::array<std::array<double, 64>, 11> low{};
+  bool usualHcp = true;
   PointTables();
+  void Prepare();
 };
 
 // A set of hand patterns: bit s*196 + h*14 + d for spades s, hearts h, diamonds d (the
