@@ -155,6 +155,13 @@ bool QueryRun::Take(const Deal& deal, std::string& out, SourceError& error) {
   return RunActions(deal, out, error);
 }
 
+bool QueryRun::TakeJudged(const Deal& deal, bool meets, std::string& out, SourceError& error) {
+  ++generated_;
+  if (!meets) return true;
+  ++produced_;
+  return RunActions(deal, out, error);
+}
+
 bool QueryRun::RunActions(const Deal& deal, std::string& out, SourceError& error) {
   const DealContext context{&deal};
   const auto evaluate = [&](const Expression& expression, double& value) {

@@ -37,6 +37,13 @@ class QueryRun {
   // the actions, appending what they print now to `out`. Returns false on a run-time
   // fault of an expression; `error` then says where and on which deal.
   bool Take(const Deal& deal, std::string& out, SourceError& error);
+  // The same with the condition already judged (meets: whether the deal met it).
+  bool TakeJudged(const Deal& deal, bool meets, std::string& out, SourceError& error);
+
+  // The condition, absent when every deal is taken.
+  const Expression* condition() const { return file_.condition ? &*file_.condition : nullptr; }
+  // Deals the generate limit still lets the run look at.
+  int64_t DealsStillWanted() const { return generateLimit_ - generated_; }
 
   // What is printed after the last deal: print's pages, the averages and frequencies in
   // the order of the actions, then the counts of deals generated and produced. Returns

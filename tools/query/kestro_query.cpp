@@ -20,6 +20,7 @@
 
 #include "kestro_version.h"
 #include "language/query_file.h"
+#include "language/query_pass.h"
 #include "language/query_run.h"
 #include "library/deal_source.h"
 #include "library/library_choice.h"
@@ -41,7 +42,8 @@ constexpr char kUsage[] =
     "  --library FILE    read FILE instead of DIR's library: any of the forms .bin, .asc, .zrd\n"
     "                    and .pbn (with its tricks); given several times, the files are one\n"
     "                    library in that order\n"
-    "  --threads N       threads that evaluate the condition (default: the machine's, at most 16)\n"
+    "  --threads N       threads that decode the deals and test the condition (default 1); the\n"
+    "                    actions run on one. More help a costly condition on an idle machine\n"
     "  --seed S          the seed that the last lines and printpbn name, as dealer -s S names\n"
     "                    its own; the deals are the library's whatever it is\n"
     "  --help            this text\n"
@@ -153,33 +155,26 @@ int main(int argc, char** argv) {
   settings.seed = arguments.seed;
   kestro::language::QueryRun run(query, settings);
 
+  kestro::language::QueryPassOptions options;
+  options.threads = arguments.threads > 0 ? arguments.threads : 1;
+  options.stop = &interrupted;
+  options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
+  options.flush = Flush;
   std::string out;
-  kestro::Deal deal;
-  kestro::Status status = kestro::Status::Ok();
-  int64_t dealsRead = 0;
-  while (run.WantsMore() && !interrupted.load()) {
-    if (!source.NextDeal(deal, status)) {
-      if (!status) {
-        progress.EndLine();
-        Flush(out);
-        return Failed(status.message());
-      }
-      break;
-    }
-    ++dealsRead;
-    kestro::language::SourceError fault;
-    if (!run.Take(deal, out, fault)) {
-      progress.EndLine();
-      Flush(out);
-      std::fflush(stdout);
-      std::cerr << fault.Format() << "\n";
+  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(source, run, options, out);
+  using Outcome = kestro::language::QueryPassResult::Outcome;
+  if (result.outcome == Outcome::kReadFailed || result.outcome == Outcome::kFault ||
+      result.outcome == Outcome::kWriteFailed) {
+    progress.EndLine();
+    Flush(out);
+    std::fflush(stdout);
+    if (result.outcome == Outcome::kFault) {
+      std::cerr << result.message << "\n";
       return 1;
     }
-    if ((dealsRead & 4095) == 0) {
-      if (out.size() > (1 << 20) && !Flush(out)) return Failed("cannot write the output");
-      progress.Show(source.bytesRead(), source.totalBytes());
-    }
+    return Failed(result.outcome == Outcome::kWriteFailed ? "cannot write the output" : result.message);
   }
+  const int64_t dealsRead = result.dealsRead;
   progress.EndLine();
   std::string error;
   if (!run.Finish(out, progress.Seconds(), error)) {

@@ -17,7 +17,7 @@ struct Arguments {
   std::string folder = ".";                       // holding Library.bin or Library.asc
   std::vector<std::filesystem::path> libraries;   // --library, in order
   bool noCache = false;                           // accepted as the other tools take it; there is no cache here
-  int threads = 0;                                // 0: the machine's
+  int threads = 0;                                // 0: one
   bool seedGiven = false;
   long long seed = 0;
   std::string error;                              // not empty: refused with this message
