@@ -89,11 +89,39 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
     }
     return true;
   };
+  Status status = Status::Ok();
+  if (options.threads <= 1) {
+    // One thread: each deal decoded straight into one Deal, judged and acted on.
+    Deal deal;
+    while (run.WantsMore()) {
+      if ((result.dealsRead & (kBlockDeals - 1)) == 0) {
+        if (options.stop != nullptr && options.stop->load()) {
+          result.outcome = QueryPassResult::Outcome::kStopped;
+          return result;
+        }
+        if (!flush()) return result;
+        if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
+      }
+      if (!source.NextDeal(deal, status)) break;
+      ++result.dealsRead;
+      SourceError error;
+      if (!run.Take(deal, out, error)) {
+        result.outcome = QueryPassResult::Outcome::kFault;
+        result.message = error.Format();
+        return result;
+      }
+      if (out.size() > kFlushBytes && !flush()) return result;
+    }
+    if (!status) {
+      result.outcome = QueryPassResult::Outcome::kReadFailed;
+      result.message = status.message();
+    }
+    return result;
+  }
+
   const Expression* condition = run.condition();
   auto block = std::make_unique<Block>();
-  std::unique_ptr<Judges> judges;
-  if (options.threads > 1) judges = std::make_unique<Judges>(options.threads, *block, condition);
-  Status status = Status::Ok();
+  Judges judges(options.threads, *block, condition);
   bool ended = false;
   while (!ended && run.WantsMore()) {
     if (options.stop != nullptr && options.stop->load()) {
@@ -111,8 +139,7 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
       }
       ++block->count;
     }
-    if (judges) judges->JudgeBlock();
-    else Judge(*block, condition, 0, block->count);
+    judges.JudgeBlock();
     for (int i = 0; i < block->count && run.WantsMore(); ++i) {
       ++result.dealsRead;
       const Verdict verdict = block->verdicts[static_cast<size_t>(i)];

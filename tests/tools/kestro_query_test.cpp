@@ -198,6 +198,25 @@ TEST_F(KestroQueryOnFourBoards, ErrorsNameTheLineAndColumnAndWriteNothing) {
       << contract.output;
 }
 
+// Several threads judge the deals; the actions and so the output stay in library order.
+TEST(KestroQuery, ThreadsGiveTheSameOutput) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file,
+                          "produce 30\ncondition hcp(north) + hcp(south) >= 20 && loser(north) < 8\n"
+                          "action printoneline, printes (cccc(south), \" \", tricks(south, hearts), \\n), "
+                          "average hcp(west), frequency (spades(north), 2, 5, hcp(east), 5, 15)\n");
+  const std::string library = kestro_test::TestData("first200.bin").string();
+  const ToolRun one = RunWords({kQuery, file.string(), "--library", library});
+  ASSERT_EQ(one.status, 0) << one.output;
+  EXPECT_NE(one.output.find("Produced 30 hands"), std::string::npos);
+  for (const char* threads : {"2", "3", "7"}) {
+    const ToolRun several = RunWords({kQuery, file.string(), "--library", library, "--threads", threads});
+    ASSERT_EQ(several.status, 0) << several.output;
+    EXPECT_EQ(Comparable(several.output), Comparable(one.output)) << threads << " threads";
+  }
+}
+
 TEST(KestroQuery, RefusesSwappingAndBadArguments) {
   const std::string library = kestro_test::TestData("query4.pbn").string();
   ToolRun run = RunWords({kQuery, "x.dl", "-2"});
