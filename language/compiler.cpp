@@ -5,6 +5,7 @@
 // they denote".
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -228,6 +229,11 @@ class Compiler {
         result = ParseExpressionObject();
       }
       Finish();
+      // The caption names the whole text: its identifiers are part of what it means.
+      std::string_view whole = source_->text;
+      while (!whole.empty() && std::isspace(static_cast<unsigned char>(whole.front()))) whole.remove_prefix(1);
+      while (!whole.empty() && std::isspace(static_cast<unsigned char>(whole.back()))) whole.remove_suffix(1);
+      programs_.back()->text = std::string(whole);
       return *std::move(result);
     } catch (const CompileFailure& failure) {
       return ErrorAt(failure.offset, failure.message);

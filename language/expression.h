@@ -49,6 +49,7 @@ namespace detail {
 struct Program;
 }
 
+// Copies share one compiled program; Evaluate may run on several threads at once.
 class Expression {
  public:
   // Booleans are 1 / 0 as in dealer. A run-time fault (see EvaluationFault) gives NaN,
@@ -57,7 +58,9 @@ class Expression {
   double Evaluate(const DealContext& context) const;
   double Evaluate(const DealContext& context, EvaluationFault& fault) const;
 
-  // The source text, for the one-line population caption.
+  // The source text, for the one-line population caption: all of the text given to
+  // CompileExpression (blanks around it removed), or the expression's own part of a
+  // dealer file.
   const std::string& Text() const;
 
   // Whether the expression names `declarer` or `dummy`, which only a tallied contract has.

@@ -70,7 +70,8 @@ TEST(Expression, CommentsIdentifiersAndPluralsAreDealers) {
       "both = fit == 7 && strong\n"
       "both ? losers(north) : 99";
   EXPECT_EQ(Value(text), 9);  // AKQJ none, three in each other suit
-  EXPECT_EQ(Compiled(text).Text(), "both ? losers(north) : 99");
+  EXPECT_EQ(Compiled(text).Text(), text);
+  EXPECT_EQ(Compiled("  hcp(north) > 3\n").Text(), "hcp(north) > 3");
 }
 
 // West-East turned to North-South: north shows West's hand, south East's; declarer and
