@@ -2,13 +2,21 @@
 // hand-worked answers on four hand-made boards, the limits, the refusals and the errors.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "run_tool.h"
 #include "../core/test_files.h"
+
+extern char** environ;
 
 namespace {
 
@@ -215,6 +223,43 @@ TEST(KestroQuery, ThreadsGiveTheSameOutput) {
     ASSERT_EQ(several.status, 0) << several.output;
     EXPECT_EQ(Comparable(several.output), Comparable(one.output)) << threads << " threads";
   }
+}
+
+// Ctrl-C ends the run cleanly: what the deals read so far gave is printed, the message
+// says how many, and the exit status is 1.
+TEST(KestroQuery, AnInterruptEndsTheRunWithTheFiguresSoFar) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file, "condition cccc(north) + cccc(south) > 2000 || quality(east, spades) > 300\n"
+                                "action average cccc(west)\n");
+  fs::copy_file(kestro_test::TestData("first200.bin"), scratch.path() / "l.bin");
+  // The 200 deals 50,000 times over: ten million deals, far longer than the wait.
+  std::vector<std::string> words = {kQuery, file.string()};
+  for (int i = 0; i < 50000; ++i) words.insert(words.end(), {"--library", "l.bin"});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const fs::path output = scratch.path() / "out.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const fs::path before = fs::current_path();
+  fs::current_path(scratch.path());
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kQuery.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  fs::current_path(before);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string printed = kestro_test::ReadBytes(output);
+  EXPECT_NE(printed.find("Generated "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("kestro-query: interrupted after "), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Generated 10000000 hands"), std::string::npos) << printed;
 }
 
 TEST(KestroQuery, RefusesSwappingAndBadArguments) {

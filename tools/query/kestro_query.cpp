@@ -114,6 +114,8 @@ std::string Today() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   if (kestro::AnswerVersion(argc, argv, "kestro-query")) return 0;
   const kestro::query::Arguments arguments = kestro::query::Parse(argc, argv);
   if (arguments.help) {
@@ -145,8 +147,6 @@ int main(int argc, char** argv) {
   kestro::DealSource source;
   if (const kestro::Status status = source.Open(files); !status) return Failed(status.message());
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
   TerminalProgress progress;
   kestro::language::QueryRunSettings settings;
   settings.fileName = arguments.file.filename().string();
