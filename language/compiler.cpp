@@ -5,6 +5,7 @@
 // they denote".
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -179,23 +180,15 @@ PointTables::PointTables() {
   set(8, {1, 1, 1, 1});           // top4
   set(9, {1, 1, 1, 1, 1});        // top5
   set(10, {6, 4, 2, 1});          // c13
-  Prepare();
 }
 
 void PointTables::Prepare() {
   for (size_t table = 0; table < values.size(); ++table) {
-    for (unsigned ranks = 0; ranks < 128; ++ranks) {
-      double total = 0;
-      for (int rank = 0; rank < 7; ++rank)
-        if (ranks & (1u << rank)) total += values[table][static_cast<size_t>(rank)];
-      high[table][ranks] = total;
-    }
-    for (unsigned ranks = 0; ranks < 64; ++ranks) {
-      double total = 0;
-      for (int rank = 0; rank < 6; ++rank)
-        if (ranks & (1u << rank)) total += values[table][static_cast<size_t>(7 + rank)];
-      low[table][ranks] = total;
-    }
+    // Each holding is the one without its lowest bit, plus that bit's card.
+    for (unsigned ranks = 1; ranks < 128; ++ranks)
+      high[table][ranks] = high[table][ranks & (ranks - 1)] + values[table][static_cast<size_t>(std::countr_zero(ranks))];
+    for (unsigned ranks = 1; ranks < 64; ++ranks)
+      low[table][ranks] = low[table][ranks & (ranks - 1)] + values[table][7 + static_cast<size_t>(std::countr_zero(ranks))];
   }
   usualHcp = values[0] == CardValues{4, 3, 2, 1};
 }
@@ -803,13 +796,15 @@ class Compiler {
               match = true;
               for (int i = 0; i < 4; ++i) match = match && (pattern[i] < 0 || pattern[i] == lengths[i]);
             } else {
-              // Some order of the suits fits the pattern.
-              int order[4] = {0, 1, 2, 3};
-              do {
-                bool fits = true;
-                for (int i = 0; i < 4; ++i) fits = fits && (pattern[i] < 0 || pattern[i] == lengths[order[i]]);
-                match = fits;
-              } while (!match && std::next_permutation(order, order + 4));
+              // Some order of the suits fits the pattern: its fixed lengths are among the hand's.
+              int left[4] = {lengths[0], lengths[1], lengths[2], lengths[3]};
+              match = true;
+              for (int i = 0; i < 4 && match; ++i) {
+                if (pattern[i] < 0) continue;
+                int* found = std::find(left, left + 4, pattern[i]);
+                if (found == left + 4) match = false;
+                else *found = -1;
+              }
             }
             if (!match) continue;
             const int bit = detail::ShapeIndex(s, h, d);
