@@ -1,5 +1,5 @@
-// --no-cache and --library FILE (repeatable), which the tools that scan a library take
-// alike.
+// --no-cache, --wait and --library FILE (repeatable), which the tools that scan a
+// library take alike.
 #pragma once
 
 #include <string_view>
@@ -13,6 +13,10 @@ bool TakeLibraryArgument(int argc, const char* const* argv, int& i, Arguments& r
   const std::string_view argument = argv[i];
   if (argument == "--no-cache") {
     result.noCache = true;
+    return true;
+  }
+  if (argument == "--wait") {
+    result.wait = true;
     return true;
   }
   if (argument != "--library") return false;
