@@ -13,8 +13,10 @@
 
 #include "stats/result_files.h"
 #include "ui/comments.h"
+#include "ui/folder_guard.h"
 #include "ui/graphs.h"
 #include "ui/language_choice.h"
+#include "ui/table_captions.h"
 #include "ui/twips.h"
 #include "ui/web_pages.h"
 #include "ui/window_services.h"
@@ -282,13 +284,15 @@ void MainWindow::WireControls() {
     });
   }
   connect(Language_, &ClickableLabel::clicked, this, &MainWindow::ToggleLanguage);
-  connect(LibraryName_, &ClickableLabel::clicked, this, [this] {
-    if (SwitchLibraryForm(run_->folder, run_->library)) LibraryName_->setText(FromUtf8(run_->library.labelCaption));
-  });
+  connect(LibraryName_, &ClickableLabel::clicked, this, [this] { SwitchFormInWindow(*this); });
   connect(cmdStart_, &QPushButton::clicked, this, &MainWindow::PressStart);
   connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::End);
   connect(cmdTable_, &QPushButton::clicked, this, &MainWindow::ShowTable);
-  connect(cmdGrph_, &QPushButton::clicked, this, [this] { graphs_->OpenProbabilityGraph(); });
+  connect(cmdGrph_, &QPushButton::clicked, this, [this] {
+    if (CatchLibraryChange(*this)) return;
+    graphs_->OpenProbabilityGraph();
+    if (const QString partial = PartialTallyMessage(*run_, ui_.LanguageIndex); !partial.isEmpty()) ShowMessage(partial);
+  });
   connect(cmdGraphHCP_, &QPushButton::clicked, this, [this] { graphs_->OpenHcpFrequencyGraph(); });
   connect(cmdDownload_, &QPushButton::clicked, this,
           [this] { OpenPage(WebPageAddress(WebPage::kDownload, ui_.LanguageIndex)); });
@@ -319,6 +323,11 @@ MainWindow::StartupResult MainWindow::Startup() {
   show();
 
   if (ChkZip()) return StartupResult::kArchiveFolder;
+  if (QString refused; !TakeFolderForWindow(lock_, run_->folder, ui_.LanguageIndex, this, options_.folderInUse, refused)) {
+    HideAllButEnd();
+    ShowMessage(refused);
+    return StartupResult::kFolderInUse;
+  }
   run_->library = ChooseLibraryAtStartup(run_->folder);
   if (!run_->library.found) {
     LibraryNotFound(FromUtf8(run_->library.libraryPath));
@@ -327,6 +336,11 @@ MainWindow::StartupResult MainWindow::Startup() {
   }
   // Results of another library are moved aside before the cache rule decides the mode.
   const StartupNotes settled = SettleRunFiles(*run_);
+  if (!settled.failure.empty()) {
+    HideAllButEnd();
+    ShowMessage(ResultsNotMovedText(settled.failure, ui_.LanguageIndex));
+    return StartupResult::kResultsNotMoved;
+  }
   LibraryName_->setText(FromUtf8(run_->library.labelCaption));
   LibraryName_->show();
   tBox_->setText(QString::number(run_->library.dealCount));
@@ -527,6 +541,7 @@ void MainWindow::LoadTab() {
     if (ui_.ShowComment) ui_.ShowComment();
   });
   tables_.erase(std::remove(tables_.begin(), tables_.end(), nullptr), tables_.end());
+  RenameOlderTables(tables_, caption);
   tables_.push_back(table);
   lastTable_ = table;
   table->show();
@@ -596,6 +611,7 @@ void MainWindow::ShowTable() {
     tableState_ = TableState::kReshowOffered;
   switch (tableState_) {
     case TableState::kClosed: {
+      if (CatchLibraryChange(*this)) return;
       if (found != nullptr) {
         RestoreWindow(found);
         return;
@@ -610,6 +626,10 @@ void MainWindow::ShowTable() {
       run_->tally = tally;
       LoadTab();
       ShowWholeTable();
+      if (const QString partial = PartialTallyMessage(*run_, ui_.LanguageIndex); !partial.isEmpty()) {
+        ShowMessage(partial);
+        if (lastTable_ != nullptr) lastTable_->SetCoverageNote(partial);
+      }
       return;
     }
     case TableState::kShown:
@@ -662,6 +682,8 @@ void MainWindow::PressStart() {
   if (starting) {
     MarkDealBox(false);
     ShowMessage(QString());
+    // A library replaced since its deals were counted: the new count first, no scan.
+    if (!run_->scanRunning && CatchLibraryChange(*this)) return;
   }
   // A press during a scan reaches here from the scan's checkpoint, inside the first press.
   const bool nested = startPressDepth_ > 0;

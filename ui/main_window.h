@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/folder_lock.h"
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
 #include "ui/startup_checks.h"
@@ -59,6 +60,9 @@ class MainWindow : public QWidget, public ScanHooks {
     std::function<bool(const QString&)> openWebPage;
     // Replaces the process environment where the start-up language reads the locale.
     std::function<QByteArray(const char*)> environment;
+    // Asked while another program holds the folder's lock: true tries again. Empty
+    // means a message box with Try again and Close.
+    std::function<bool(const QString&)> folderInUse;
     // The pause between the missing-library message and the library page.
     int libraryWaitMilliseconds = 3000;
     // A scan hands control to the event loop at its checkpoints, but at most once in
@@ -71,6 +75,8 @@ class MainWindow : public QWidget, public ScanHooks {
     kArchiveFolder,    // stopped by the archive check: message and End only
     kLibraryNotFound,  // stopped, library page opened: message and End only
     kEnded,            // End was pressed during the start-up
+    kFolderInUse,      // another program holds the folder's results: message and End only
+    kResultsNotMoved,  // another library's results could not be moved aside: message and End only
   };
 
   MainWindow();
@@ -103,6 +109,8 @@ class MainWindow : public QWidget, public ScanHooks {
   void LibraryNotFound(const QString& fileName);
   // Closes every window of the program and ends it, also during a scan.
   void End();
+  // The message line: shown with the text, hidden when it is empty.
+  void ShowMessage(const QString& text);
 
   // The state every window shares.
   RunState& run() { return *run_; }
@@ -155,7 +163,6 @@ class MainWindow : public QWidget, public ScanHooks {
   void WireControls();
   void ApplyBackground();
   void HideAllButEnd();
-  void ShowMessage(const QString& text);
   bool OpenPage(const QString& address);
   void OnTableClosing(TableWindow* window);
   // Takes the table that a scan put above every window out of the topmost band.
@@ -166,6 +173,8 @@ class MainWindow : public QWidget, public ScanHooks {
   void FlushScanDisplay();
 
   Options options_;
+  // Held from start-up to the end: the window is the folder's one writer.
+  FolderLock lock_;
   std::unique_ptr<RunState> run_;
   UiState ui_;
   std::unique_ptr<GraphWindows> graphs_;
