@@ -32,8 +32,9 @@ Status CheckScannedLibraryUnchanged(RunState& state) {
 
 bool LibraryChangedSinceCount(const RunState& state) {
   if (!state.library.found) return false;
+  // A file that is gone is left for the scan to report: it cannot be counted again.
   const std::optional<LibraryStamp> now = StampOfRunLibrary(state);
-  return !now || !state.countedStamp || !(*now == *state.countedStamp);
+  return now && !(state.countedStamp && *now == *state.countedStamp);
 }
 
 StartupNotes ResettleLibrary(RunState& state) {

@@ -24,8 +24,8 @@ std::optional<LibraryStamp> StampOfRunLibrary(const RunState& state);
 // fails with a message saying why. A run with no such record passes.
 Status CheckScannedLibraryUnchanged(RunState& state);
 
-// Whether the library file has changed (or gone) since its deals were counted
-// (state.countedStamp).
+// Whether the library file has changed since its deals were counted
+// (state.countedStamp). A file that is gone has not: the scan says it cannot be read.
 bool LibraryChangedSinceCount(const RunState& state);
 
 // The library choice or the file changed: its deals are counted again and the start-up

@@ -162,7 +162,11 @@ std::optional<FileStamp> ReadFileStamp(std::istringstream& in) {
     return file;
   }
   int64_t inode = 0;
-  if (file.size < 0 || !ReadNumber(in, file.modified) || !ReadNumber(in, file.changed) || !ReadNumber(in, inode))
+  std::string changed;
+  if (file.size < 0 || !ReadNumber(in, file.modified) || !(in >> changed) || !ReadNumber(in, inode)) return std::nullopt;
+  // -1: a stamp read from an earlier version's record, written again.
+  const auto parsed = std::from_chars(changed.data(), changed.data() + changed.size(), file.changed);
+  if (parsed.ec != std::errc() || parsed.ptr != changed.data() + changed.size() || file.changed < -1)
     return std::nullopt;
   file.inode = static_cast<uint64_t>(inode);
   std::getline(in >> std::ws, file.name);

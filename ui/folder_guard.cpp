@@ -59,16 +59,19 @@ bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, 
 bool CatchLibraryChange(MainWindow& window) {
   RunState& run = window.run();
   if (!LibraryChangedSinceCount(run)) return false;
+  const int64_t before = run.library.dealCount;
   const StartupNotes notes = ResettleLibrary(run);
   const int language = window.ui().LanguageIndex;
-  window.tBox()->setText(QString::number(run.library.dealCount));
+  const bool recounted = run.library.dealCount != before;
+  if (recounted) window.tBox()->setText(QString::number(run.library.dealCount));
   window.EnableDisableButtons();
   QStringList lines;
-  lines << (language == 0 ? QStringLiteral("%1 has changed: it holds %2 deals now, and the deal box says so. Press "
-                                           "Start to scan it.")
-                          : QStringLiteral("%1 が変わりました。今は %2 ハンドあり, 調べるハンドの個数もそう直しました。"
-                                           "開始を押すと調べます。"))
-                 .arg(FromUtf8(run.library.libraryPath), QString::number(run.library.dealCount));
+  if (recounted)
+    lines << (language == 0 ? QStringLiteral("%1 has changed: it holds %2 deals now, and the deal box says so. "
+                                             "Press Start to scan it.")
+                            : QStringLiteral("%1 が変わりました。今は %2 ハンドあり, 調べるハンドの個数もそう直し"
+                                             "ました。開始を押すと調べます。"))
+                   .arg(FromUtf8(run.library.libraryPath), QString::number(run.library.dealCount));
   if (notes.setAside)
     lines << (language == 0 ? QStringLiteral("The results of the other library went to %1.")
                             : QStringLiteral("別のライブラリの結果は %1 に移しました。"))
@@ -83,8 +86,9 @@ bool CatchLibraryChange(MainWindow& window) {
     window.cmdTable()->setEnabled(false);
     window.cmdGrph()->setEnabled(false);
   }
-  window.ShowMessage(lines.join(QLatin1Char(' ')));
-  return true;
+  if (!lines.isEmpty()) window.ShowMessage(lines.join(QLatin1Char(' ')));
+  // A file of as many deals, its results settled, is scanned as asked.
+  return recounted || !notes.failure.empty();
 }
 
 void SwitchFormInWindow(MainWindow& window) {

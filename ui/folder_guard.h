@@ -32,9 +32,10 @@ bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, 
                          const FolderInUseQuestion& ask, QString& message);
 
 // Before a scan or a look at results: when the library file has changed since its deals
-// were counted, counts them again, makes the start-up steps on files anew, puts the new
-// count in the deal box and says so on the message line. Returns whether it changed
-// (the scan that was asked for does not run: the user sees the new count first).
+// were counted, counts them again and makes the start-up steps on files anew (results
+// of another library go aside). When the count changed it goes into the deal box and
+// the message line says so: true, and the scan or look asked for does not happen, so
+// the user sees the new count first. A file of as many deals gives false: go on.
 bool CatchLibraryChange(MainWindow& window);
 
 // A click on the library label: the other form, counted, with the results that go

@@ -219,7 +219,8 @@ TEST_F(KillTest, KilledScansLeaveWholeFiles) {
       std::vector<std::string> names;
       for (const auto& entry : fs::directory_iterator(folder_ / "DataFiles")) {
         const std::string name = entry.path().filename().string();
-        if (name != "Kestro.bin" && name != "HCPfreq.dat" && name != "KestroLibrary.txt" &&
+        if (name != "Kestro.bin" && name != "HCPfreq.dat" && name != "KestroLibrary.txt" && name != "Kestro.lock" &&
+            name != "KestroTallies.txt" &&
             (name.size() < 4 || name.substr(name.size() - 4) != ".dat"))
           names.push_back(name);
       }
