@@ -74,17 +74,21 @@ struct MovePlan {
 // A stand-in for faults that tests cannot otherwise bring about at a chosen moment,
 // read from the environment variable KESTRO_TEST_MOVE_FAULT, which only tests set:
 //   mkdir      the folder for results set aside cannot be created;
-//   kill-at-N  the process kills itself at step N of a journaled move: 0 before the
-//              journal is written, 1..n before the n moves, n + 1 before the journal
-//              is removed.
+//   kill-at-N  the process kills itself at step N (from 0) of its journaled moves,
+//              counted over all the moves of the run: a move of n files takes n + 2
+//              steps (before its journal is written, before each file, before the
+//              journal is removed), so a swap back that sets one library's results
+//              aside and restores the other's can be killed in either.
 std::string MoveFault() {
   const char* fault = std::getenv("KESTRO_TEST_MOVE_FAULT");
   return fault != nullptr ? std::string(fault) : std::string();
 }
 
-void MaybeKilledAt(size_t step) {
+void MaybeKilled() {
+  static size_t step = 0;
   const std::string fault = MoveFault();
   if (fault.rfind("kill-at-", 0) == 0 && fault.substr(8) == std::to_string(step)) std::raise(SIGKILL);
+  ++step;
 }
 
 std::string FormatMoveJournal(const MovePlan& plan) {
@@ -122,17 +126,17 @@ std::optional<MovePlan> ReadMoveJournal(const std::filesystem::path& path) {
 // The moves of a journal from the given one on: a move already done (its file gone, its
 // target there) is passed over, so the same journal can be carried out again after a
 // kill. The journal goes once every file is where it was going.
-Status Resume(const std::filesystem::path& folder, const MovePlan& plan, size_t firstStep) {
+Status Resume(const std::filesystem::path& folder, const MovePlan& plan, bool mayBeKilled) {
   std::error_code error;
   for (size_t i = 0; i < plan.moves.size(); ++i) {
-    if (firstStep > 0) MaybeKilledAt(firstStep + i);
+    if (mayBeKilled) MaybeKilled();
     const std::filesystem::path from = folder / plan.moves[i].first, to = folder / plan.moves[i].second;
     if (!std::filesystem::exists(from, error) || std::filesystem::exists(to, error)) continue;
     std::filesystem::rename(from, to, error);
     if (error)
       return Status::Error("Cannot move " + from.string() + " to " + to.string() + ": " + error.message());
   }
-  if (firstStep > 0) MaybeKilledAt(firstStep + plan.moves.size());
+  if (mayBeKilled) MaybeKilled();
   if (!plan.removeFolder.empty()) std::filesystem::remove(folder / plan.removeFolder, error);  // only when empty
   std::filesystem::remove(folder / kMoveJournalFile, error);
   if (error) return Status::Error("Cannot remove " + (folder / kMoveJournalFile).string() + ": " + error.message());
@@ -142,10 +146,10 @@ Status Resume(const std::filesystem::path& folder, const MovePlan& plan, size_t 
 // Intent first, then the moves, then the journal goes: a kill at any point leaves a
 // journal that the next start carries out to the end.
 Status CarryOut(const std::filesystem::path& folder, const MovePlan& plan) {
-  MaybeKilledAt(0);
+  MaybeKilled();
   const Status written = WriteFileAtomically(folder / kMoveJournalFile, FormatMoveJournal(plan));
   if (!written) return written;
-  return Resume(folder, plan, 1);
+  return Resume(folder, plan, true);
 }
 
 // "size modified changed inode name", the name the rest of the line (a path may hold
@@ -354,7 +358,7 @@ Status FinishInterruptedMoves(const std::filesystem::path& folder, bool* finishe
     return Status::Ok();
   }
   if (finished != nullptr) *finished = true;
-  return Resume(folder, *plan, 0);
+  return Resume(folder, *plan, false);
 }
 
 }  // namespace kestro
