@@ -346,10 +346,31 @@ Status RestoreResults(const std::filesystem::path& folder, const LibraryIdentity
   return CarryOut(folder, plan);
 }
 
+namespace {
+
+// A folder made for results set aside, left empty by a kill before its journal.
+void RemoveEmptyAsideFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::vector<std::filesystem::path> empty;
+  for (std::filesystem::directory_iterator it(folder / kDataFolder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (it->path().filename().string().rfind("Library-", 0) == 0 && it->is_directory(ignored) &&
+        std::filesystem::is_empty(it->path(), ignored))
+      empty.push_back(it->path());
+  }
+  for (const std::filesystem::path& path : empty) std::filesystem::remove(path, error);
+}
+
+}  // namespace
+
 Status FinishInterruptedMoves(const std::filesystem::path& folder, bool* finished) {
   if (finished != nullptr) *finished = false;
   std::error_code error;
-  if (!std::filesystem::exists(folder / kMoveJournalFile, error)) return Status::Ok();
+  if (!std::filesystem::exists(folder / kMoveJournalFile, error)) {
+    RemoveEmptyAsideFolders(folder);
+    return Status::Ok();
+  }
   std::optional<MovePlan> plan = ReadMoveJournal(folder / kMoveJournalFile);
   if (!plan) {
     // A journal is written whole before any file moves (its temporary file is renamed
@@ -358,7 +379,9 @@ Status FinishInterruptedMoves(const std::filesystem::path& folder, bool* finishe
     return Status::Ok();
   }
   if (finished != nullptr) *finished = true;
-  return Resume(folder, *plan, false);
+  const Status status = Resume(folder, *plan, false);
+  if (status) RemoveEmptyAsideFolders(folder);
+  return status;
 }
 
 }  // namespace kestro

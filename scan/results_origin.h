@@ -79,7 +79,8 @@ Status RestoreResults(const std::filesystem::path& folder, const LibraryIdentity
 // first file moves and removed after the last, so a run killed in between leaves it.
 // FinishInterruptedMoves, run at start-up before anything reads the record, carries out
 // the moves it lists that are not done yet, so the results end where the interrupted
-// move was taking them and are never left in DataFiles without their record.
+// move was taking them and are never left in DataFiles without their record. It also
+// removes an empty folder of results set aside, which a kill before the journal leaves.
 inline const char kMoveJournalFile[] = "DataFiles/KestroMoves.txt";
 // finished receives whether there was a move to finish.
 Status FinishInterruptedMoves(const std::filesystem::path& folder, bool* finished = nullptr);
