@@ -87,8 +87,9 @@ bool CatchLibraryChange(MainWindow& window) {
     window.cmdGrph()->setEnabled(false);
   }
   if (!lines.isEmpty()) window.ShowMessage(lines.join(QLatin1Char(' ')));
-  // A file of as many deals, its results settled, is scanned as asked.
-  return recounted || !notes.failure.empty();
+  // A file of as many deals whose results stay as they were is scanned (or shown) as
+  // asked; when results moved, the user reads of it first.
+  return recounted || !notes.failure.empty() || notes.setAside || notes.restored;
 }
 
 void SwitchFormInWindow(MainWindow& window) {

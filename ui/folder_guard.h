@@ -35,7 +35,8 @@ bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, 
 // were counted, counts them again and makes the start-up steps on files anew (results
 // of another library go aside). When the count changed it goes into the deal box and
 // the message line says so: true, and the scan or look asked for does not happen, so
-// the user sees the new count first. A file of as many deals gives false: go on.
+// the user sees the new count first; so when results were moved. A file of as many
+// deals whose results stay gives false: go on.
 bool CatchLibraryChange(MainWindow& window);
 
 // A click on the library label: the other form, counted, with the results that go
