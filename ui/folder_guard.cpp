@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "scan/library_watch.h"
+#include "scan/run_folder.h"
 #include "stats/tally_coverage.h"
 #include "ui/main_window.h"
 
@@ -44,7 +45,7 @@ QString ResultsNotMovedText(const std::string& failure, int language) {
 bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, int language, QWidget* parent,
                          const FolderInUseQuestion& ask, QString& message) {
   while (true) {
-    const Status taken = lock.Acquire(folder, FolderLockKind::kExclusive, "KestroPlay", false);
+    const Status taken = TakeProgramFolder(folder, lock, FolderLockKind::kExclusive, "KestroPlay", false);
     if (taken) return true;
     if (!lock.busy()) {
       message = FromUtf8(taken.message());

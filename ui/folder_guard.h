@@ -26,7 +26,8 @@ QString FolderInUseText(const std::string& holder, const std::string& folder, in
 QString ResultsNotMovedText(const std::string& failure, int language);
 
 // Takes the exclusive lock of the folder for the window, asking (ask, or a message box
-// with Retry and Close) while another program holds it. False when the user gave up or
+// with Try again and Close) while another program holds it, and clears the temporary
+// files that killed programs left there. False when the user gave up or
 // the lock file cannot be made; message then says why.
 bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, int language, QWidget* parent,
                          const FolderInUseQuestion& ask, QString& message);
