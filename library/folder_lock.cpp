@@ -53,6 +53,12 @@ Status FolderLock::Acquire(const std::filesystem::path& folder, FolderLockKind k
   const short type = kind == FolderLockKind::kExclusive ? F_WRLCK : F_RDLCK;
   if (!SetLock(fd, type, kRunByte, false)) {
     const int error = errno;
+    // A file system that keeps no locks (some network shares): the run goes on as the
+    // folder's only program, which is all such a folder can promise.
+    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+      fd_ = fd;
+      return Status::Ok();
+    }
     if (error != EAGAIN && error != EACCES) {
       ::close(fd);
       return Status::Error("Cannot lock " + path.string() + ": " + std::strerror(error));
