@@ -22,6 +22,7 @@ struct ScanArguments {
   bool textForm = false;         // --form asc
   int languageIndex = 0;         // --language ja gives 1
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
+  bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
   std::string error;             // not empty: the arguments are refused with this message
 };
