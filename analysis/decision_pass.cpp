@@ -1,0 +1,309 @@
+#include "analysis/decision_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "analysis/named_counts.h"
+#include "evaluation/contract.h"
+#include "evaluation/options.h"
+#include "library/deal_source.h"
+#include "library/library_file.h"
+#include "scan/scan_driver.h"
+
+namespace kestro {
+
+DecisionCount DecisionCount::Of(const CountId& id) {
+  DecisionCount count;
+  count.name = id.Name();
+  count.id = id;
+  count.kind = id.named ? Kind::kNamed : Kind::kCombination;
+  count.scale = id.named ? NamedCountScale(id.evaluation) : CountScale{};
+  return count;
+}
+
+CountScale DecisionCount::UserCountScale() { return CountScale{2, -40, 241}; }
+
+DecisionCount DecisionCount::User(std::string name, HandValue value, CountScale scale) {
+  DecisionCount count;
+  count.name = std::move(name);
+  count.kind = Kind::kUser;
+  count.value = std::move(value);
+  count.scale = scale;
+  return count;
+}
+
+void DecisionTally::Reset(const CountScale& newScale, int newReplicates) {
+  scale = newScale;
+  replicates = newReplicates;
+  hands = 0;
+  const size_t size = static_cast<size_t>(scale.bins) * kStrainClasses * kTrickRows;
+  cells.assign(size, 0);
+  resampled.assign(size * static_cast<size_t>(replicates), 0);
+}
+
+int64_t DecisionTally::BinHands(int bin) const {
+  int64_t total = 0;
+  const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
+  for (size_t i = first; i < first + kStrainClasses * kTrickRows; ++i) total += cells[i];
+  return total;
+}
+
+TrickDistribution DecisionTally::Distribution(int bin) const {
+  TrickDistribution distribution;
+  const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
+  for (int strain = 0; strain < kStrainClasses; ++strain)
+    for (int tricks = 0; tricks < kTrickRows; ++tricks)
+      distribution.hands[strain][tricks] = static_cast<double>(cells[first + strain * kTrickRows + tricks]);
+  return distribution;
+}
+
+TrickDistribution DecisionTally::Replicate(int bin, int replicate) const {
+  TrickDistribution distribution;
+  const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
+  for (int strain = 0; strain < kStrainClasses; ++strain)
+    for (int tricks = 0; tricks < kTrickRows; ++tricks)
+      distribution.hands[strain][tricks] = static_cast<double>(
+          resampled[(first + strain * kTrickRows + tricks) * static_cast<size_t>(replicates) + replicate]);
+  return distribution;
+}
+
+namespace {
+
+constexpr int kDealsPerWorker = 4096;
+
+// One hand of a buffer: where its deal's weights are, its strain class and tricks.
+struct BufferedHand {
+  uint32_t dealSlot;
+  uint8_t strain;
+  uint8_t tricks;
+};
+
+// The hands of one stretch of deals, with every count's bin of each (-1: left out).
+struct HandBuffer {
+  std::vector<BufferedHand> hands;
+  std::vector<int16_t> bins;     // [hand][count]
+  std::vector<uint8_t> weights;  // [deal slot][replicate]
+  int64_t populationHands = 0;
+  void Clear() {
+    hands.clear();
+    bins.clear();
+    weights.clear();
+    populationHands = 0;
+  }
+};
+
+int ClampBin(int64_t bin, int bins) { return static_cast<int>(bin < 0 ? 0 : bin >= bins ? bins - 1 : bin); }
+
+// Decodes and evaluates one stretch of deals into hands.
+struct Reader {
+  RecordFile library;
+  ContractTables contracts{};
+  CorrectionParts parts;
+  HandBuffer buffer;
+  Status status = Status::Ok();
+  std::vector<OptionSet> options;  // [count] for the combinations
+
+  void Begin() {
+    buffer.Clear();
+    status = Status::Ok();
+  }
+
+  void AddDeal(const Deal& deal, int64_t dealNumber, const DecisionPopulation& population,
+               const std::vector<DecisionCount>& counts, const DecisionControl& control) {
+    const size_t countNumber = counts.size();
+    bool anyHand = false;
+    const uint32_t slot = static_cast<uint32_t>(buffer.weights.size() / std::max(1, control.replicates));
+    for (int pair = 0; pair < 2; ++pair) {
+      const PairPlays plays = PlaysOfPair(deal, contracts, population.rule, pair);
+      if (plays.count == 0) continue;
+      const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+      bool namedReady = false;
+      HandCards first{}, second{};
+      for (int p = 0; p < plays.count; ++p) {
+        const PairPlay& play = plays.plays[p];
+        if (population.condition && !population.condition(deal, pair, play)) continue;
+        ++buffer.populationHands;
+        anyHand = true;
+        bool partsReady = false;
+        int pattern = 0;
+        buffer.hands.push_back({slot, static_cast<uint8_t>(StrainClassOf(play.denomination)),
+                                static_cast<uint8_t>(play.tricks)});
+        for (size_t c = 0; c < countNumber; ++c) {
+          const DecisionCount& count = counts[c];
+          int bin = -1;
+          switch (count.kind) {
+            case DecisionCount::Kind::kNamed: {
+              if (!namedReady) {
+                first = HandCardsOf(deal, pair);
+                second = HandCardsOf(deal, pair + 2);
+                namedReady = true;
+              }
+              bin = ClampBin(NamedPairValue(count.id.evaluation, first, second) - count.scale.firstValue,
+                             count.scale.bins);
+              break;
+            }
+            case DecisionCount::Kind::kCombination: {
+              if (!partsReady) {
+                const OptionSet none;
+                if (play.denomination == kNotrump) {
+                  pattern = checkNT(deal, play.declarer, play.dummy);
+                  NTcorrectionPts(deal, none, pair, play.dummy, parts);
+                } else {
+                  pattern = CheckSuitPattern(deal, play.declarer, play.denomination);
+                  SuitCorrectionPts(deal, none, pair, play.declarer, play.dummy, play.denomination, parts);
+                }
+                partsReady = true;
+              }
+              const OptionSet& set = options[c];
+              if (set[kLimitPatternOption] && pattern == 0) break;
+              bin = ClampBin(hcp + CombineCorrection(set, parts), count.scale.bins);
+              break;
+            }
+            case DecisionCount::Kind::kUser: {
+              const double value = count.value(deal, pair, play);
+              if (std::isnan(value)) break;
+              const double scaled = std::round(value * count.scale.scale) - count.scale.firstValue;
+              bin = scaled < 0 ? 0 : scaled >= count.scale.bins ? count.scale.bins - 1 : static_cast<int>(scaled);
+              break;
+            }
+          }
+          buffer.bins.push_back(static_cast<int16_t>(bin));
+        }
+      }
+    }
+    if (anyHand && control.replicates > 0) {
+      buffer.weights.resize(buffer.weights.size() + static_cast<size_t>(control.replicates));
+      DealWeights(control.seed, dealNumber, control.replicates,
+                  buffer.weights.data() + buffer.weights.size() - control.replicates);
+    }
+  }
+};
+
+// Adds the buffers' hands to one count's tally.
+void AddToTally(DecisionTally& tally, size_t countIndex, size_t countNumber, const std::vector<const HandBuffer*>& buffers) {
+  const size_t replicates = static_cast<size_t>(tally.replicates);
+  for (const HandBuffer* buffer : buffers) {
+    const size_t n = buffer->hands.size();
+    for (size_t h = 0; h < n; ++h) {
+      const int bin = buffer->bins[h * countNumber + countIndex];
+      if (bin < 0) continue;
+      const BufferedHand& hand = buffer->hands[h];
+      const size_t cell = (static_cast<size_t>(bin) * kStrainClasses + hand.strain) * kTrickRows + hand.tricks;
+      ++tally.cells[cell];
+      ++tally.hands;
+      if (replicates == 0) continue;
+      uint32_t* to = tally.resampled.data() + cell * replicates;
+      const uint8_t* weights = buffer->weights.data() + static_cast<size_t>(hand.dealSlot) * replicates;
+      for (size_t r = 0; r < replicates; ++r) to[r] += weights[r];
+    }
+  }
+}
+
+template <typename Fn>
+void OnWorkers(int workers, Fn fn) {
+  if (workers == 1) {
+    fn(0);
+    return;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(workers - 1));
+  for (int w = 1; w < workers; ++w) threads.emplace_back(fn, w);
+  fn(0);
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& population,
+                       const std::vector<DecisionCount>& counts, const DecisionControl& control,
+                       DecisionPassResult& result) {
+  result = DecisionPassResult{};
+  result.libraryName = source.library.libraryPath;
+  result.libraryDeals = source.library.dealCount;
+  if (control.replicates < 0 || control.replicates > kMaxReplicates)
+    return Status::Error("The replicates must number 0 to " + IntToText(kMaxReplicates));
+  const int workers = std::clamp(control.threads, 1, 64);
+  result.counts.resize(counts.size());
+  for (size_t c = 0; c < counts.size(); ++c) {
+    result.counts[c].name = counts[c].name;
+    result.counts[c].kind = counts[c].kind;
+    result.counts[c].Reset(counts[c].scale, control.replicates);
+  }
+  std::vector<OptionSet> options(counts.size());
+  for (size_t c = 0; c < counts.size(); ++c)
+    if (counts[c].kind == DecisionCount::Kind::kCombination) options[c] = CombinationOptions(counts[c].id.combination);
+
+  // The folder's library file is read by every worker at its own stretch; library files
+  // named on the command line are read in order here and handed out decoded.
+  const bool fromFiles = !source.libraryFiles.empty();
+  const std::filesystem::path path = source.folder / source.library.libraryPath;
+  std::vector<Reader> readers(static_cast<size_t>(workers));
+  for (Reader& reader : readers) reader.options = options;
+  DealSource files;
+  int64_t available = source.library.dealCount;
+  if (fromFiles) {
+    Status status = files.Open(source.libraryFiles);
+    if (!status) return status;
+  } else {
+    for (Reader& reader : readers) {
+      Status status = reader.library.Open(path, source.library.recordLength);
+      if (!status) return status;
+    }
+    available = readers[0].library.RecordCount();
+  }
+  const std::string libraryName = fromFiles ? source.library.libraryPath : path.string();
+  const int64_t last = std::min(control.deals.value_or(available), available);
+  std::vector<const HandBuffer*> buffers;
+  for (const Reader& reader : readers) buffers.push_back(&reader.buffer);
+  const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
+  std::vector<Deal> decoded(fromFiles ? static_cast<size_t>(std::min(perBuffer, std::max<int64_t>(last, 0))) : 0);
+  const auto stopped = [&control] { return control.stop && control.stop->load(std::memory_order_relaxed); };
+  for (int64_t first = 1; first <= last; first += perBuffer) {
+    if (stopped()) {
+      result.stopped = true;
+      break;
+    }
+    const int64_t inBuffer = std::min(perBuffer, last - first + 1);
+    for (int64_t i = 0; fromFiles && i < inBuffer; ++i) {
+      Status status = Status::Ok();
+      if (!files.NextDeal(decoded[static_cast<size_t>(i)], status)) {
+        if (status) status = Status::Error(libraryName + " ended before deal " + IntToText(first + i));
+        return status;
+      }
+    }
+    OnWorkers(workers, [&](int w) {
+      const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
+      const int64_t to = std::min(last, from + kDealsPerWorker - 1);
+      Reader& reader = readers[static_cast<size_t>(w)];
+      reader.Begin();
+      Deal deal;
+      for (int64_t number = from; number <= to; ++number) {
+        if (fromFiles) {
+          const Deal& given = decoded[static_cast<size_t>(number - first)];
+          EvaluateDeal(given, reader.contracts);
+          reader.AddDeal(given, number, population, counts, control);
+        } else {
+          const Status read = MainProc(reader.library, source.library.libraryKind, number, deal, reader.contracts);
+          if (!read) {
+            reader.status = read;
+            return;
+          }
+          reader.AddDeal(deal, number, population, counts, control);
+        }
+      }
+    });
+    for (const Reader& reader : readers)
+      if (!reader.status) return reader.status;
+    OnWorkers(workers, [&](int w) {
+      for (size_t c = static_cast<size_t>(w); c < counts.size(); c += static_cast<size_t>(workers))
+        AddToTally(result.counts[c], c, counts.size(), buffers);
+    });
+    for (const Reader& reader : readers) result.populationHands += reader.buffer.populationHands;
+    result.dealsRead = first + inBuffer - 1;
+    if (control.progress) control.progress(result.dealsRead, last);
+  }
+  return Status::Ok();
+}
+
+}  // namespace kestro
