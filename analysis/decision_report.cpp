@@ -122,9 +122,10 @@ CountAnswers AnswersOfCount(const DecisionTally& tally, const DecisionReportChoi
         const std::optional<int> from = PaysFromBin(gainAt.data(), consideredFlags.get(), static_cast<int>(binCount));
         if (from) {
           answer.paysFrom = tally.scale.Value(bins[static_cast<size_t>(*from)]);
-          answer.makeRateThere = Summarize(tally.Distribution(bins[static_cast<size_t>(*from)]), decision,
-                                           vulnerable == 1, scoring)
-                                     .makeRate;
+          const DecisionSummary there =
+              Summarize(tally.Distribution(bins[static_cast<size_t>(*from)]), decision, vulnerable == 1, scoring);
+          answer.makeRateThere = there.makeRate;
+          answer.breakEvenThere = there.breakEven;
         }
         if (replicates > 0 && binCount > 0) {
           std::vector<int> found(static_cast<size_t>(replicates));
@@ -239,7 +240,8 @@ std::string FormatDecisionJson(const DecisionReport& report, const DecisionPopul
             ", \"make_rate\": " + Number(a.makeRate) + ", \"break_even\": " + Number(a.breakEven) +
             ", \"pays_from\": " + Number(a.paysFrom) + ", \"pays_from_low\": " + Number(a.paysFromLow) +
             ", \"pays_from_high\": " + Number(a.paysFromHigh) +
-            ", \"make_rate_there\": " + (a.paysFrom ? Number(a.makeRateThere) : std::string("null")) + "}";
+            ", \"make_rate_there\": " + (a.paysFrom ? Number(a.makeRateThere) : std::string("null")) +
+            ", \"break_even_there\": " + (a.paysFrom ? Number(a.breakEvenThere) : std::string("null")) + "}";
   }
   text += "],\n \"rows\": [";
   firstItem = true;

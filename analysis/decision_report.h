@@ -69,7 +69,8 @@ struct DecisionAnswer {
   // Its interval over the replicates: the 2.5% and 97.5% points; a bound is absent when
   // at least that share of the replicates finds no value from which it pays.
   std::optional<double> paysFromLow, paysFromHigh;
-  double makeRateThere = 0;  // the make chance at paysFrom
+  double makeRateThere = 0;   // the make chance at paysFrom
+  double breakEvenThere = 0;  // the break-even chance of the hands at paysFrom
 };
 
 struct DecisionReport {
@@ -105,7 +106,7 @@ Status WriteDecisionCsv(const std::filesystem::path& path, const DecisionReport&
 //  "answers": [{"count": "HCP", "decision": "game", "vulnerability": "none",
 //               "scoring": "imps", "hands": ..., "make_rate": ..., "break_even": ...,
 //               "pays_from": 25 | null, "pays_from_low": ..., "pays_from_high": ...,
-//               "make_rate_there": ...}, ...],
+//               "make_rate_there": ..., "break_even_there": ...}, ...],
 //  "rows": [{"count": ..., "decision": ..., "vulnerability": ..., "scoring": ...,
 //            "points": ..., "hands": ..., "make_rate": ..., "make_low": ..., "make_high": ...,
 //            "lower_score": ..., "higher_score": ..., "gain": ..., "gain_low": ...,
