@@ -14,20 +14,19 @@ uint64_t SplitMix(uint64_t x) {
 // below kCumulative[k] and at or above kCumulative[k-1] draws k; the rest draw 8.
 constexpr uint32_t kCumulative[8] = {24109, 48219, 60273, 64292, 65296, 65497, 65531, 65535};
 
-uint8_t Poisson(uint32_t uniform16) {
-  uint8_t k = 0;
-  while (k < 8 && uniform16 >= kCumulative[k]) ++k;
-  return k;
-}
-
 }  // namespace
 
-void DealWeights(uint64_t seed, int64_t dealNumber, int count, uint8_t* weights) {
-  const uint64_t base = SplitMix(seed ^ SplitMix(static_cast<uint64_t>(dealNumber)));
-  for (int r = 0; r < count; r += 4) {
-    const uint64_t bits = SplitMix(base + static_cast<uint64_t>(r));
-    for (int k = 0; k < 4 && r + k < count; ++k) weights[r + k] = Poisson(static_cast<uint32_t>(bits >> (16 * k)) & 0xFFFF);
-  }
+int DealGroup(uint64_t seed, int64_t dealNumber) {
+  return static_cast<int>(SplitMix(seed ^ SplitMix(static_cast<uint64_t>(dealNumber))) % kDealGroups);
+}
+
+int GroupWeight(uint64_t seed, int group, int replicate) {
+  const uint64_t bits = SplitMix(SplitMix(seed + 0x5851F42D4C957F2Dull) ^
+                                 (static_cast<uint64_t>(group) << 32 | static_cast<uint32_t>(replicate)));
+  const uint32_t uniform = static_cast<uint32_t>(bits >> 48);
+  int k = 0;
+  while (k < 8 && uniform >= kCumulative[k]) ++k;
+  return k;
 }
 
 }  // namespace kestro

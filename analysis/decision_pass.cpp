@@ -39,6 +39,7 @@ void DecisionTally::Reset(const CountScale& newScale, int newReplicates) {
   hands = 0;
   const size_t size = static_cast<size_t>(scale.bins) * kStrainClasses * kTrickRows;
   cells.assign(size, 0);
+  groups.assign(size * kDealGroups, 0);
   resampled.assign(size * static_cast<size_t>(replicates), 0);
 }
 
@@ -58,13 +59,25 @@ TrickDistribution DecisionTally::Distribution(int bin) const {
   return distribution;
 }
 
+void DecisionTally::FinishReplicates(uint64_t seed, int first, int step) {
+  const size_t size = cells.size();
+  for (int r = first; r < replicates; r += step) {
+    uint32_t* to = resampled.data() + static_cast<size_t>(r) * size;
+    for (int group = 0; group < kDealGroups; ++group) {
+      const uint32_t weight = static_cast<uint32_t>(GroupWeight(seed, group, r));
+      if (weight == 0) continue;
+      const uint32_t* from = groups.data() + static_cast<size_t>(group) * size;
+      for (size_t cell = 0; cell < size; ++cell) to[cell] += weight * from[cell];
+    }
+  }
+}
+
 TrickDistribution DecisionTally::Replicate(int bin, int replicate) const {
   TrickDistribution distribution;
   const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
   for (int strain = 0; strain < kStrainClasses; ++strain)
     for (int tricks = 0; tricks < kTrickRows; ++tricks)
-      distribution.hands[strain][tricks] = static_cast<double>(
-          resampled[(first + strain * kTrickRows + tricks) * static_cast<size_t>(replicates) + replicate]);
+      distribution.hands[strain][tricks] = static_cast<double>(Resampled(first + strain * kTrickRows + tricks, replicate));
   return distribution;
 }
 
@@ -72,9 +85,9 @@ namespace {
 
 constexpr int kDealsPerWorker = 4096;
 
-// One hand of a buffer: where its deal's weights are, its strain class and tricks.
+// One hand of a buffer: its deal's group, its strain class and tricks.
 struct BufferedHand {
-  uint32_t dealSlot;
+  uint32_t group;
   uint8_t strain;
   uint8_t tricks;
 };
@@ -82,13 +95,11 @@ struct BufferedHand {
 // The hands of one stretch of deals, with every count's bin of each (-1: left out).
 struct HandBuffer {
   std::vector<BufferedHand> hands;
-  std::vector<int16_t> bins;     // [hand][count]
-  std::vector<uint8_t> weights;  // [deal slot][replicate]
+  std::vector<int16_t> bins;  // [hand][count]
   int64_t populationHands = 0;
   void Clear() {
     hands.clear();
     bins.clear();
-    weights.clear();
     populationHands = 0;
   }
 };
@@ -112,22 +123,21 @@ struct Reader {
   void AddDeal(const Deal& deal, int64_t dealNumber, const DecisionPopulation& population,
                const std::vector<DecisionCount>& counts, const DecisionControl& control) {
     const size_t countNumber = counts.size();
-    bool anyHand = false;
-    const uint32_t slot = static_cast<uint32_t>(buffer.weights.size() / std::max(1, control.replicates));
+    const uint32_t group = static_cast<uint32_t>(DealGroup(control.seed, dealNumber));
     for (int pair = 0; pair < 2; ++pair) {
       const PairPlays plays = PlaysOfPair(deal, contracts, population.rule, pair);
       if (plays.count == 0) continue;
       const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+      // The named counts do not depend on the contract: computed once for the pair.
       bool namedReady = false;
-      HandCards first{}, second{};
+      int named[64];
       for (int p = 0; p < plays.count; ++p) {
         const PairPlay& play = plays.plays[p];
         if (population.condition && !population.condition(deal, pair, play)) continue;
         ++buffer.populationHands;
-        anyHand = true;
         bool partsReady = false;
         int pattern = 0;
-        buffer.hands.push_back({slot, static_cast<uint8_t>(StrainClassOf(play.denomination)),
+        buffer.hands.push_back({group, static_cast<uint8_t>(StrainClassOf(play.denomination)),
                                 static_cast<uint8_t>(play.tricks)});
         for (size_t c = 0; c < countNumber; ++c) {
           const DecisionCount& count = counts[c];
@@ -135,11 +145,15 @@ struct Reader {
           switch (count.kind) {
             case DecisionCount::Kind::kNamed: {
               if (!namedReady) {
-                first = HandCardsOf(deal, pair);
-                second = HandCardsOf(deal, pair + 2);
+                const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
+                for (size_t n = 0; n < countNumber && n < 64; ++n)
+                  if (counts[n].kind == DecisionCount::Kind::kNamed)
+                    named[n] = NamedPairValue(counts[n].id.evaluation, first, second);
                 namedReady = true;
               }
-              bin = ClampBin(NamedPairValue(count.id.evaluation, first, second) - count.scale.firstValue,
+              bin = ClampBin((c < 64 ? named[c] : NamedPairValue(count.id.evaluation, HandCardsOf(deal, pair),
+                                                                   HandCardsOf(deal, pair + 2))) -
+                                 count.scale.firstValue,
                              count.scale.bins);
               break;
             }
@@ -172,17 +186,12 @@ struct Reader {
         }
       }
     }
-    if (anyHand && control.replicates > 0) {
-      buffer.weights.resize(buffer.weights.size() + static_cast<size_t>(control.replicates));
-      DealWeights(control.seed, dealNumber, control.replicates,
-                  buffer.weights.data() + buffer.weights.size() - control.replicates);
-    }
   }
 };
 
-// Adds the buffers' hands to one count's tally.
+// Adds the buffers' hands to one count's tally, each hand into its deal group's cells.
 void AddToTally(DecisionTally& tally, size_t countIndex, size_t countNumber, const std::vector<const HandBuffer*>& buffers) {
-  const size_t replicates = static_cast<size_t>(tally.replicates);
+  const size_t cellCount = tally.cells.size();
   for (const HandBuffer* buffer : buffers) {
     const size_t n = buffer->hands.size();
     for (size_t h = 0; h < n; ++h) {
@@ -190,12 +199,7 @@ void AddToTally(DecisionTally& tally, size_t countIndex, size_t countNumber, con
       if (bin < 0) continue;
       const BufferedHand& hand = buffer->hands[h];
       const size_t cell = (static_cast<size_t>(bin) * kStrainClasses + hand.strain) * kTrickRows + hand.tricks;
-      ++tally.cells[cell];
-      ++tally.hands;
-      if (replicates == 0) continue;
-      uint32_t* to = tally.resampled.data() + cell * replicates;
-      const uint8_t* weights = buffer->weights.data() + static_cast<size_t>(hand.dealSlot) * replicates;
-      for (size_t r = 0; r < replicates; ++r) to[r] += weights[r];
+      ++tally.groups[hand.group * cellCount + cell];
     }
   }
 }
@@ -303,6 +307,16 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
     result.dealsRead = first + inBuffer - 1;
     if (control.progress) control.progress(result.dealsRead, last);
   }
+  // The plain cells are the groups' summed; the replicates weigh the groups.
+  for (DecisionTally& tally : result.counts) {
+    const size_t size = tally.cells.size();
+    for (int group = 0; group < kDealGroups; ++group)
+      for (size_t cell = 0; cell < size; ++cell) tally.cells[cell] += tally.groups[group * size + cell];
+    for (const int64_t hands : tally.cells) tally.hands += hands;
+  }
+  OnWorkers(workers, [&](int w) {
+    for (DecisionTally& tally : result.counts) tally.FinishReplicates(control.seed, w, workers);
+  });
   return Status::Ok();
 }
 

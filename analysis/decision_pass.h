@@ -78,15 +78,24 @@ struct DecisionTally {
   CountScale scale;
   int replicates = 0;
   int64_t hands = 0;  // hands tallied (a combination with option 7 leaves some out)
-  // [bin][strain class][tricks], and the replicates [bin][strain class][tricks][replicate].
+  // [bin][strain class][tricks]; the same cells of each group of deals
+  // [group][bin][strain class][tricks]; and of each replicate [replicate][bin][strain
+  // class][tricks], made from the groups' at the end of the pass.
   std::vector<int64_t> cells;
+  std::vector<uint32_t> groups;
   std::vector<uint32_t> resampled;
+
+  uint32_t Resampled(size_t cell, int replicate) const {
+    return resampled[static_cast<size_t>(replicate) * cells.size() + cell];
+  }
 
   int64_t BinHands(int bin) const;
   TrickDistribution Distribution(int bin) const;
   // Replicate r's distribution at the bin.
   TrickDistribution Replicate(int bin, int replicate) const;
   void Reset(const CountScale& newScale, int newReplicates);
+  // The plain cells and the replicates' from the groups' cells.
+  void FinishReplicates(uint64_t seed, int replicate, int step);
 };
 
 struct DecisionPassResult {

@@ -49,7 +49,7 @@ CountAnswers AnswersOfCount(const DecisionTally& tally, const DecisionReportChoi
       double hands = 0;
       for (int strain = 0; strain < kStrainClasses; ++strain)
         for (int tricks = 0; tricks < kTrickRows; ++tricks) {
-          const double weight = tally.resampled[(first + strain * kTrickRows + tricks) * replicates + r];
+          const double weight = tally.Resampled(first + strain * kTrickRows + tricks, r);
           if (weight == 0) continue;
           hands += weight;
           const double* gain = &gains.gain[strain][0][0][0][0];

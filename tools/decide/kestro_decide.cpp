@@ -136,27 +136,27 @@ void PrintGains(const kestro::DecisionReport& report, const std::string& count, 
       header += column;
     }
   std::printf("%s\n", header.c_str());
-  // Rows come by decision, vulnerability, scoring, then points; gather one line per points value.
-  std::vector<const kestro::DecisionRow*> first;
-  for (const kestro::DecisionRow& row : report.rows)
-    if (row.count == count && row.decision == decision && row.vulnerable == arguments.vulnerabilities.front() &&
-        row.scoring == arguments.scorings.front() && row.hands >= kestro::kMinDecisionHands)
-      first.push_back(&row);
-  for (const kestro::DecisionRow* base : first) {
-    std::string line;
+  // The rows of each column, in points order: every column has the same points values.
+  std::vector<std::vector<const kestro::DecisionRow*>> columns;
+  for (const kestro::Scoring scoring : arguments.scorings)
+    for (const int vulnerable : arguments.vulnerabilities) {
+      columns.emplace_back();
+      for (const kestro::DecisionRow& row : report.rows)
+        if (row.decision == decision && row.vulnerable == vulnerable && row.scoring == scoring && row.count == count)
+          columns.back().push_back(&row);
+    }
+  for (size_t i = 0; i < columns.front().size(); ++i) {
+    const kestro::DecisionRow& base = *columns.front()[i];
+    if (base.hands < kestro::kMinDecisionHands) continue;
     char start[64];
-    std::snprintf(start, sizeof start, "%8s %8lld %10s", kestro::DecimalText(base->points).c_str(),
-                  static_cast<long long>(base->hands), Percent(base->makeRate).c_str());
-    line = start;
-    for (const kestro::Scoring scoring : arguments.scorings)
-      for (const int vulnerable : arguments.vulnerabilities)
-        for (const kestro::DecisionRow& row : report.rows)
-          if (row.count == count && row.decision == decision && row.vulnerable == vulnerable &&
-              row.scoring == scoring && row.points == base->points) {
-            char cell[32];
-            std::snprintf(cell, sizeof cell, " %11s", Gain(row.gain, scoring).c_str());
-            line += cell;
-          }
+    std::snprintf(start, sizeof start, "%8s %8lld %10s", kestro::DecimalText(base.points).c_str(),
+                  static_cast<long long>(base.hands), Percent(base.makeRate).c_str());
+    std::string line = start;
+    for (const auto& column : columns) {
+      char cell[32];
+      std::snprintf(cell, sizeof cell, " %11s", Gain(column[i]->gain, column[i]->scoring).c_str());
+      line += cell;
+    }
     std::printf("%s\n", line.c_str());
   }
 }

@@ -210,28 +210,28 @@ TEST(Decision, PaysFromTheLowestValueAboveWhichEveryConsideredGainIsPositive) {
   }
 }
 
-TEST(DealResampling, WeightsArePoissonOneAndFixedByTheSeedAndDeal) {
-  constexpr int kCount = 100;
-  uint8_t a[kCount], b[kCount], c[kCount];
-  DealWeights(7, 12, kCount, a);
-  DealWeights(7, 12, kCount, b);
-  DealWeights(8, 12, kCount, c);
-  EXPECT_TRUE(std::equal(a, a + kCount, b));
-  EXPECT_FALSE(std::equal(a, a + kCount, c));
-  double sum = 0, squares = 0, zeros = 0;
-  constexpr int kDeals = 4000;
-  for (int deal = 1; deal <= kDeals; ++deal) {
-    DealWeights(3, deal, kCount, a);
-    for (const uint8_t w : a) {
+TEST(DealResampling, GroupsAreEvenAndWeightsPoissonOneFixedByTheSeed) {
+  EXPECT_EQ(DealGroup(7, 12), DealGroup(7, 12));
+  EXPECT_EQ(DealWeight(7, 12, 3), GroupWeight(7, DealGroup(7, 12), 3));
+  int sizes[kDealGroups]{};
+  constexpr int kDeals = 64000;
+  for (int deal = 1; deal <= kDeals; ++deal) ++sizes[DealGroup(5, deal)];
+  for (const int size : sizes) EXPECT_NEAR(size, kDeals / kDealGroups, 150);
+  double sum = 0, squares = 0, zeros = 0, differ = 0;
+  constexpr int kReplicates = 2000;
+  for (int group = 0; group < kDealGroups; ++group)
+    for (int r = 0; r < kReplicates; ++r) {
+      const int w = GroupWeight(3, group, r);
       sum += w;
       squares += w * w;
       zeros += w == 0;
+      differ += w != GroupWeight(4, group, r);
     }
-  }
-  const double n = static_cast<double>(kDeals) * kCount;
-  EXPECT_NEAR(sum / n, 1.0, 0.01);                        // mean 1
-  EXPECT_NEAR(squares / n - (sum / n) * (sum / n), 1.0, 0.02);  // variance 1
-  EXPECT_NEAR(zeros / n, std::exp(-1.0), 0.005);
+  const double n = static_cast<double>(kDealGroups) * kReplicates;
+  EXPECT_NEAR(sum / n, 1.0, 0.02);                              // mean 1
+  EXPECT_NEAR(squares / n - (sum / n) * (sum / n), 1.0, 0.03);  // variance 1
+  EXPECT_NEAR(zeros / n, std::exp(-1.0), 0.01);
+  EXPECT_GT(differ / n, 0.5);  // another seed draws otherwise
 }
 
 AnalysisSource FixtureSource(const char* name, int64_t deals) {
@@ -281,11 +281,7 @@ TEST(DecisionPass, TalliesEveryPairInNotrumpByHcpAndTricksAsTheDealsSay) {
   EXPECT_EQ(one.counts[0].resampled, three.counts[0].resampled);
   for (int r = 0; r < 50; ++r) {
     int64_t weights = 0, resampled = 0;
-    uint8_t w[50];
-    for (int number = 1; number <= 200; ++number) {
-      DealWeights(control.seed, number, 50, w);
-      weights += w[r];
-    }
+    for (int number = 1; number <= 200; ++number) weights += DealWeight(control.seed, number, r);
     for (int bin = 0; bin < 41; ++bin) resampled += static_cast<int64_t>(one.counts[0].Replicate(bin, r).Total());
     EXPECT_EQ(resampled, 2 * weights);
   }
