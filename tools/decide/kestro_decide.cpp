@@ -77,6 +77,12 @@ int BadArguments(const std::string& message) {
   return 2;
 }
 
+// A condition or count that does not compile: its place, line and caret.
+int CompileFailed(const std::string& message) {
+  std::cerr << message << "\n";
+  return 2;
+}
+
 int Failed(const std::string& message) {
   std::cerr << "kestro-decide: " << message << "\n";
   return 1;
@@ -187,13 +193,16 @@ int main(int argc, char** argv) {
   std::vector<kestro::DecisionCount> counts;
   for (const kestro::CountId& id : arguments.counts.Counts()) counts.push_back(kestro::DecisionCount::Of(id));
   std::string compileError;
+  // A run-time fault of an expression stops the pass as Ctrl-C does, and is reported.
+  kestro::ExpressionFaults faults(&interrupted);
   if (!conditionText.empty()) {
-    if (!kestro::CompileCondition(conditionText, conditionSource, population, compileError))
-      return BadArguments(compileError);
+    if (!kestro::CompileCondition(conditionText, conditionSource, population, faults, compileError))
+      return CompileFailed(compileError);
   }
   for (const kestro::UserCountArgument& user : arguments.userCounts) {
     kestro::DecisionCount count;
-    if (!kestro::CompileUserCount(user.name, user.expression, count, compileError)) return BadArguments(compileError);
+    if (!kestro::CompileUserCount(user.name, user.expression, faults, count, compileError))
+      return CompileFailed(compileError);
     counts.push_back(std::move(count));
   }
 
@@ -241,6 +250,10 @@ int main(int argc, char** argv) {
   kestro::Status status = kestro::RunDecisionPass(source, population, counts, control, result);
   progress.EndLine();
   if (!status) return Failed(status.message());
+  if (faults.Any()) {
+    std::cerr << faults.First() << "\n";
+    return Failed("the pass was stopped at that fault; no file was written");
+  }
   if (result.stopped || interrupted)
     return Failed("interrupted after " + kestro::FixedText(progress.Seconds(), 3) + " s; no file was written");
 
