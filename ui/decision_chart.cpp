@@ -22,6 +22,23 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 int Decimals(Scoring scoring) { return scoring == Scoring::kTotal ? 0 : scoring == Scoring::kImps ? 2 : 3; }
 
+// A round step (1, 2 or 5 times a power of ten) that cuts the span into at most 8.
+double RoundStep(double span) {
+  if (!(span > 0)) return 1;
+  double power = std::pow(10.0, std::floor(std::log10(span / 8)));
+  for (;; power *= 10)
+    for (const double step : {1.0, 2.0, 5.0})
+      if (span / (step * power) <= 8) return step * power;
+}
+
+// Ticks at multiples of a round step, so the labels read 15, 20, 25 or -0.4, -0.2, 0.
+void RoundTicks(QValueAxis* axis, double from, double to) {
+  axis->setRange(from, to);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(RoundStep(to - from));
+}
+
 }  // namespace
 
 DecisionChart::DecisionChart(QWidget* parent) : QChartView(new QChart(), parent) {
@@ -90,7 +107,8 @@ void DecisionChart::Show(const DecisionReport& report, const QString& count, Dec
       delete upper;
       delete lower;
     }
-    gain->setPen(QPen(colour, 2));
+    // Not vulnerable solid, vulnerable dashed: at matchpoints the two curves are one.
+    gain->setPen(QPen(colour, 2, vulnerable == 1 ? Qt::DashLine : Qt::SolidLine));
     gain->setPointsVisible(true);
     chart->addSeries(gain);
     gain->attachAxis(xAxis);
@@ -120,12 +138,12 @@ void DecisionChart::Show(const DecisionReport& report, const QString& count, Dec
   zero->attachAxis(xAxis);
   zero->attachAxis(yAxis);
   for (QLegendMarker* marker : chart->legend()->markers(zero)) marker->setVisible(false);
-  xAxis->setRange(std::floor(low), std::max(std::ceil(high), std::floor(low) + 1));
+  RoundTicks(xAxis, std::floor(low), std::max(std::ceil(high), std::floor(low) + 1));
   xAxis->setLabelFormat(QStringLiteral("%g"));
   xAxis->setTitleText(Text(texts.valueAxis).arg(count));
   const double margin = std::max(1e-9, (top - bottom) * 0.05);
-  yAxis->setRange(bottom - margin, top + margin);
-  yAxis->setLabelFormat(scoring == Scoring::kMatchpoints ? QStringLiteral("%.2f") : QStringLiteral("%g"));
+  RoundTicks(yAxis, bottom - margin, top + margin);
+  yAxis->setLabelFormat(QStringLiteral("%g"));
   yAxis->setTitleText(Text(texts.gainAxis).arg(Text(texts.units[static_cast<int>(scoring)])));
   chart->setTitle(Text(texts.decisions[static_cast<int>(decision)]) + QStringLiteral(", ") +
                   Text(texts.scorings[static_cast<int>(scoring)]));
