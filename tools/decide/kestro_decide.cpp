@@ -93,7 +93,7 @@ std::string Percent(double rate) {
 }
 
 std::string Value(const std::optional<double>& value) {
-  return value ? kestro::DecimalText(*value) : std::string("-");
+  return value ? kestro::DecimalText(*value) : std::string("none");
 }
 
 std::string Gain(double gain, kestro::Scoring scoring) {
@@ -121,6 +121,7 @@ void PrintAnswers(const kestro::DecisionReport& report, const std::string& count
     if (a.paysFrom) {
       from = kestro::DecimalText(*a.paysFrom);
       if (report.replicates > 0) from += " (" + Value(a.paysFromLow) + " .. " + Value(a.paysFromHigh) + ")";
+      // An open end: at least 2.5% of the replicates find no value from which it pays.
     }
     std::printf("%-11s %-13s %-7s %9s %10s  %-24s %10s %10s\n", kestro::DecisionName(a.decision),
                 a.vulnerable ? "vulnerable" : "not vul", kestro::ScoringName(a.scoring), Percent(a.makeRate).c_str(),
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
   if (!conditionText.empty()) {
     if (!kestro::CompileCondition(conditionText, conditionSource, population, faults, compileError))
       return CompileFailed(compileError);
+    // A file's identifiers stay in the file: the caption names it beside the condition.
+    if (!arguments.whereFile.empty()) population.conditionText = "(" + arguments.whereFile + ") " + population.conditionText;
   }
   for (const kestro::UserCountArgument& user : arguments.userCounts) {
     kestro::DecisionCount count;
