@@ -2,9 +2,11 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -134,6 +136,7 @@ DecisionWindow::DecisionWindow(const UiState& ui, const AnalysisSource& source, 
   edited_.setInterval(500);
   connect(&edited_, &QTimer::timeout, this, &DecisionWindow::StartPass);
   connect(&poll_, &QTimer::timeout, this, &DecisionWindow::Poll);
+  chart_->installEventFilter(this);
 
   Retranslate();
   StartPass();
@@ -144,6 +147,20 @@ DecisionWindow::~DecisionWindow() { worker_.Cancel(); }
 void DecisionWindow::closeEvent(QCloseEvent* event) {
   worker_.Cancel();
   event->accept();
+}
+
+bool DecisionWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The chart's right-click menu offers what its buttons do.
+  if (watched == chart_ && event->type() == QEvent::ContextMenu) {
+    if (!saveChart_->isEnabled()) return true;
+    const DecisionTexts& texts = kDecisionTexts[language_];
+    QMenu menu(chart_);
+    menu.addAction(Text(texts.saveChart), this, [this] { SaveChart(); })->setShortcut(QKeySequence::Save);
+    menu.addAction(Text(texts.copyChart), this, &DecisionWindow::CopyChart)->setShortcut(QKeySequence::Copy);
+    menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DecisionWindow::Retranslate() {
