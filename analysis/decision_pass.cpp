@@ -114,6 +114,7 @@ struct Reader {
   HandBuffer buffer;
   Status status = Status::Ok();
   std::vector<OptionSet> options;  // [count] for the combinations
+  std::vector<int> named;          // [count] the pair's value of each named count
 
   void Begin() {
     buffer.Clear();
@@ -130,7 +131,6 @@ struct Reader {
       const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
       // The named counts do not depend on the contract: computed once for the pair.
       bool namedReady = false;
-      int named[64];
       for (int p = 0; p < plays.count; ++p) {
         const PairPlay& play = plays.plays[p];
         if (population.condition && !population.condition(deal, pair, play)) continue;
@@ -146,15 +146,12 @@ struct Reader {
             case DecisionCount::Kind::kNamed: {
               if (!namedReady) {
                 const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
-                for (size_t n = 0; n < countNumber && n < 64; ++n)
+                for (size_t n = 0; n < countNumber; ++n)
                   if (counts[n].kind == DecisionCount::Kind::kNamed)
                     named[n] = NamedPairValue(counts[n].id.evaluation, first, second);
                 namedReady = true;
               }
-              bin = ClampBin((c < 64 ? named[c] : NamedPairValue(count.id.evaluation, HandCardsOf(deal, pair),
-                                                                   HandCardsOf(deal, pair + 2))) -
-                                 count.scale.firstValue,
-                             count.scale.bins);
+              bin = ClampBin(named[c] - count.scale.firstValue, count.scale.bins);
               break;
             }
             case DecisionCount::Kind::kCombination: {
@@ -243,7 +240,10 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
   const bool fromFiles = !source.libraryFiles.empty();
   const std::filesystem::path path = source.folder / source.library.libraryPath;
   std::vector<Reader> readers(static_cast<size_t>(workers));
-  for (Reader& reader : readers) reader.options = options;
+  for (Reader& reader : readers) {
+    reader.options = options;
+    reader.named.assign(counts.size(), 0);
+  }
   DealSource files;
   int64_t available = source.library.dealCount;
   if (fromFiles) {
