@@ -33,51 +33,62 @@ DecisionCount DecisionCount::User(std::string name, HandValue value, CountScale 
   return count;
 }
 
-void DecisionTally::Reset(const CountScale& newScale, int newReplicates) {
+void DecisionTally::Reset(const CountScale& newScale, int newReplicates, uint64_t seed) {
   scale = newScale;
   replicates = newReplicates;
   hands = 0;
-  const size_t size = static_cast<size_t>(scale.bins) * kStrainClasses * kTrickRows;
+  const size_t size = static_cast<size_t>(scale.bins) * kCellsPerBin;
   cells.assign(size, 0);
   groups.assign(size * kDealGroups, 0);
-  resampled.assign(size * static_cast<size_t>(replicates), 0);
+  weights.resize(static_cast<size_t>(replicates) * kDealGroups);
+  for (int r = 0; r < replicates; ++r)
+    for (int group = 0; group < kDealGroups; ++group)
+      weights[static_cast<size_t>(r) * kDealGroups + group] = static_cast<uint8_t>(GroupWeight(seed, group, r));
 }
 
 int64_t DecisionTally::BinHands(int bin) const {
   int64_t total = 0;
-  const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
-  for (size_t i = first; i < first + kStrainClasses * kTrickRows; ++i) total += cells[i];
+  const size_t first = static_cast<size_t>(bin) * kCellsPerBin;
+  for (size_t i = first; i < first + kCellsPerBin; ++i) total += cells[i];
   return total;
 }
 
 TrickDistribution DecisionTally::Distribution(int bin) const {
   TrickDistribution distribution;
-  const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
+  const size_t first = static_cast<size_t>(bin) * kCellsPerBin;
   for (int strain = 0; strain < kStrainClasses; ++strain)
     for (int tricks = 0; tricks < kTrickRows; ++tricks)
       distribution.hands[strain][tricks] = static_cast<double>(cells[first + strain * kTrickRows + tricks]);
   return distribution;
 }
 
-void DecisionTally::FinishReplicates(uint64_t seed, int first, int step) {
-  const size_t size = cells.size();
-  for (int r = first; r < replicates; r += step) {
-    uint32_t* to = resampled.data() + static_cast<size_t>(r) * size;
-    for (int group = 0; group < kDealGroups; ++group) {
-      const uint32_t weight = static_cast<uint32_t>(GroupWeight(seed, group, r));
+void DecisionTally::ReplicateCells(int bin, uint32_t* out) const {
+  std::fill(out, out + static_cast<size_t>(replicates) * kCellsPerBin, 0u);
+  const size_t size = cells.size(), first = static_cast<size_t>(bin) * kCellsPerBin;
+  for (int group = 0; group < kDealGroups; ++group) {
+    const uint32_t* from = groups.data() + static_cast<size_t>(group) * size + first;
+    bool any = false;
+    for (int cell = 0; cell < kCellsPerBin && !any; ++cell) any = from[cell] != 0;
+    if (!any) continue;
+    for (int r = 0; r < replicates; ++r) {
+      const uint32_t weight = weights[static_cast<size_t>(r) * kDealGroups + group];
       if (weight == 0) continue;
-      const uint32_t* from = groups.data() + static_cast<size_t>(group) * size;
-      for (size_t cell = 0; cell < size; ++cell) to[cell] += weight * from[cell];
+      uint32_t* to = out + static_cast<size_t>(r) * kCellsPerBin;
+      for (int cell = 0; cell < kCellsPerBin; ++cell) to[cell] += weight * from[cell];
     }
   }
 }
 
 TrickDistribution DecisionTally::Replicate(int bin, int replicate) const {
   TrickDistribution distribution;
-  const size_t first = static_cast<size_t>(bin) * kStrainClasses * kTrickRows;
-  for (int strain = 0; strain < kStrainClasses; ++strain)
-    for (int tricks = 0; tricks < kTrickRows; ++tricks)
-      distribution.hands[strain][tricks] = static_cast<double>(Resampled(first + strain * kTrickRows + tricks, replicate));
+  const size_t size = cells.size(), first = static_cast<size_t>(bin) * kCellsPerBin;
+  for (int group = 0; group < kDealGroups; ++group) {
+    const double weight = weights[static_cast<size_t>(replicate) * kDealGroups + group];
+    const uint32_t* from = groups.data() + static_cast<size_t>(group) * size + first;
+    for (int strain = 0; strain < kStrainClasses; ++strain)
+      for (int tricks = 0; tricks < kTrickRows; ++tricks)
+        distribution.hands[strain][tricks] += weight * from[strain * kTrickRows + tricks];
+  }
   return distribution;
 }
 
@@ -229,7 +240,7 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
   for (size_t c = 0; c < counts.size(); ++c) {
     result.counts[c].name = counts[c].name;
     result.counts[c].kind = counts[c].kind;
-    result.counts[c].Reset(counts[c].scale, control.replicates);
+    result.counts[c].Reset(counts[c].scale, control.replicates, control.seed);
   }
   std::vector<OptionSet> options(counts.size());
   for (size_t c = 0; c < counts.size(); ++c)
@@ -307,16 +318,13 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
     result.dealsRead = first + inBuffer - 1;
     if (control.progress) control.progress(result.dealsRead, last);
   }
-  // The plain cells are the groups' summed; the replicates weigh the groups.
+  // The plain cells are the groups' summed.
   for (DecisionTally& tally : result.counts) {
     const size_t size = tally.cells.size();
     for (int group = 0; group < kDealGroups; ++group)
       for (size_t cell = 0; cell < size; ++cell) tally.cells[cell] += tally.groups[group * size + cell];
     for (const int64_t hands : tally.cells) tally.hands += hands;
   }
-  OnWorkers(workers, [&](int w) {
-    for (DecisionTally& tally : result.counts) tally.FinishReplicates(control.seed, w, workers);
-  });
   return Status::Ok();
 }
 

@@ -78,24 +78,22 @@ struct DecisionTally {
   CountScale scale;
   int replicates = 0;
   int64_t hands = 0;  // hands tallied (a combination with option 7 leaves some out)
-  // [bin][strain class][tricks]; the same cells of each group of deals
-  // [group][bin][strain class][tricks]; and of each replicate [replicate][bin][strain
-  // class][tricks], made from the groups' at the end of the pass.
+  // [bin][strain class][tricks], and the same cells of each group of deals
+  // [group][bin][strain class][tricks]. A replicate's cells are the groups' weighed by
+  // the replicate's group weights, made when they are asked for, so the replicates
+  // take no memory of their own.
+  static constexpr int kCellsPerBin = kStrainClasses * kTrickRows;
   std::vector<int64_t> cells;
   std::vector<uint32_t> groups;
-  std::vector<uint32_t> resampled;
-
-  uint32_t Resampled(size_t cell, int replicate) const {
-    return resampled[static_cast<size_t>(replicate) * cells.size() + cell];
-  }
+  std::vector<uint8_t> weights;  // [replicate][group]
 
   int64_t BinHands(int bin) const;
   TrickDistribution Distribution(int bin) const;
   // Replicate r's distribution at the bin.
   TrickDistribution Replicate(int bin, int replicate) const;
-  void Reset(const CountScale& newScale, int newReplicates);
-  // The plain cells and the replicates' from the groups' cells.
-  void FinishReplicates(uint64_t seed, int replicate, int step);
+  // Every replicate's cells at the bin: out[replicate * kCellsPerBin + strain * kTrickRows + tricks].
+  void ReplicateCells(int bin, uint32_t* out) const;
+  void Reset(const CountScale& newScale, int newReplicates, uint64_t seed);
 };
 
 struct DecisionPassResult {

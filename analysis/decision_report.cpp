@@ -42,14 +42,16 @@ CountAnswers AnswersOfCount(const DecisionTally& tally, const DecisionReportChoi
 
   // Every replicate's gain at every bin: [bin index][replicate][combination].
   std::vector<float> replicateGain(binCount * static_cast<size_t>(replicates) * kCombos, 0.0f);
+  std::vector<uint32_t> replicateCells(static_cast<size_t>(replicates) * DecisionTally::kCellsPerBin);
   for (size_t b = 0; b < binCount; ++b) {
-    const size_t first = static_cast<size_t>(bins[b]) * kStrainClasses * kTrickRows;
+    tally.ReplicateCells(bins[b], replicateCells.data());
     for (int r = 0; r < replicates; ++r) {
+      const uint32_t* at = replicateCells.data() + static_cast<size_t>(r) * DecisionTally::kCellsPerBin;
       double sums[kCombos]{};
       double hands = 0;
       for (int strain = 0; strain < kStrainClasses; ++strain)
         for (int tricks = 0; tricks < kTrickRows; ++tricks) {
-          const double weight = tally.Resampled(first + strain * kTrickRows + tricks, r);
+          const double weight = at[strain * kTrickRows + tricks];
           if (weight == 0) continue;
           hands += weight;
           const double* gain = &gains.gain[strain][0][0][0][0];

@@ -278,7 +278,7 @@ TEST(DecisionPass, TalliesEveryPairInNotrumpByHcpAndTricksAsTheDealsSay) {
     }
   // The replicates do not depend on the threads, and each deal's two pairs carry one weight:
   // summed over every cell each replicate holds twice the weights of the deals.
-  EXPECT_EQ(one.counts[0].resampled, three.counts[0].resampled);
+  EXPECT_EQ(one.counts[0].groups, three.counts[0].groups);
   for (int r = 0; r < 50; ++r) {
     int64_t weights = 0, resampled = 0;
     for (int number = 1; number <= 200; ++number) weights += DealWeight(control.seed, number, r);
