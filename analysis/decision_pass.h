@@ -1,9 +1,10 @@
 // The pass behind the bidding decisions: for each deal of the library, each pair, each
 // contract the population's rule gives it and each selected count, the hand is tallied
-// by (count, points value, strain class, declarer's double-dummy tricks), together with
-// the deal-resampled replicates of the same tally. Every count comes from one pass;
-// the deals are read and evaluated by several threads, each count is tallied by one.
-// Memory is fixed by the counts and the replicates, never by the library's size.
+// by (count, points value, strain class, declarer's double-dummy tricks) within its
+// deal's group (analysis/deal_resampling.h), from which the resampled replicates of
+// the tally are made. Every count comes from one pass; the deals are read and evaluated
+// by several threads, each count is tallied by one. Memory is fixed by the counts, never
+// by the library's size.
 //
 // A population is a contract rule and, optionally, a condition on (deal, pair,
 // contract); a count is an option combination, a named evaluation or a user's count on
