@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "analysis/deal_canonical.h"
 #include "analysis/named_counts.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
@@ -49,11 +50,15 @@ struct HandBuffer {
   std::vector<uint32_t> words;
   std::vector<uint8_t> folds;
   std::vector<int16_t> named;  // [hand][named count index among the selected]
+  std::vector<uint32_t> deals;  // [hand]: the deal's index in the pass (library passes)
+  std::vector<DealKey> keys;    // [deal of the stretch]: canonical keys (library passes)
   SplitWords split;
   void Clear() {
     words.clear();
     folds.clear();
     named.clear();
+    deals.clear();
+    keys.clear();
   }
 };
 
@@ -231,7 +236,11 @@ struct LibraryWorker {
   void AddHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named) {
     const OptionSet noOptions;
     const int slots = static_cast<int>(named.size());
-    const uint8_t fold = (dealNumber % 2 == 1) ? 0 : 1;
+    // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
+    const DealKey key = CanonicalDealKey(deal);
+    buffer.keys.push_back(key);
+    const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
+    const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
     for (int pair = 0; pair < 2; ++pair) {
       parts.Clear();
       const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
@@ -246,6 +255,7 @@ struct LibraryWorker {
       const auto push = [&](uint32_t word) {
         buffer.words.push_back(word);
         buffer.folds.push_back(fold);
+        buffer.deals.push_back(dealIndex);
         buffer.named.insert(buffer.named.end(), values, values + slots);
       };
       if (choice.notrump) {
@@ -287,6 +297,16 @@ struct Tallies {
       for (const HandBuffer* buffer : buffers) named[index].Add(*buffer, slots);
   }
 };
+
+// Appends one buffer of a library pass to the kept hands.
+void KeepHands(const HandBuffer& buffer, const std::vector<NamedCount>& named, HandPanel& panel) {
+  panel.kept = true;
+  panel.named = named;
+  panel.words.insert(panel.words.end(), buffer.words.begin(), buffer.words.end());
+  panel.deals.insert(panel.deals.end(), buffer.deals.begin(), buffer.deals.end());
+  panel.namedValues.insert(panel.namedValues.end(), buffer.named.begin(), buffer.named.end());
+  panel.dealKeys.insert(panel.dealKeys.end(), buffer.keys.begin(), buffer.keys.end());
+}
 
 struct WordCount {
   uint32_t word;
@@ -360,6 +380,39 @@ void Finish(const Tallies& tallies, const HcpWeights& weights, const CountSelect
   });
 }
 
+// The deal of every cache record, found by evaluating the library's deals as the scan
+// that wrote the cache did (the records do not say where one deal's hands end): the
+// deals' keys into panel.dealKeys, each record's deal into panel.deals.
+Status FindDealsOfRecords(const AnalysisSource& source, int workers, int64_t records, HandPanel& panel) {
+  const std::filesystem::path path = source.folder / source.library.libraryPath;
+  std::vector<LibraryWorker> evaluators(static_cast<size_t>(workers));
+  for (LibraryWorker& worker : evaluators) {
+    Status status = worker.library.Open(path, source.library.recordLength);
+    if (!status) return status;
+  }
+  int64_t last = evaluators[0].library.RecordCount();
+  if (source.coveredDeals >= 0) last = std::min(last, source.coveredDeals);
+  const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
+  const std::vector<NamedCount> none;
+  for (int64_t first = 1; first <= last; first += perBuffer) {
+    OnWorkers(workers, [&](int w) {
+      const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
+      const int64_t to = std::min(last, from + kDealsPerWorker - 1);
+      evaluators[static_cast<size_t>(w)].Evaluate(source.library.libraryKind, from, to, none);
+    });
+    for (const LibraryWorker& worker : evaluators) {
+      if (!worker.status) return worker.status;
+      panel.deals.insert(panel.deals.end(), worker.buffer.deals.begin(), worker.buffer.deals.end());
+      panel.dealKeys.insert(panel.dealKeys.end(), worker.buffer.keys.begin(), worker.buffer.keys.end());
+    }
+  }
+  if (static_cast<int64_t>(panel.deals.size()) != records)
+    return Status::Error("The evaluation cache holds " + IntToText(records) + " records but the library's deals give " +
+                         IntToText(static_cast<int64_t>(panel.deals.size())) +
+                         " hands: it was not written from this library as it is now (--no-cache reads the library)");
+  return Status::Ok();
+}
+
 }  // namespace
 
 Status RunComparison(const AnalysisSource& source, const CountSelection& selection, const ComparisonControl& control,
@@ -407,6 +460,13 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
       return Status::Error("The evaluation cache " + path.string() + " holds " + IntToText(records) +
                            " records; a scan can count at most " + IntToText(kMaxCacheRecords) +
                            " exactly. Delete it to scan the library again");
+    if (control.keepHands) {
+      Status status = FindDealsOfRecords(source, workers, records, result.hands);
+      if (!status) return status;
+      result.hands.kept = true;
+      result.hands.words.reserve(static_cast<size_t>(records));
+    }
+    HandPanel& panel = result.hands;
     // Each worker reads the cache itself (it is small and in the page cache after the
     // first), so the workers never wait for one another.
     std::vector<Status> statuses(static_cast<size_t>(workers), Status::Ok());
@@ -441,8 +501,15 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
           }
           buffer.words.push_back(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
                                  uint32_t{bytes[3]} << 24);
-          // Cache records do not say which deal they came from: folds alternate by record.
-          buffer.folds.push_back((n % 2 == 1) ? 0 : 1);
+          // Cache records do not say which deal they came from: with the deals found from
+          // the library the folds are those of the deals, else they alternate by record.
+          if (control.keepHands) {
+            buffer.folds.push_back(static_cast<uint8_t>(
+                FoldOfKey(panel.dealKeys[panel.deals[static_cast<size_t>(n - 1)]])));
+            if (w == 0) panel.words.push_back(buffer.words.back());
+          } else {
+            buffer.folds.push_back((n % 2 == 1) ? 0 : 1);
+          }
         }
         buffer.split.Split(buffer.words);
         tallies.Add(w, buffers, weights);
@@ -511,6 +578,8 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
       });
       for (const LibraryWorker& worker : evaluators)
         if (!worker.status) return worker.status;  // the workers' stretches are in deal order
+      if (control.keepHands)
+        for (const LibraryWorker& worker : evaluators) KeepHands(worker.buffer, named, result.hands);
       OnWorkers(workers, [&](int w) { tallies.Add(w, buffers, weights); });
       result.dealsRead = std::min(last, first + perBuffer - 1);
       if (control.progress) control.progress(result.dealsRead, last);

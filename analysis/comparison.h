@@ -35,6 +35,7 @@
 
 #include "analysis/count_id.h"
 #include "analysis/count_tally.h"
+#include "analysis/hand_panel.h"
 #include "analysis/source.h"
 #include "analysis/success_rows.h"
 #include "files/status.h"
@@ -51,6 +52,9 @@ struct ComparisonControl {
   std::function<void(int64_t done, int64_t total)> progress;
   // Polled between buffers; when set the run ends early with result.stopped.
   const std::atomic<bool>* stop = nullptr;
+  // Keep every hand (ComparisonResult::hands) for a ranking on the same hands. From the
+  // cache, the deals of its records are then found by reading the library beside it.
+  bool keepHands = false;
 };
 
 struct ComparisonResult {
@@ -66,6 +70,7 @@ struct ComparisonResult {
   // library pass; from the cache, those recorded beside it (zeros when none are).
   HcpFrequency hcpFrequency{};
   std::vector<CountTally> counts;  // in the order of CountSelection::Counts()
+  HandPanel hands;                 // with ComparisonControl::keepHands
 
   const CountTally* Find(const CountId& id) const;
 };

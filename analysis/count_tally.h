@@ -23,9 +23,10 @@ struct CountScale {
   double Value(int bin) const { return static_cast<double>(firstValue + bin) / scale; }
 };
 
-// Folds of the cross-validation: 0 the odd-numbered deals, 1 the even-numbered ones
-// (replayed from the cache, which does not say which deal a hand came from, the
-// odd-numbered and even-numbered records).
+// Folds of the cross-validation: each deal's fold follows from its canonical key
+// (analysis/deal_canonical.h), so copies of a deal share one; replayed from the cache,
+// which does not say which deal a hand came from, the odd-numbered and even-numbered
+// records (a ranking on the same hands takes the deals from the library instead).
 constexpr int kFolds = 2;
 
 // Hands of one count and one contract kind.
