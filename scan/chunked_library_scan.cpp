@@ -1,0 +1,327 @@
+#include "scan/chunked_library_scan.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "library/numbered_deals.h"
+#include "scan/hand_tally.h"
+#include "scan/scan_checkpoint.h"
+#include "stats/atomic_file.h"
+
+namespace kestro {
+namespace {
+
+// The correction of a hand that option 7 keeps out of the tallies (it is still cached).
+constexpr int16_t kKeptOut = std::numeric_limits<int16_t>::min();
+
+// A suit hand that earns a line in the diagnostic file, should the file exist.
+struct FailEvent {
+  int64_t deal;
+  int declarer, tricks, trump, hcp, correction;
+  CorrectionParts parts;
+};
+
+// One chunk of deals as a reader left it: per deal West-East's combined HCP and its
+// number of hands; per hand, in cache order, its record and its correction.
+struct Chunk {
+  int64_t index = -1;  // the chunk held; -1 none
+  bool ready = false;
+  int64_t first = 0, count = 0;
+  std::vector<uint8_t> westEastHcp, handsOfDeal;
+  std::vector<uint32_t> words;
+  std::vector<int16_t> corrections;
+  std::vector<uint8_t> identity;  // binary records, unused bits cleared, when hashing
+  std::vector<FailEvent> failEvents;
+  int64_t failedAt = 0;  // the deal that could not be read; 0 none
+  Status status = Status::Ok();
+};
+
+// What one thread needs to decode and evaluate deals: its own files and scratch.
+class ChunkReader {
+ public:
+  Status Open(const RunState& state) {
+    if (!state.libraryFiles.empty()) return deals_.OpenFiles(state.libraryFiles);
+    return deals_.OpenFolderLibrary(state.folder / state.library.libraryPath, state.library.libraryKind);
+  }
+  NumberedDeals& deals() { return deals_; }
+
+  // The hands of deals chunk.first.. as ProcNT and ProcSuit tally and cache them.
+  void Fill(Chunk& chunk, const OptionSet& options, bool identity) {
+    chunk.westEastHcp.clear();
+    chunk.handsOfDeal.clear();
+    chunk.words.clear();
+    chunk.corrections.clear();
+    chunk.failEvents.clear();
+    chunk.failedAt = 0;
+    chunk.status = Status::Ok();
+    if (identity) chunk.identity.resize(static_cast<size_t>(chunk.count) * kBinaryRecordLength);
+    const bool limitPattern = options[kLimitPatternOption];
+    for (int64_t i = 0; i < chunk.count; ++i) {
+      const int64_t dealNumber = chunk.first + i;
+      Status status = deals_.ReadDeal(dealNumber, deal_);
+      if (status && identity) {
+        uint8_t* record = chunk.identity.data() + i * kBinaryRecordLength;
+        status = deals_.IdentityRecord(dealNumber, record);
+        DealHasher::ClearUnusedBits(record);
+      }
+      if (!status) {
+        chunk.failedAt = dealNumber;
+        chunk.status = status;
+        return;
+      }
+      EvaluateDeal(deal_, contracts_);
+      uint8_t hands = 0;
+      for (int pair = 0; pair < 2; ++pair) {
+        parts_.Clear();
+        const int hcp = deal_.Hcp(pair) + deal_.Hcp(pair + 2);
+        if (pair == 0) chunk.westEastHcp.push_back(static_cast<uint8_t>(hcp));
+        const TallyChoice choice = ChooseTallies(contracts_, pair);
+        if (choice.notrump) {
+          const DenominationRow& row = contracts_.Row(pair, kNotrump);
+          const int dummy = PartnerSeat(row.declarer);
+          const int pattern = checkNT(deal_, row.declarer, dummy);
+          const int correction = NTcorrectionPts(deal_, options, pair, dummy, parts_);
+          const bool tallied = !limitPattern || pattern == 64;
+          chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
+          chunk.corrections.push_back(tallied ? static_cast<int16_t>(correction) : kKeptOut);
+          ++hands;
+        }
+        if (choice.suit) {
+          const int trump = contracts_.PairContract[pair].denomination;
+          const DenominationRow& row = contracts_.Row(pair, trump);
+          const int declarer = row.declarer;
+          const int dummy = PartnerSeat(declarer);
+          const int pattern = CheckSuitPattern(deal_, declarer, trump);
+          const int correction = SuitCorrectionPts(deal_, options, pair, declarer, dummy, trump, parts_);
+          const bool tallied = !limitPattern || pattern == 64;
+          if (tallied && hcp + correction == 25 && row.tricks < 10 && dealNumber <= 20000)
+            chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
+          chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
+          chunk.corrections.push_back(tallied ? static_cast<int16_t>(correction) : kKeptOut);
+          ++hands;
+        }
+      }
+      chunk.handsOfDeal.push_back(hands);
+    }
+  }
+
+ private:
+  NumberedDeals deals_;
+  Deal deal_;
+  ContractTables contracts_{};
+  CorrectionParts parts_;
+};
+
+// The chunks in flight: readers fill the slots ahead of the merge, at most slots.size()
+// chunks beyond the last one merged.
+class ChunkQueue {
+ public:
+  ChunkQueue(int64_t first, int64_t last, int64_t chunkDeals, size_t slots)
+      : first_(first), last_(last), chunkDeals_(chunkDeals), slots_(slots) {
+    chunks_ = (last - first + chunkDeals) / chunkDeals;
+  }
+
+  int64_t chunks() const { return chunks_; }
+
+  // The next chunk for a reader, waiting for a free slot; nullptr when there is no more.
+  Chunk* Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    slotFree_.wait(lock, [&] { return quit_ || next_ >= chunks_ || next_ < merged_ + static_cast<int64_t>(slots_.size()); });
+    if (quit_ || next_ >= chunks_) return nullptr;
+    const int64_t index = next_++;
+    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
+    chunk.index = index;
+    chunk.ready = false;
+    chunk.first = first_ + index * chunkDeals_;
+    chunk.count = std::min(chunkDeals_, last_ - chunk.first + 1);
+    return &chunk;
+  }
+
+  void Done(Chunk& chunk) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      chunk.ready = true;
+    }
+    chunkReady_.notify_all();
+  }
+
+  // Chunk index once a reader has filled it.
+  Chunk& WaitFor(int64_t index) {
+    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
+    std::unique_lock<std::mutex> lock(mutex_);
+    chunkReady_.wait(lock, [&] { return chunk.index == index && chunk.ready; });
+    return chunk;
+  }
+
+  // Without readers the merging thread fills each chunk itself.
+  Chunk& Claim(int64_t index) {
+    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
+    chunk.index = index;
+    chunk.first = first_ + index * chunkDeals_;
+    chunk.count = std::min(chunkDeals_, last_ - chunk.first + 1);
+    return chunk;
+  }
+
+  void Merged(int64_t index) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      merged_ = index + 1;
+    }
+    slotFree_.notify_all();
+  }
+
+  void Quit() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    slotFree_.notify_all();
+  }
+
+ private:
+  const int64_t first_, last_, chunkDeals_;
+  int64_t chunks_ = 0;
+  std::vector<Chunk> slots_;
+  std::mutex mutex_;
+  std::condition_variable slotFree_, chunkReady_;
+  int64_t next_ = 0, merged_ = 0;
+  bool quit_ = false;
+};
+
+// Feeds the hasher the deals after the scanned ones, to the end of the library.
+Status HashRemainingDeals(NumberedDeals& deals, int64_t from, DealHasher& hasher) {
+  constexpr int64_t kBatch = 4096;
+  std::vector<uint8_t> records(static_cast<size_t>(kBatch) * kBinaryRecordLength);
+  for (int64_t n = from; n <= deals.dealCount();) {
+    const int64_t count = std::min(kBatch, deals.dealCount() - n + 1);
+    for (int64_t i = 0; i < count; ++i) {
+      uint8_t* record = records.data() + i * kBinaryRecordLength;
+      Status status = deals.IdentityRecord(n + i, record);
+      if (!status) return status;
+      DealHasher::ClearUnusedBits(record);
+    }
+    hasher.AddCleared(records.data(), count);
+    n += count;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+int MachineCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int LibraryScanThreads(const RunState& state) {
+  if (!state.libraryFiles.empty() && !NumberedDeals::CanRead(state.libraryFiles)) return 1;
+  const int threads = state.scanThreads > 0 ? state.scanThreads : MachineCores();
+  return std::clamp(threads, 1, 256);
+}
+
+Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int64_t last, int threads,
+                           DealHasher* hasher) {
+  ChunkReader own;  // the merging thread's: the tail of the hash, or every chunk without readers
+  Status status = own.Open(state);
+  if (!status) return status;
+  const int64_t chunkDeals = std::max<int64_t>(1, state.scanChunkDeals);
+  const bool identity = hasher != nullptr;
+  const OptionSet options = state.options;
+  const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
+  const int readers = static_cast<int>(std::min<int64_t>(threads, chunkCount));
+  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(2 * std::max(readers, 1) + 2));
+
+  std::vector<std::thread> workers;
+  std::vector<Status> opened(static_cast<size_t>(std::max(readers, 0)), Status::Ok());
+  for (int r = 0; r < readers; ++r) {
+    try {
+      workers.emplace_back([&, r] {
+        ChunkReader reader;
+        Status& open = opened[static_cast<size_t>(r)];
+        open = reader.Open(state);
+        while (Chunk* chunk = queue.Take()) {
+          if (open) reader.Fill(*chunk, options, identity);
+          else {
+            chunk->failedAt = chunk->first;
+            chunk->status = open;
+          }
+          queue.Done(*chunk);
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer threads than asked for; none at all: this thread reads
+    }
+  }
+
+  const std::filesystem::path log = state.folder / kFailLogFile;
+  int64_t hashed = first - 1;  // deals fed to the hasher
+  bool hashing = identity;
+  bool stopped = false;
+  state.currentDeal = first;
+  for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
+    Chunk& chunk = workers.empty() ? queue.Claim(index) : queue.WaitFor(index);
+    if (workers.empty()) own.Fill(chunk, options, identity);
+    size_t hand = 0, event = 0;
+    for (int64_t i = 0; i < chunk.count; ++i) {
+      const int64_t dealNumber = chunk.first + i;
+      state.currentDeal = dealNumber;
+      if (dealNumber % 10 == 0) {
+        hooks.ShowDealNumber(IntToText(dealNumber));
+        if (!ScanCheckpoint(state, hooks)) {
+          stopped = true;
+          break;
+        }
+      }
+      if (dealNumber == chunk.failedAt) {
+        status = chunk.status;
+        break;
+      }
+      ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
+      for (int h = chunk.handsOfDeal[static_cast<size_t>(i)]; h > 0; --h, ++hand) {
+        const uint32_t word = chunk.words[hand];
+        const int correction = chunk.corrections[hand];
+        if (correction != kKeptOut) {
+          const int kind = (word & 0x80) ? kNotrumpContract : kSuitContract;
+          const int tricks = static_cast<int>((word >> 8) & 0xFF);
+          const int column = UpdateWithProbability(state.tally, state.weights, correction, kind, tricks,
+                                                   static_cast<int>(word & 0x3F));
+          state.marks.Mark(kind, tricks, column);
+        }
+        state.cacheFile.Append(word);
+      }
+      for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal == dealNumber; ++event) {
+        const FailEvent& e = chunk.failEvents[event];
+        std::error_code error;
+        if (std::filesystem::is_regular_file(log, error))
+          AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts));
+      }
+    }
+    if (!stopped && status) state.currentDeal = chunk.first + chunk.count;
+    if (hashing && chunk.failedAt == 0) {
+      hasher->AddCleared(chunk.identity.data(), chunk.count);
+      hashed = chunk.first + chunk.count - 1;
+    } else {
+      hashing = false;
+    }
+    if (!workers.empty()) queue.Merged(index);
+  }
+  queue.Quit();
+  for (std::thread& worker : workers) worker.join();
+  if (status && identity && hashing) status = HashRemainingDeals(own.deals(), hashed + 1, *hasher);
+  return status;
+}
+
+}  // namespace kestro
