@@ -29,13 +29,14 @@ struct FailEvent {
   CorrectionParts parts;
 };
 
-// One chunk of deals as a reader left it: per deal West-East's combined HCP and its
-// number of hands; per hand, in cache order, its record and its correction.
+// One chunk of deals as a reader left it: per deal West-East's combined HCP and where
+// its hands start; per hand, in cache order, its record and its correction.
 struct Chunk {
   int64_t index = -1;  // the chunk held; -1 none
   bool ready = false;
   int64_t first = 0, count = 0;
-  std::vector<uint8_t> westEastHcp, handsOfDeal;
+  std::vector<uint8_t> westEastHcp;
+  std::vector<uint32_t> handStart;  // deal i's hands are handStart[i] .. handStart[i + 1] - 1
   std::vector<uint32_t> words;
   std::vector<int16_t> corrections;
   std::vector<uint8_t> identity;  // binary records, unused bits cleared, when hashing
@@ -56,7 +57,7 @@ class ChunkReader {
   // The hands of deals chunk.first.. as ProcNT and ProcSuit tally and cache them.
   void Fill(Chunk& chunk, const OptionSet& options, bool identity) {
     chunk.westEastHcp.clear();
-    chunk.handsOfDeal.clear();
+    chunk.handStart.assign(1, 0);
     chunk.words.clear();
     chunk.corrections.clear();
     chunk.failEvents.clear();
@@ -78,7 +79,6 @@ class ChunkReader {
         return;
       }
       EvaluateDeal(deal_, contracts_);
-      uint8_t hands = 0;
       for (int pair = 0; pair < 2; ++pair) {
         parts_.Clear();
         const int hcp = deal_.Hcp(pair) + deal_.Hcp(pair + 2);
@@ -92,7 +92,6 @@ class ChunkReader {
           const bool tallied = !limitPattern || pattern == 64;
           chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
           chunk.corrections.push_back(tallied ? static_cast<int16_t>(correction) : kKeptOut);
-          ++hands;
         }
         if (choice.suit) {
           const int trump = contracts_.PairContract[pair].denomination;
@@ -106,10 +105,9 @@ class ChunkReader {
             chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
           chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
           chunk.corrections.push_back(tallied ? static_cast<int16_t>(correction) : kKeptOut);
-          ++hands;
         }
       }
-      chunk.handsOfDeal.push_back(hands);
+      chunk.handStart.push_back(static_cast<uint32_t>(chunk.words.size()));
     }
   }
 
@@ -196,6 +194,32 @@ class ChunkQueue {
   bool quit_ = false;
 };
 
+// Deals from..to - 1 (counted in the chunk) into the HCP frequencies, the tally and the
+// cache, in order, as the one-thread loop enters them.
+void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, size_t& event,
+                const std::filesystem::path& log) {
+  for (int64_t i = from; i < to; ++i) ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
+  const size_t firstHand = chunk.handStart[static_cast<size_t>(from)], endHand = chunk.handStart[static_cast<size_t>(to)];
+  for (size_t hand = firstHand; hand < endHand; ++hand) {
+    const int correction = chunk.corrections[hand];
+    if (correction == kKeptOut) continue;
+    const uint32_t word = chunk.words[hand];
+    const int kind = (word & 0x80) ? kNotrumpContract : kSuitContract;
+    const int tricks = static_cast<int>((word >> 8) & 0xFF);
+    const int column = UpdateWithProbability(state.tally, state.weights, correction, kind, tricks,
+                                             static_cast<int>(word & 0x3F));
+    state.marks.Mark(kind, tricks, column);
+  }
+  state.cacheFile.AppendWords(chunk.words.data() + firstHand, endHand - firstHand);
+  const int64_t endDeal = chunk.first + to;
+  for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal < endDeal; ++event) {
+    const FailEvent& e = chunk.failEvents[event];
+    std::error_code error;
+    if (std::filesystem::is_regular_file(log, error))
+      AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts));
+  }
+}
+
 // Feeds the hasher the deals after the scanned ones, to the end of the library.
 Status HashRemainingDeals(NumberedDeals& deals, int64_t from, DealHasher& hasher) {
   constexpr int64_t kBatch = 4096;
@@ -229,7 +253,7 @@ int MachineCores() {
 int LibraryScanThreads(const RunState& state) {
   if (!state.libraryFiles.empty() && !NumberedDeals::CanRead(state.libraryFiles)) return 1;
   const int threads = state.scanThreads > 0 ? state.scanThreads : MachineCores();
-  return std::clamp(threads, 1, 256);
+  return std::clamp(threads, 1, kMaxScanThreads);
 }
 
 Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int64_t last, int threads,
@@ -274,9 +298,9 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
     Chunk& chunk = workers.empty() ? queue.Claim(index) : queue.WaitFor(index);
     if (workers.empty()) own.Fill(chunk, options, identity);
-    size_t hand = 0, event = 0;
-    for (int64_t i = 0; i < chunk.count; ++i) {
-      const int64_t dealNumber = chunk.first + i;
+    const int64_t chunkEnd = chunk.first + chunk.count;
+    size_t event = 0;
+    for (int64_t dealNumber = chunk.first; dealNumber < chunkEnd;) {
       state.currentDeal = dealNumber;
       if (dealNumber % 10 == 0) {
         hooks.ShowDealNumber(IntToText(dealNumber));
@@ -289,25 +313,11 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
         status = chunk.status;
         break;
       }
-      ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
-      for (int h = chunk.handsOfDeal[static_cast<size_t>(i)]; h > 0; --h, ++hand) {
-        const uint32_t word = chunk.words[hand];
-        const int correction = chunk.corrections[hand];
-        if (correction != kKeptOut) {
-          const int kind = (word & 0x80) ? kNotrumpContract : kSuitContract;
-          const int tricks = static_cast<int>((word >> 8) & 0xFF);
-          const int column = UpdateWithProbability(state.tally, state.weights, correction, kind, tricks,
-                                                   static_cast<int>(word & 0x3F));
-          state.marks.Mark(kind, tricks, column);
-        }
-        state.cacheFile.Append(word);
-      }
-      for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal == dealNumber; ++event) {
-        const FailEvent& e = chunk.failEvents[event];
-        std::error_code error;
-        if (std::filesystem::is_regular_file(log, error))
-          AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts));
-      }
+      // The deals up to the next checkpoint or the one that could not be read.
+      int64_t runEnd = std::min(chunkEnd, (dealNumber / 10 + 1) * 10);
+      if (chunk.failedAt != 0) runEnd = std::min(runEnd, chunk.failedAt);
+      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log);
+      dealNumber = runEnd;
     }
     if (!stopped && status) state.currentDeal = chunk.first + chunk.count;
     if (hashing && chunk.failedAt == 0) {

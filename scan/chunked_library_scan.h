@@ -17,6 +17,8 @@
 
 namespace kestro {
 
+constexpr int kMaxScanThreads = 256;
+
 // Processors this process may run on (its affinity), at least 1.
 int MachineCores();
 
