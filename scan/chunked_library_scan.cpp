@@ -119,12 +119,13 @@ class ChunkReader {
 };
 
 // The chunks in flight: readers fill the slots ahead of the merge, at most slots.size()
-// chunks beyond the last one merged.
+// chunks beyond the last one merged. The merging thread, rather than wait for the next
+// chunk, fills one itself while any is left to take.
 class ChunkQueue {
  public:
   ChunkQueue(int64_t first, int64_t last, int64_t chunkDeals, size_t slots)
       : first_(first), last_(last), chunkDeals_(chunkDeals), slots_(slots) {
-    chunks_ = (last - first + chunkDeals) / chunkDeals;
+    chunks_ = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
   }
 
   int64_t chunks() const { return chunks_; }
@@ -132,48 +133,53 @@ class ChunkQueue {
   // The next chunk for a reader, waiting for a free slot; nullptr when there is no more.
   Chunk* Take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    slotFree_.wait(lock, [&] { return quit_ || next_ >= chunks_ || next_ < merged_ + static_cast<int64_t>(slots_.size()); });
+    ++readersWaiting_;
+    slotFree_.wait(lock, [&] { return quit_ || next_ >= chunks_ || SlotFree(); });
+    --readersWaiting_;
     if (quit_ || next_ >= chunks_) return nullptr;
-    const int64_t index = next_++;
-    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
-    chunk.index = index;
-    chunk.ready = false;
-    chunk.first = first_ + index * chunkDeals_;
-    chunk.count = std::min(chunkDeals_, last_ - chunk.first + 1);
-    return &chunk;
+    return Claim();
   }
 
   void Done(Chunk& chunk) {
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       chunk.ready = true;
+      wake = mergerWaiting_;
     }
-    chunkReady_.notify_all();
+    if (wake) chunkReady_.notify_one();
   }
 
-  // Chunk index once a reader has filled it.
-  Chunk& WaitFor(int64_t index) {
-    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
+  // Chunk index once filled; fill(chunk) fills those the merging thread takes meanwhile.
+  template <typename Fill>
+  Chunk& WaitFor(int64_t index, Fill fill) {
+    Chunk& wanted = slots_[static_cast<size_t>(index) % slots_.size()];
     std::unique_lock<std::mutex> lock(mutex_);
-    chunkReady_.wait(lock, [&] { return chunk.index == index && chunk.ready; });
-    return chunk;
-  }
-
-  // Without readers the merging thread fills each chunk itself.
-  Chunk& Claim(int64_t index) {
-    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
-    chunk.index = index;
-    chunk.first = first_ + index * chunkDeals_;
-    chunk.count = std::min(chunkDeals_, last_ - chunk.first + 1);
-    return chunk;
+    while (!(wanted.index == index && wanted.ready)) {
+      if (!quit_ && next_ < chunks_ && SlotFree()) {
+        Chunk* chunk = Claim();
+        lock.unlock();
+        fill(*chunk);
+        lock.lock();
+        chunk->ready = true;
+        continue;
+      }
+      mergerWaiting_ = true;
+      chunkReady_.wait(lock);
+      mergerWaiting_ = false;
+    }
+    return wanted;
   }
 
   void Merged(int64_t index) {
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       merged_ = index + 1;
+      wake = readersWaiting_ > 0;
     }
-    slotFree_.notify_all();
+    // One slot came free: one reader can take one more chunk.
+    if (wake) slotFree_.notify_one();
   }
 
   void Quit() {
@@ -185,12 +191,27 @@ class ChunkQueue {
   }
 
  private:
+  bool SlotFree() const { return next_ < merged_ + static_cast<int64_t>(slots_.size()); }
+
+  // The next chunk, with the mutex held.
+  Chunk* Claim() {
+    const int64_t index = next_++;
+    Chunk& chunk = slots_[static_cast<size_t>(index) % slots_.size()];
+    chunk.index = index;
+    chunk.ready = false;
+    chunk.first = first_ + index * chunkDeals_;
+    chunk.count = std::min(chunkDeals_, last_ - chunk.first + 1);
+    return &chunk;
+  }
+
   const int64_t first_, last_, chunkDeals_;
   int64_t chunks_ = 0;
   std::vector<Chunk> slots_;
   std::mutex mutex_;
   std::condition_variable slotFree_, chunkReady_;
   int64_t next_ = 0, merged_ = 0;
+  int readersWaiting_ = 0;
+  bool mergerWaiting_ = false;
   bool quit_ = false;
 };
 
@@ -258,15 +279,16 @@ int LibraryScanThreads(const RunState& state) {
 
 Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int64_t last, int threads,
                            DealHasher* hasher) {
-  ChunkReader own;  // the merging thread's: the tail of the hash, or every chunk without readers
+  ChunkReader own;  // the merging thread's: the chunks it reads itself and the tail of the hash
   Status status = own.Open(state);
   if (!status) return status;
   const int64_t chunkDeals = std::max<int64_t>(1, state.scanChunkDeals);
   const bool identity = hasher != nullptr;
   const OptionSet options = state.options;
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
-  const int readers = static_cast<int>(std::min<int64_t>(threads, chunkCount));
-  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(2 * std::max(readers, 1) + 2));
+  // The merging thread is one of the threads: it reads whenever it would wait.
+  const int readers = static_cast<int>(std::min<int64_t>(threads - 1, chunkCount - 1));
+  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(3 * std::max(readers, 0) + 3));
 
   std::vector<std::thread> workers;
   std::vector<Status> opened(static_cast<size_t>(std::max(readers, 0)), Status::Ok());
@@ -277,8 +299,9 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
         Status& open = opened[static_cast<size_t>(r)];
         open = reader.Open(state);
         while (Chunk* chunk = queue.Take()) {
-          if (open) reader.Fill(*chunk, options, identity);
-          else {
+          if (open) {
+            reader.Fill(*chunk, options, identity);
+          } else {
             chunk->failedAt = chunk->first;
             chunk->status = open;
           }
@@ -286,9 +309,10 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
         }
       });
     } catch (const std::system_error&) {
-      break;  // fewer threads than asked for; none at all: this thread reads
+      break;  // fewer threads than asked for: this thread reads the rest
     }
   }
+  const auto fill = [&](Chunk& chunk) { own.Fill(chunk, options, identity); };
 
   const std::filesystem::path log = state.folder / kFailLogFile;
   int64_t hashed = first - 1;  // deals fed to the hasher
@@ -296,8 +320,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   bool stopped = false;
   state.currentDeal = first;
   for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
-    Chunk& chunk = workers.empty() ? queue.Claim(index) : queue.WaitFor(index);
-    if (workers.empty()) own.Fill(chunk, options, identity);
+    Chunk& chunk = queue.WaitFor(index, fill);
     const int64_t chunkEnd = chunk.first + chunk.count;
     size_t event = 0;
     for (int64_t dealNumber = chunk.first; dealNumber < chunkEnd;) {
@@ -326,7 +349,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
     } else {
       hashing = false;
     }
-    if (!workers.empty()) queue.Merged(index);
+    queue.Merged(index);
   }
   queue.Quit();
   for (std::thread& worker : workers) worker.join();
