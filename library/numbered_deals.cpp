@@ -107,6 +107,28 @@ Status NumberedDeals::ReadDeal(int64_t n, Deal& deal) {
   return Status::Ok();
 }
 
+Status NumberedDeals::ReadDealAndRecord(int64_t n, Deal& deal, uint8_t* binaryRecord) {
+  int64_t record = 0;
+  Part* part = Locate(n, record);
+  // The forms whose identity record is at hand once the deal is decoded.
+  const uint8_t* raw = part != nullptr && part->form != LibraryForm::kText ? part->file->Record(record) : nullptr;
+  if (raw != nullptr) {
+    const char* reason = nullptr;
+    if (part->form == LibraryForm::kBinary) {
+      reason = DecodeBinaryRecord(raw, deal);
+      std::memcpy(binaryRecord, raw, kBinaryRecordLength);
+    } else {
+      ShuffleZrdToBinaryRecord(raw, binaryRecord);
+      reason = DecodeBinaryRecord(binaryRecord, deal);
+    }
+    if (reason == nullptr) return Status::Ok();
+  }
+  // Anything else, a refusal with its message included, the long way.
+  Status status = ReadDeal(n, deal);
+  if (status) status = IdentityRecord(n, binaryRecord);
+  return status;
+}
+
 Status NumberedDeals::IdentityRecord(int64_t n, uint8_t* binaryRecord) {
   int64_t record = 0;
   Part* part = Locate(n, record);

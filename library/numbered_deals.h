@@ -45,6 +45,9 @@ class NumberedDeals {
   // IdentifyLibraryFiles (files: a malformed record is refused) takes it.
   Status IdentityRecord(int64_t n, uint8_t* binaryRecord);
 
+  // ReadDeal and IdentityRecord of deal n at once, reading the record once.
+  Status ReadDealAndRecord(int64_t n, Deal& deal, uint8_t* binaryRecord);
+
  private:
   struct Part {
     std::filesystem::path path;

@@ -67,12 +67,9 @@ class ChunkReader {
     const bool limitPattern = options[kLimitPatternOption];
     for (int64_t i = 0; i < chunk.count; ++i) {
       const int64_t dealNumber = chunk.first + i;
-      Status status = deals_.ReadDeal(dealNumber, deal_);
-      if (status && identity) {
-        uint8_t* record = chunk.identity.data() + i * kBinaryRecordLength;
-        status = deals_.IdentityRecord(dealNumber, record);
-        DealHasher::ClearUnusedBits(record);
-      }
+      uint8_t* record = identity ? chunk.identity.data() + i * kBinaryRecordLength : nullptr;
+      Status status = identity ? deals_.ReadDealAndRecord(dealNumber, deal_, record) : deals_.ReadDeal(dealNumber, deal_);
+      if (status && identity) DealHasher::ClearUnusedBits(record);
       if (!status) {
         chunk.failedAt = dealNumber;
         chunk.status = status;

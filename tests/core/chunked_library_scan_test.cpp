@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/library_file.h"
+#include "library/zrd_form.h"
 #include "scan/scan_driver.h"
 #include "stats/result_files.h"
 #include "test_files.h"
@@ -114,21 +115,27 @@ TEST(ChunkedLibraryScan, EveryOptionCombinationWritesTheSameFilesOnOneThreadAndO
 
 TEST(ChunkedLibraryScan, LibraryFilesOfEveryFixedFormGiveTheSameFilesAndIdentity) {
   ScratchDir scratch;
-  // The sample's first 3,000 deals as three files: two binary, then the text form.
+  // 3,500 deals in four files: the sample's first 2,800 in two binary files, 200 in the
+  // text form and the sample's next 500 as Pavlicek's records.
   const std::string sample = ReadBytes(SampleLibrary());
   WriteBytes(scratch.path() / "a.bin", sample.substr(0, 1000 * kBinaryRecordLength));
   WriteBytes(scratch.path() / "b.bin", sample.substr(1000 * kBinaryRecordLength, 1800 * kBinaryRecordLength));
   fs::copy_file(TestData("first200.asc"), scratch.path() / "c.asc");
-  const std::vector<std::string> files = {(scratch.path() / "a.bin").string(), (scratch.path() / "b.bin").string(),
-                                          (scratch.path() / "c.asc").string()};
+  std::string zrd(500 * kZrdRecordLength, '\0');
+  for (int n = 0; n < 500; ++n)
+    BinaryToZrdRecord(reinterpret_cast<const uint8_t*>(sample.data()) + (2800 + n) * kBinaryRecordLength,
+                      reinterpret_cast<uint8_t*>(zrd.data()) + n * kZrdRecordLength);
+  WriteBytes(scratch.path() / "d.zrd", zrd);
+  std::vector<std::string> files;
+  for (const char* name : {"a.bin", "b.bin", "c.asc", "d.zrd"}) files.push_back((scratch.path() / name).string());
   for (const char* letters : {"none", "DLSBACU"}) {
     const fs::path one = scratch.Sub(std::string("one-") + letters), many = scratch.Sub(std::string("many-") + letters);
     auto oneRun = Prepare(one, letters, 1, 8192, files);
     auto manyRun = Prepare(many, letters, 8, 97, files);
-    ASSERT_EQ(oneRun->library.dealCount, 3000);
+    ASSERT_EQ(oneRun->library.dealCount, 3500);
     SilentScanHooks oneHooks, manyHooks;
-    ASSERT_EQ(PressStart(*oneRun, oneHooks, "3000"), ScanOutcome::kFinished) << oneHooks.failure;
-    ASSERT_EQ(PressStart(*manyRun, manyHooks, "3000"), ScanOutcome::kFinished) << manyHooks.failure;
+    ASSERT_EQ(PressStart(*oneRun, oneHooks, "3500"), ScanOutcome::kFinished) << oneHooks.failure;
+    ASSERT_EQ(PressStart(*manyRun, manyHooks, "3500"), ScanOutcome::kFinished) << manyHooks.failure;
     // The whole record alike: the files' stamp and the identity hashed in the scan's pass.
     EXPECT_EQ(ReadBytes(one / kResultsOriginFile), ReadBytes(many / kResultsOriginFile));
     ExpectSameFiles(WrittenIn(*oneRun), WrittenIn(*manyRun), letters);
@@ -206,6 +213,32 @@ TEST(ChunkedLibraryScan, TheFirstMalformedRecordIsReportedWhicheverThreadMeetsIt
     EXPECT_FALSE(origin->IdentityPending());
     EXPECT_EQ(origin->identity.dealCount, 2000);
   }
+}
+
+TEST(ChunkedLibraryScan, AMalformedRecordOfLibraryFilesIsNamedAsOnOneThread) {
+  ScratchDir scratch;
+  // Deals 1,040 and 1,300 of the library, records 40 and 300 of its second file, hold
+  // a trick count of 15.
+  const std::string sample = ReadBytes(SampleLibrary());
+  WriteBytes(scratch.path() / "a.bin", sample.substr(0, 1000 * kBinaryRecordLength));
+  std::string zrd(500 * kZrdRecordLength, '\0');
+  for (int n = 0; n < 500; ++n)
+    BinaryToZrdRecord(reinterpret_cast<const uint8_t*>(sample.data()) + (1000 + n) * kBinaryRecordLength,
+                      reinterpret_cast<uint8_t*>(zrd.data()) + n * kZrdRecordLength);
+  zrd[39 * kZrdRecordLength + 13] = '\xFF';
+  zrd[299 * kZrdRecordLength + 13] = '\xFF';
+  WriteBytes(scratch.path() / "b.zrd", zrd);
+  const std::vector<std::string> files = {(scratch.path() / "a.bin").string(), (scratch.path() / "b.zrd").string()};
+  std::vector<std::string> failures;
+  for (int threads : {1, 8}) {
+    auto run = Prepare(scratch.Sub("threads-" + std::to_string(threads)), "none", threads, 16, files);
+    LabelHooks hooks;
+    ASSERT_EQ(PressStart(*run, hooks, "1500"), ScanOutcome::kFailed);
+    failures.push_back(hooks.failure);
+  }
+  EXPECT_NE(failures[0].find("Record 40 of " + files[1] + " is malformed"), std::string::npos) << failures[0];
+  EXPECT_NE(failures[0].find("(deal 1040 of the library)"), std::string::npos) << failures[0];
+  EXPECT_EQ(failures[1], failures[0]);
 }
 
 TEST(ChunkedLibraryScan, ARecordLeftPendingByAKilledScanIsDroppedWithItsCache) {
