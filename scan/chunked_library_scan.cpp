@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -116,13 +117,24 @@ class ChunkReader {
 };
 
 // The chunks in flight: readers fill the slots ahead of the merge, at most slots.size()
-// chunks beyond the last one merged. The merging thread, rather than wait for the next
-// chunk, fills one itself while any is left to take.
+// chunks beyond the last one merged and hashed. The merging thread, rather than wait for
+// the next chunk, fills one itself while any is left to take. With a hasher, whichever
+// thread has just filled a chunk feeds the hasher every filled chunk next in deal order,
+// so the hash takes the records while they are still in that thread's cache and never
+// holds up the merge.
 class ChunkQueue {
  public:
-  ChunkQueue(int64_t first, int64_t last, int64_t chunkDeals, size_t slots)
-      : first_(first), last_(last), chunkDeals_(chunkDeals), slots_(slots) {
+  ChunkQueue(int64_t first, int64_t last, int64_t chunkDeals, size_t slots, DealHasher* hasher)
+      : first_(first), last_(last), chunkDeals_(chunkDeals), slots_(slots), hasher_(hasher) {
     chunks_ = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
+  }
+
+  // Once the readers have stopped: the deals hashed, first to the value. The hash stops
+  // before the first chunk with a deal that could not be read.
+  int64_t HashedThrough() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    HashInOrder(lock);
+    return std::min(last_, first_ - 1 + hashNext_ * chunkDeals_);
   }
 
   int64_t chunks() const { return chunks_; }
@@ -140,9 +152,10 @@ class ChunkQueue {
   void Done(Chunk& chunk) {
     bool wake = false;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
       chunk.ready = true;
       wake = mergerWaiting_;
+      HashInOrder(lock);
     }
     if (wake) chunkReady_.notify_one();
   }
@@ -159,6 +172,7 @@ class ChunkQueue {
         fill(*chunk);
         lock.lock();
         chunk->ready = true;
+        HashInOrder(lock);
         continue;
       }
       mergerWaiting_ = true;
@@ -188,7 +202,33 @@ class ChunkQueue {
   }
 
  private:
-  bool SlotFree() const { return next_ < merged_ + static_cast<int64_t>(slots_.size()); }
+  bool SlotFree() const {
+    const int64_t done = hasher_ != nullptr ? std::min(merged_, std::min(hashNext_, hashStoppedAt_)) : merged_;
+    return next_ < done + static_cast<int64_t>(slots_.size());
+  }
+
+  // Feeds the hasher the filled chunks next in order, one thread at a time, the mutex
+  // released meanwhile.
+  void HashInOrder(std::unique_lock<std::mutex>& lock) {
+    if (hasher_ == nullptr || hashBusy_) return;
+    bool freed = false;
+    while (hashNext_ < next_ && hashNext_ < hashStoppedAt_) {
+      Chunk& chunk = slots_[static_cast<size_t>(hashNext_) % slots_.size()];
+      if (chunk.index != hashNext_ || !chunk.ready) break;
+      if (chunk.failedAt != 0) {
+        hashStoppedAt_ = hashNext_;
+        break;
+      }
+      hashBusy_ = true;
+      lock.unlock();
+      hasher_->AddCleared(chunk.identity.data(), chunk.count);
+      lock.lock();
+      hashBusy_ = false;
+      ++hashNext_;
+      freed = true;
+    }
+    if (freed && readersWaiting_ > 0) slotFree_.notify_all();
+  }
 
   // The next chunk, with the mutex held.
   Chunk* Claim() {
@@ -209,13 +249,18 @@ class ChunkQueue {
   int64_t next_ = 0, merged_ = 0;
   int readersWaiting_ = 0;
   bool mergerWaiting_ = false;
+  DealHasher* hasher_;
+  int64_t hashNext_ = 0;  // the next chunk to hash
+  int64_t hashStoppedAt_ = std::numeric_limits<int64_t>::max();
+  bool hashBusy_ = false;
   bool quit_ = false;
 };
 
 // Deals from..to - 1 (counted in the chunk) into the HCP frequencies, the tally and the
 // cache, in order, as the one-thread loop enters them.
+// The diagnostic file is looked for once a chunk, at its first line.
 void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, size_t& event,
-                const std::filesystem::path& log) {
+                const std::filesystem::path& log, std::optional<bool>& logExists) {
   for (int64_t i = from; i < to; ++i) ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
   const size_t firstHand = chunk.handStart[static_cast<size_t>(from)], endHand = chunk.handStart[static_cast<size_t>(to)];
   for (size_t hand = firstHand; hand < endHand; ++hand) {
@@ -232,8 +277,11 @@ void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, s
   const int64_t endDeal = chunk.first + to;
   for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal < endDeal; ++event) {
     const FailEvent& e = chunk.failEvents[event];
-    std::error_code error;
-    if (std::filesystem::is_regular_file(log, error))
+    if (!logExists) {
+      std::error_code error;
+      logExists = std::filesystem::is_regular_file(log, error);
+    }
+    if (*logExists)
       AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts));
   }
 }
@@ -285,7 +333,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
   // The merging thread is one of the threads: it reads whenever it would wait.
   const int readers = static_cast<int>(std::min<int64_t>(threads - 1, chunkCount - 1));
-  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(3 * std::max(readers, 0) + 3));
+  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(3 * std::max(readers, 0) + 3), hasher);
 
   std::vector<std::thread> workers;
   std::vector<Status> opened(static_cast<size_t>(std::max(readers, 0)), Status::Ok());
@@ -312,14 +360,13 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   const auto fill = [&](Chunk& chunk) { own.Fill(chunk, options, identity); };
 
   const std::filesystem::path log = state.folder / kFailLogFile;
-  int64_t hashed = first - 1;  // deals fed to the hasher
-  bool hashing = identity;
   bool stopped = false;
   state.currentDeal = first;
   for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
     Chunk& chunk = queue.WaitFor(index, fill);
     const int64_t chunkEnd = chunk.first + chunk.count;
     size_t event = 0;
+    std::optional<bool> logExists;
     for (int64_t dealNumber = chunk.first; dealNumber < chunkEnd;) {
       state.currentDeal = dealNumber;
       if (dealNumber % 10 == 0) {
@@ -336,21 +383,15 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       // The deals up to the next checkpoint or the one that could not be read.
       int64_t runEnd = std::min(chunkEnd, (dealNumber / 10 + 1) * 10);
       if (chunk.failedAt != 0) runEnd = std::min(runEnd, chunk.failedAt);
-      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log);
+      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists);
       dealNumber = runEnd;
     }
     if (!stopped && status) state.currentDeal = chunk.first + chunk.count;
-    if (hashing && chunk.failedAt == 0) {
-      hasher->AddCleared(chunk.identity.data(), chunk.count);
-      hashed = chunk.first + chunk.count - 1;
-    } else {
-      hashing = false;
-    }
     queue.Merged(index);
   }
   queue.Quit();
   for (std::thread& worker : workers) worker.join();
-  if (status && identity && hashing) status = HashRemainingDeals(own.deals(), hashed + 1, *hasher);
+  if (status && identity) status = HashRemainingDeals(own.deals(), queue.HashedThrough() + 1, *hasher);
   return status;
 }
 

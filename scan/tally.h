@@ -67,7 +67,16 @@ struct TableMarks {
 bool CountsAreExact(const TrickTally& tally);
 
 // Round half to even, as every real value of the program becomes a whole number.
-int32_t RoundHalfEven(double value);
+// Adding and taking away 2^52 leaves the nearest whole number, ties to even, in the
+// default rounding of every double operation; larger magnitudes are whole already.
+// (nearbyint does the same, but through a library call on the per-hand path.)
+inline int32_t RoundHalfEven(double value) {
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  const double magnitude = value < 0 ? -value : value;
+  if (!(magnitude < kTwoTo52)) return static_cast<int32_t>(value);
+  const double rounded = (magnitude + kTwoTo52) - kTwoTo52;
+  return static_cast<int32_t>(value < 0 ? -rounded : rounded);
+}
 
 // The weights T(column) / T(hcp) of every pair of columns, divided in double precision
 // once instead of for every hand.
@@ -79,8 +88,21 @@ struct HcpWeights {
 
 // Enters one hand. A non-zero correction moves it to column hcp + correction (limited
 // to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
-int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                          int hcp);
+// Inline: a scan enters every hand through it.
+inline int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
+                                 int hcp) {
+  if (correction == 0) {
+    tally.Weighted(kind, tricks, hcp) += 1.0f;
+    tally.Hands(kind, tricks, hcp) += 1;
+    return hcp;
+  }
+  int column = hcp + correction;
+  column = column < 0 ? 0 : column > 40 ? 40 : column;
+  float& weighted = tally.Weighted(kind, tricks, column);
+  weighted = static_cast<float>(static_cast<double>(weighted) + weights.weight[hcp][column]);
+  tally.Hands(kind, tricks, column) = RoundHalfEven(weighted);
+  return column;
+}
 int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
                           int hcp);
 
