@@ -333,7 +333,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
   // The merging thread is one of the threads: it reads whenever it would wait.
   const int readers = static_cast<int>(std::min<int64_t>(threads - 1, chunkCount - 1));
-  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(3 * std::max(readers, 0) + 3), hasher);
+  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(2 * std::max(readers, 0) + 2), hasher);
 
   std::vector<std::thread> workers;
   std::vector<Status> opened(static_cast<size_t>(std::max(readers, 0)), Status::Ok());

@@ -69,7 +69,7 @@ struct RunState {
   // Threads of a library scan: 0 the machine's cores, 1 the deals one by one on the
   // calling thread; more read the library in chunks of scanChunkDeals deals.
   int scanThreads = 0;
-  int64_t scanChunkDeals = 8192;
+  int64_t scanChunkDeals = 4096;
   bool stopRequested = false;
   bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
   std::string startCaption = "Start";
