@@ -117,25 +117,26 @@ class ChunkReader {
 };
 
 // The chunks in flight: readers fill the slots ahead of the merge, at most slots.size()
-// chunks beyond the last one merged and hashed. The merging thread, rather than wait for
-// the next chunk, fills one itself while any is left to take. With a hasher, whichever
-// thread has just filled a chunk feeds the hasher every filled chunk next in deal order,
-// so the hash takes the records while they are still in that thread's cache and never
-// holds up the merge.
+// chunks beyond the last one merged and written. The merging thread, rather than wait
+// for the next chunk, fills one itself while any is left to take. Whichever thread has
+// just filled a chunk writes the cache records (and feeds the hasher the binary records)
+// of every filled chunk next in deal order, so that work never holds up the merge; the
+// cache may then run ahead of the deals merged, and is cut back to them at the end.
 class ChunkQueue {
  public:
-  ChunkQueue(int64_t first, int64_t last, int64_t chunkDeals, size_t slots, DealHasher* hasher)
-      : first_(first), last_(last), chunkDeals_(chunkDeals), slots_(slots), hasher_(hasher) {
+  ChunkQueue(int64_t first, int64_t last, int64_t chunkDeals, size_t slots, CacheWriter& cache, DealHasher* hasher)
+      : first_(first), last_(last), chunkDeals_(chunkDeals), slots_(slots), cache_(cache), hasher_(hasher) {
     chunks_ = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
   }
 
-  // Once the readers have stopped: the deals hashed, first to the value. The hash stops
-  // before the first chunk with a deal that could not be read.
-  int64_t HashedThrough() {
+  // Once the readers have stopped: the deals written and hashed, first to the value.
+  // The writing stops before the first chunk with a deal that could not be read.
+  int64_t WrittenThrough() {
     std::unique_lock<std::mutex> lock(mutex_);
-    HashInOrder(lock);
-    return std::min(last_, first_ - 1 + hashNext_ * chunkDeals_);
+    WriteInOrder(lock);
+    return std::min(last_, first_ - 1 + writeNext_ * chunkDeals_);
   }
+  int64_t writtenRecords() const { return writtenRecords_; }
 
   int64_t chunks() const { return chunks_; }
 
@@ -155,7 +156,7 @@ class ChunkQueue {
       std::unique_lock<std::mutex> lock(mutex_);
       chunk.ready = true;
       wake = mergerWaiting_;
-      HashInOrder(lock);
+      WriteInOrder(lock);
     }
     if (wake) chunkReady_.notify_one();
   }
@@ -172,7 +173,7 @@ class ChunkQueue {
         fill(*chunk);
         lock.lock();
         chunk->ready = true;
-        HashInOrder(lock);
+        WriteInOrder(lock);
         continue;
       }
       mergerWaiting_ = true;
@@ -203,28 +204,30 @@ class ChunkQueue {
 
  private:
   bool SlotFree() const {
-    const int64_t done = hasher_ != nullptr ? std::min(merged_, std::min(hashNext_, hashStoppedAt_)) : merged_;
+    const int64_t done = std::min(merged_, writeNext_);
     return next_ < done + static_cast<int64_t>(slots_.size());
   }
 
-  // Feeds the hasher the filled chunks next in order, one thread at a time, the mutex
+  // Writes and hashes the filled chunks next in order, one thread at a time, the mutex
   // released meanwhile.
-  void HashInOrder(std::unique_lock<std::mutex>& lock) {
-    if (hasher_ == nullptr || hashBusy_) return;
+  void WriteInOrder(std::unique_lock<std::mutex>& lock) {
+    if (writeBusy_) return;
     bool freed = false;
-    while (hashNext_ < next_ && hashNext_ < hashStoppedAt_) {
-      Chunk& chunk = slots_[static_cast<size_t>(hashNext_) % slots_.size()];
-      if (chunk.index != hashNext_ || !chunk.ready) break;
+    while (writeNext_ < next_ && writeNext_ < writeStoppedAt_) {
+      Chunk& chunk = slots_[static_cast<size_t>(writeNext_) % slots_.size()];
+      if (chunk.index != writeNext_ || !chunk.ready) break;
       if (chunk.failedAt != 0) {
-        hashStoppedAt_ = hashNext_;
+        writeStoppedAt_ = writeNext_;
         break;
       }
-      hashBusy_ = true;
+      writeBusy_ = true;
       lock.unlock();
-      hasher_->AddCleared(chunk.identity.data(), chunk.count);
+      cache_.WriteWords(chunk.words.data(), chunk.words.size());
+      if (hasher_ != nullptr) hasher_->AddCleared(chunk.identity.data(), chunk.count);
       lock.lock();
-      hashBusy_ = false;
-      ++hashNext_;
+      writeBusy_ = false;
+      writtenRecords_ += static_cast<int64_t>(chunk.words.size());
+      ++writeNext_;
       freed = true;
     }
     if (freed && readersWaiting_ > 0) slotFree_.notify_all();
@@ -249,18 +252,20 @@ class ChunkQueue {
   int64_t next_ = 0, merged_ = 0;
   int readersWaiting_ = 0;
   bool mergerWaiting_ = false;
+  CacheWriter& cache_;
   DealHasher* hasher_;
-  int64_t hashNext_ = 0;  // the next chunk to hash
-  int64_t hashStoppedAt_ = std::numeric_limits<int64_t>::max();
-  bool hashBusy_ = false;
+  int64_t writeNext_ = 0;  // the next chunk to write
+  int64_t writeStoppedAt_ = std::numeric_limits<int64_t>::max();
+  int64_t writtenRecords_ = 0;
+  bool writeBusy_ = false;
   bool quit_ = false;
 };
 
-// Deals from..to - 1 (counted in the chunk) into the HCP frequencies, the tally and the
-// cache, in order, as the one-thread loop enters them.
+// Deals from..to - 1 (counted in the chunk) into the HCP frequencies and the tally, in
+// order, as the one-thread loop enters them; their cache records are counted.
 // The diagnostic file is looked for once a chunk, at its first line.
 void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, size_t& event,
-                const std::filesystem::path& log, std::optional<bool>& logExists) {
+                const std::filesystem::path& log, std::optional<bool>& logExists, int64_t& mergedRecords) {
   for (int64_t i = from; i < to; ++i) ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
   const size_t firstHand = chunk.handStart[static_cast<size_t>(from)], endHand = chunk.handStart[static_cast<size_t>(to)];
   for (size_t hand = firstHand; hand < endHand; ++hand) {
@@ -273,7 +278,7 @@ void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, s
                                              static_cast<int>(word & 0x3F));
     state.marks.Mark(kind, tricks, column);
   }
-  state.cacheFile.AppendWords(chunk.words.data() + firstHand, endHand - firstHand);
+  mergedRecords += static_cast<int64_t>(endHand - firstHand);
   const int64_t endDeal = chunk.first + to;
   for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal < endDeal; ++event) {
     const FailEvent& e = chunk.failEvents[event];
@@ -333,7 +338,8 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
   // The merging thread is one of the threads: it reads whenever it would wait.
   const int readers = static_cast<int>(std::min<int64_t>(threads - 1, chunkCount - 1));
-  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(2 * std::max(readers, 0) + 2), hasher);
+  ChunkQueue queue(first, last, chunkDeals, static_cast<size_t>(2 * std::max(readers, 0) + 2),
+                   state.cacheFile, hasher);
 
   std::vector<std::thread> workers;
   std::vector<Status> opened(static_cast<size_t>(std::max(readers, 0)), Status::Ok());
@@ -361,6 +367,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
 
   const std::filesystem::path log = state.folder / kFailLogFile;
   bool stopped = false;
+  int64_t mergedRecords = 0;  // cache records of the deals merged
   state.currentDeal = first;
   for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
     Chunk& chunk = queue.WaitFor(index, fill);
@@ -383,7 +390,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       // The deals up to the next checkpoint or the one that could not be read.
       int64_t runEnd = std::min(chunkEnd, (dealNumber / 10 + 1) * 10);
       if (chunk.failedAt != 0) runEnd = std::min(runEnd, chunk.failedAt);
-      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists);
+      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists, mergedRecords);
       dealNumber = runEnd;
     }
     if (!stopped && status) state.currentDeal = chunk.first + chunk.count;
@@ -391,7 +398,10 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   }
   queue.Quit();
   for (std::thread& worker : workers) worker.join();
-  if (status && identity) status = HashRemainingDeals(own.deals(), queue.HashedThrough() + 1, *hasher);
+  // The cache holds the records of the deals merged, no more.
+  const int64_t written = queue.WrittenThrough();
+  if (queue.writtenRecords() > mergedRecords) state.cacheFile.Truncate(mergedRecords);
+  if (status && identity) status = HashRemainingDeals(own.deals(), written + 1, *hasher);
   return status;
 }
 
