@@ -7,7 +7,6 @@
 // The file has no header; record n (from 1) is at byte 4 * (n - 1).
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -69,17 +68,6 @@ class CacheWriter {
   void Append(uint32_t word) {
     buffer_[used_++] = word;
     if (used_ == kBufferRecords) Flush();
-  }
-  // Records in a row, as Append would take them one by one.
-  void AppendWords(const uint32_t* words, size_t count) {
-    while (count > 0) {
-      const size_t room = std::min(count, static_cast<size_t>(kBufferRecords - used_));
-      std::memcpy(buffer_.data() + used_, words, room * sizeof(uint32_t));
-      used_ += static_cast<int>(room);
-      words += room;
-      count -= room;
-      if (used_ == kBufferRecords) Flush();
-    }
   }
   // Records written straight to the file after those written so far, the buffer being
   // empty: for a caller that writes from another thread, one thread at a time.
