@@ -27,12 +27,11 @@ Status NumberedDeals::OpenFolderLibrary(const std::filesystem::path& path, int l
   Part part;
   part.path = path;
   part.form = libraryKind == kBinaryLibrary ? LibraryForm::kBinary : LibraryForm::kText;
-  part.file = std::make_unique<RecordFile>();
-  Status status = part.file->Open(path, RecordLengthOfForm(part.form));
+  Status status = file_.Open(path, RecordLengthOfForm(part.form));
   if (!status) return status;
-  total_ = part.file->RecordCount();
+  total_ = file_.RecordCount();
   parts_.push_back(std::move(part));
-  lastPart_ = 0;
+  openPart_ = 0;
   return status;
 }
 
@@ -40,7 +39,6 @@ Status NumberedDeals::OpenFiles(const std::vector<std::filesystem::path>& files)
   parts_.clear();
   folderLibrary_ = false;
   total_ = 0;
-  lastPart_ = 0;
   for (const std::filesystem::path& path : files) {
     const std::optional<LibraryForm> form = LibraryFormOfPath(path);
     if (!form || *form == LibraryForm::kPbn) return Status::Error("Cannot read " + path.string() + " by deal number");
@@ -48,24 +46,30 @@ Status NumberedDeals::OpenFiles(const std::vector<std::filesystem::path>& files)
     part.path = path;
     part.form = *form;
     part.firstDeal = total_ + 1;
-    part.file = std::make_unique<RecordFile>();
-    Status status = part.file->Open(path, RecordLengthOfForm(*form));
+    Status status = file_.Open(path, RecordLengthOfForm(*form));
     if (!status) return status;
-    total_ += part.file->RecordCount();
+    total_ += file_.RecordCount();
     parts_.push_back(std::move(part));
+    openPart_ = parts_.size() - 1;
   }
   return Status::Ok();
 }
 
-NumberedDeals::Part* NumberedDeals::Locate(int64_t n, int64_t& recordInFile) {
-  if (n < 1 || n > total_ || parts_.empty()) return nullptr;
+Status NumberedDeals::Locate(int64_t n, Part*& part, int64_t& recordInFile) {
+  part = nullptr;
+  if (n < 1 || n > total_ || parts_.empty()) return Status::Ok();
   // Readers go through the deals in order: the part of the last deal first.
-  size_t index = lastPart_;
+  size_t index = openPart_;
   if (n < parts_[index].firstDeal) index = 0;
   while (index + 1 < parts_.size() && n >= parts_[index + 1].firstDeal) ++index;
-  lastPart_ = index;
-  recordInFile = n - parts_[index].firstDeal + 1;
-  return &parts_[index];
+  if (index != openPart_ || !file_.IsOpen()) {
+    Status status = file_.Open(parts_[index].path, RecordLengthOfForm(parts_[index].form));
+    if (!status) return status;
+    openPart_ = index;
+  }
+  part = &parts_[index];
+  recordInFile = n - part->firstDeal + 1;
+  return Status::Ok();
 }
 
 Status NumberedDeals::Malformed(const Part& part, int64_t recordInFile, int64_t n, const char* reason) const {
@@ -76,9 +80,8 @@ Status NumberedDeals::Malformed(const Part& part, int64_t recordInFile, int64_t 
 
 Status NumberedDeals::ReadDeal(int64_t n, Deal& deal) {
   if (folderLibrary_) {
-    Part& part = parts_.front();
-    const int kind = part.form == LibraryForm::kBinary ? kBinaryLibrary : kTextLibrary;
-    Status status = kestro::ReadDeal(*part.file, kind, n, deal);
+    const int kind = parts_.front().form == LibraryForm::kBinary ? kBinaryLibrary : kTextLibrary;
+    Status status = kestro::ReadDeal(file_, kind, n, deal);
     if (status && kind != kBinaryLibrary) {
       CountSuitLengths(deal);
       DecodeTricks(deal);
@@ -86,9 +89,11 @@ Status NumberedDeals::ReadDeal(int64_t n, Deal& deal) {
     return status;
   }
   int64_t record = 0;
-  Part* part = Locate(n, record);
+  Part* part = nullptr;
+  Status located = Locate(n, part, record);
+  if (!located) return located;
   if (part == nullptr) return Status::Error("The library ended before deal " + IntToText(n));
-  const uint8_t* raw = part->file->Record(record);
+  const uint8_t* raw = file_.Record(record);
   if (raw == nullptr)
     return Status::Error("Cannot read record " + std::to_string(record) + " of " + part->path.string());
   const char* reason = nullptr;
@@ -109,9 +114,11 @@ Status NumberedDeals::ReadDeal(int64_t n, Deal& deal) {
 
 Status NumberedDeals::ReadDealAndRecord(int64_t n, Deal& deal, uint8_t* binaryRecord) {
   int64_t record = 0;
-  Part* part = Locate(n, record);
+  Part* part = nullptr;
+  Status located = Locate(n, part, record);
+  if (!located) return located;
   // The forms whose identity record is at hand once the deal is decoded.
-  const uint8_t* raw = part != nullptr && part->form != LibraryForm::kText ? part->file->Record(record) : nullptr;
+  const uint8_t* raw = part != nullptr && part->form != LibraryForm::kText ? file_.Record(record) : nullptr;
   if (raw != nullptr) {
     const char* reason = nullptr;
     if (part->form == LibraryForm::kBinary) {
@@ -131,9 +138,11 @@ Status NumberedDeals::ReadDealAndRecord(int64_t n, Deal& deal, uint8_t* binaryRe
 
 Status NumberedDeals::IdentityRecord(int64_t n, uint8_t* binaryRecord) {
   int64_t record = 0;
-  Part* part = Locate(n, record);
+  Part* part = nullptr;
+  Status located = Locate(n, part, record);
+  if (!located) return located;
   if (part == nullptr) return Status::Error("The library ended before deal " + IntToText(n));
-  const uint8_t* raw = part->file->Record(record);
+  const uint8_t* raw = file_.Record(record);
   if (raw == nullptr)
     return Status::Error("Cannot read record " + std::to_string(record) + " of " + part->path.string());
   if (folderLibrary_) {

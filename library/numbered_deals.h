@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "library/deal.h"
@@ -53,16 +52,18 @@ class NumberedDeals {
     std::filesystem::path path;
     LibraryForm form = LibraryForm::kBinary;
     int64_t firstDeal = 1;  // deal number of its first record
-    std::unique_ptr<RecordFile> file;
   };
 
-  // The part holding deal n and the record's number within it; nullptr past the end.
-  Part* Locate(int64_t n, int64_t& recordInFile);
+  // The part holding deal n, its file open in file_, and the record's number within it;
+  // part is nullptr past the end. Fails when the file cannot be opened again.
+  Status Locate(int64_t n, Part*& part, int64_t& recordInFile);
   Status Malformed(const Part& part, int64_t recordInFile, int64_t n, const char* reason) const;
 
   bool folderLibrary_ = false;
   std::vector<Part> parts_;
-  size_t lastPart_ = 0;
+  // One file open at a time, so a reader's memory does not grow with the files.
+  RecordFile file_;
+  size_t openPart_ = 0;
   int64_t total_ = 0;
 };
 
