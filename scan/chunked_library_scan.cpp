@@ -21,7 +21,8 @@ namespace kestro {
 namespace {
 
 // The correction of a hand that option 7 keeps out of the tallies (it is still cached).
-constexpr int16_t kKeptOut = std::numeric_limits<int16_t>::min();
+// Real corrections lie far inside a byte: at most some 30 points either way.
+constexpr int8_t kKeptOut = std::numeric_limits<int8_t>::min();
 
 // A suit hand that earns a line in the diagnostic file, should the file exist.
 struct FailEvent {
@@ -30,16 +31,17 @@ struct FailEvent {
   CorrectionParts parts;
 };
 
-// One chunk of deals as a reader left it: per deal West-East's combined HCP and where
-// its hands start; per hand, in cache order, its record and its correction.
+// One chunk of deals as a reader left it: per deal West-East's combined HCP and its
+// number of hands; per hand, in cache order, its record and its correction. The merging
+// thread reads these from another core's cache, so they are kept to a few bytes a deal.
 struct Chunk {
   int64_t index = -1;  // the chunk held; -1 none
   bool ready = false;
   int64_t first = 0, count = 0;
   std::vector<uint8_t> westEastHcp;
-  std::vector<uint32_t> handStart;  // deal i's hands are handStart[i] .. handStart[i + 1] - 1
+  std::vector<uint8_t> handsOfDeal;
   std::vector<uint32_t> words;
-  std::vector<int16_t> corrections;
+  std::vector<int8_t> corrections;
   std::vector<uint8_t> identity;  // binary records, unused bits cleared, when hashing
   std::vector<FailEvent> failEvents;
   int64_t failedAt = 0;  // the deal that could not be read; 0 none
@@ -58,7 +60,7 @@ class ChunkReader {
   // The hands of deals chunk.first.. as ProcNT and ProcSuit tally and cache them.
   void Fill(Chunk& chunk, const OptionSet& options, bool identity) {
     chunk.westEastHcp.clear();
-    chunk.handStart.assign(1, 0);
+    chunk.handsOfDeal.clear();
     chunk.words.clear();
     chunk.corrections.clear();
     chunk.failEvents.clear();
@@ -77,6 +79,7 @@ class ChunkReader {
         return;
       }
       EvaluateDeal(deal_, contracts_);
+      const size_t handsBefore = chunk.words.size();
       for (int pair = 0; pair < 2; ++pair) {
         parts_.Clear();
         const int hcp = deal_.Hcp(pair) + deal_.Hcp(pair + 2);
@@ -89,7 +92,7 @@ class ChunkReader {
           const int correction = NTcorrectionPts(deal_, options, pair, dummy, parts_);
           const bool tallied = !limitPattern || pattern == 64;
           chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
-          chunk.corrections.push_back(tallied ? static_cast<int16_t>(correction) : kKeptOut);
+          chunk.corrections.push_back(tallied ? static_cast<int8_t>(correction) : kKeptOut);
         }
         if (choice.suit) {
           const int trump = contracts_.PairContract[pair].denomination;
@@ -102,10 +105,10 @@ class ChunkReader {
           if (tallied && hcp + correction == 25 && row.tricks < 10 && dealNumber <= 20000)
             chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
           chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
-          chunk.corrections.push_back(tallied ? static_cast<int16_t>(correction) : kKeptOut);
+          chunk.corrections.push_back(tallied ? static_cast<int8_t>(correction) : kKeptOut);
         }
       }
-      chunk.handStart.push_back(static_cast<uint32_t>(chunk.words.size()));
+      chunk.handsOfDeal.push_back(static_cast<uint8_t>(chunk.words.size() - handsBefore));
     }
   }
 
@@ -261,14 +264,28 @@ class ChunkQueue {
   bool quit_ = false;
 };
 
+template <typename T>
+inline void PrefetchAt(const std::vector<T>& values, size_t index) {
+  if (index < values.size()) __builtin_prefetch(values.data() + index);
+}
+
 // Deals from..to - 1 (counted in the chunk) into the HCP frequencies and the tally, in
 // order, as the one-thread loop enters them; their cache records are counted.
 // The diagnostic file is looked for once a chunk, at its first line.
-void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, size_t& event,
+void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, size_t& hand, size_t& event,
                 const std::filesystem::path& log, std::optional<bool>& logExists, int64_t& mergedRecords) {
-  for (int64_t i = from; i < to; ++i) ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
-  const size_t firstHand = chunk.handStart[static_cast<size_t>(from)], endHand = chunk.handStart[static_cast<size_t>(to)];
-  for (size_t hand = firstHand; hand < endHand; ++hand) {
+  size_t endHand = hand;
+  for (int64_t i = from; i < to; ++i) {
+    ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
+    endHand += chunk.handsOfDeal[static_cast<size_t>(i)];
+  }
+  const size_t firstHand = hand;
+  // The lines a few runs ahead are asked for now, while these hands are entered.
+  PrefetchAt(chunk.words, endHand + 64);
+  PrefetchAt(chunk.corrections, endHand + 128);
+  PrefetchAt(chunk.westEastHcp, static_cast<size_t>(to) + 128);
+  PrefetchAt(chunk.handsOfDeal, static_cast<size_t>(to) + 128);
+  for (; hand < endHand; ++hand) {
     const int correction = chunk.corrections[hand];
     if (correction == kKeptOut) continue;
     const uint32_t word = chunk.words[hand];
@@ -372,7 +389,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
     Chunk& chunk = queue.WaitFor(index, fill);
     const int64_t chunkEnd = chunk.first + chunk.count;
-    size_t event = 0;
+    size_t hand = 0, event = 0;
     std::optional<bool> logExists;
     for (int64_t dealNumber = chunk.first; dealNumber < chunkEnd;) {
       state.currentDeal = dealNumber;
@@ -390,7 +407,8 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       // The deals up to the next checkpoint or the one that could not be read.
       int64_t runEnd = std::min(chunkEnd, (dealNumber / 10 + 1) * 10);
       if (chunk.failedAt != 0) runEnd = std::min(runEnd, chunk.failedAt);
-      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists, mergedRecords);
+      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, hand, event, log, logExists,
+                 mergedRecords);
       dealNumber = runEnd;
     }
     if (!stopped && status) state.currentDeal = chunk.first + chunk.count;
