@@ -20,9 +20,30 @@
 namespace kestro {
 namespace {
 
-// The correction of a hand that option 7 keeps out of the tallies (it is still cached).
-// Real corrections lie far inside a byte: at most some 30 points either way.
-constexpr int8_t kKeptOut = std::numeric_limits<int8_t>::min();
+// How a hand enters the tally, prepared by the reader so the merge only adds: bits 0-5
+// the column, 6-9 the tricks, 10 the suit kind, 11-16 the HCP (for the weight), 17 a
+// hand with no correction (entered whole), 18 a cell the table shows, 19-24 its bit.
+// A hand that option 7 keeps out of the tallies (it is still cached) enters nothing.
+constexpr uint32_t kKeptOut = 0xFFFFFFFFu;
+
+uint32_t TallyOp(int kind, int tricks, int hcp, int correction) {
+  const int column = correction == 0 ? hcp : CorrectedColumn(hcp, correction);
+  const uint64_t bit = TableMarks::Bit(kind, tricks, column);
+  const uint32_t shift = bit != 0 ? static_cast<uint32_t>(__builtin_ctzll(bit)) : 0;
+  return static_cast<uint32_t>(column) | static_cast<uint32_t>(tricks) << 6 | uint32_t{kind == kSuitContract} << 10 |
+         static_cast<uint32_t>(hcp) << 11 | uint32_t{correction == 0} << 17 | uint32_t{bit != 0} << 18 | shift << 19;
+}
+
+// The hand into the tally, as UpdateWithProbability enters it.
+inline void EnterTallyOp(uint32_t op, TrickTally& tally, const HcpWeights& weights, TableMarks& marks) {
+  const int column = static_cast<int>(op & 63), tricks = static_cast<int>((op >> 6) & 15);
+  const int kind = (op >> 10) & 1, hcp = static_cast<int>((op >> 11) & 63);
+  float& weighted = tally.WeightedCount[kind][tricks][column];
+  int32_t& hands = tally.HandCount[kind][tricks][column];
+  if (op & (1u << 17)) EnterWholeHand(weighted, hands);
+  else EnterWeightedHand(weighted, hands, weights.weight[hcp][column]);
+  marks.bits |= uint64_t{(op >> 18) & 1} << ((op >> 19) & 63);
+}
 
 // A suit hand that earns a line in the diagnostic file, should the file exist.
 struct FailEvent {
@@ -32,7 +53,7 @@ struct FailEvent {
 };
 
 // One chunk of deals as a reader left it: per deal West-East's combined HCP and its
-// number of hands; per hand, in cache order, its record and its correction. The merging
+// number of hands; per hand, in cache order, its record and how it enters the tally. The merging
 // thread reads these from another core's cache, so they are kept to a few bytes a deal.
 struct Chunk {
   int64_t index = -1;  // the chunk held; -1 none
@@ -41,7 +62,7 @@ struct Chunk {
   std::vector<uint8_t> westEastHcp;
   std::vector<uint8_t> handsOfDeal;
   std::vector<uint32_t> words;
-  std::vector<int8_t> corrections;
+  std::vector<uint32_t> tallyOps;
   std::vector<uint8_t> identity;  // binary records, unused bits cleared, when hashing
   std::vector<FailEvent> failEvents;
   int64_t failedAt = 0;  // the deal that could not be read; 0 none
@@ -62,7 +83,7 @@ class ChunkReader {
     chunk.westEastHcp.clear();
     chunk.handsOfDeal.clear();
     chunk.words.clear();
-    chunk.corrections.clear();
+    chunk.tallyOps.clear();
     chunk.failEvents.clear();
     chunk.failedAt = 0;
     chunk.status = Status::Ok();
@@ -92,7 +113,7 @@ class ChunkReader {
           const int correction = NTcorrectionPts(deal_, options, pair, dummy, parts_);
           const bool tallied = !limitPattern || pattern == 64;
           chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
-          chunk.corrections.push_back(tallied ? static_cast<int8_t>(correction) : kKeptOut);
+          chunk.tallyOps.push_back(tallied ? TallyOp(kNotrumpContract, row.tricks, hcp, correction) : kKeptOut);
         }
         if (choice.suit) {
           const int trump = contracts_.PairContract[pair].denomination;
@@ -105,7 +126,7 @@ class ChunkReader {
           if (tallied && hcp + correction == 25 && row.tricks < 10 && dealNumber <= 20000)
             chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
           chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
-          chunk.corrections.push_back(tallied ? static_cast<int8_t>(correction) : kKeptOut);
+          chunk.tallyOps.push_back(tallied ? TallyOp(kSuitContract, row.tricks, hcp, correction) : kKeptOut);
         }
       }
       chunk.handsOfDeal.push_back(static_cast<uint8_t>(chunk.words.size() - handsBefore));
@@ -281,19 +302,12 @@ void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, s
   }
   const size_t firstHand = hand;
   // The lines a few runs ahead are asked for now, while these hands are entered.
-  PrefetchAt(chunk.words, endHand + 64);
-  PrefetchAt(chunk.corrections, endHand + 128);
+  PrefetchAt(chunk.tallyOps, endHand + 64);
   PrefetchAt(chunk.westEastHcp, static_cast<size_t>(to) + 128);
   PrefetchAt(chunk.handsOfDeal, static_cast<size_t>(to) + 128);
   for (; hand < endHand; ++hand) {
-    const int correction = chunk.corrections[hand];
-    if (correction == kKeptOut) continue;
-    const uint32_t word = chunk.words[hand];
-    const int kind = (word & 0x80) ? kNotrumpContract : kSuitContract;
-    const int tricks = static_cast<int>((word >> 8) & 0xFF);
-    const int column = UpdateWithProbability(state.tally, state.weights, correction, kind, tricks,
-                                             static_cast<int>(word & 0x3F));
-    state.marks.Mark(kind, tricks, column);
+    const uint32_t op = chunk.tallyOps[hand];
+    if (op != kKeptOut) EnterTallyOp(op, state.tally, state.weights, state.marks);
   }
   mergedRecords += static_cast<int64_t>(endHand - firstHand);
   const int64_t endDeal = chunk.first + to;

@@ -33,11 +33,6 @@ inline int Enter(TrickTally& tally, double weight, int column, int kind, int tri
   return column;
 }
 
-inline int CorrectedColumn(int hcp, int correction) {
-  const int column = hcp + correction;
-  return column < 0 ? 0 : column > 40 ? 40 : column;
-}
-
 }  // namespace
 
 int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,

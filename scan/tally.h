@@ -52,14 +52,16 @@ struct TableMarks {
                                                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 0, 0}};
     return kRows[kind + 1][tricks];
   }
-  void Mark(int kind, int tricks, int points) {
+  // The bit of a cell, 0 for a cell the table does not show.
+  static uint64_t Bit(int kind, int tricks, int points) {
     const int row = RowOf(kind, tricks);
     const unsigned column = static_cast<unsigned>(points - 20);
     const bool shown = (row != 0) & (column < 12);
     // A cell the table does not show sets nothing (and shifts by 0).
     const unsigned shift = (static_cast<unsigned>(row - 1) * 12 + column) & (0u - shown);
-    bits |= uint64_t{shown} << shift;
+    return uint64_t{shown} << shift;
   }
+  void Mark(int kind, int tricks, int points) { bits |= Bit(kind, tricks, points); }
 };
 
 // False when a weighted count has reached kExactCountLimit, where adding to it may no
@@ -88,19 +90,31 @@ struct HcpWeights {
 
 // Enters one hand. A non-zero correction moves it to column hcp + correction (limited
 // to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
+// The two ways a hand enters its cell: whole (no correction) and at a weight.
+inline void EnterWholeHand(float& weighted, int32_t& hands) {
+  weighted += 1.0f;
+  hands += 1;
+}
+inline void EnterWeightedHand(float& weighted, int32_t& hands, double weight) {
+  weighted = static_cast<float>(static_cast<double>(weighted) + weight);
+  hands = RoundHalfEven(weighted);
+}
+
+// The column a hand with a correction enters.
+inline int CorrectedColumn(int hcp, int correction) {
+  const int column = hcp + correction;
+  return column < 0 ? 0 : column > 40 ? 40 : column;
+}
+
 // Inline: a scan enters every hand through it.
 inline int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
                                  int hcp) {
   if (correction == 0) {
-    tally.Weighted(kind, tricks, hcp) += 1.0f;
-    tally.Hands(kind, tricks, hcp) += 1;
+    EnterWholeHand(tally.Weighted(kind, tricks, hcp), tally.Hands(kind, tricks, hcp));
     return hcp;
   }
-  int column = hcp + correction;
-  column = column < 0 ? 0 : column > 40 ? 40 : column;
-  float& weighted = tally.Weighted(kind, tricks, column);
-  weighted = static_cast<float>(static_cast<double>(weighted) + weights.weight[hcp][column]);
-  tally.Hands(kind, tricks, column) = RoundHalfEven(weighted);
+  const int column = CorrectedColumn(hcp, correction);
+  EnterWeightedHand(tally.Weighted(kind, tricks, column), tally.Hands(kind, tricks, column), weights.weight[hcp][column]);
   return column;
 }
 int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
