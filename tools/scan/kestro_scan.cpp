@@ -1,7 +1,7 @@
 // kestro-scan: one scan exactly as one press of Start in the program, without windows.
 //
 //   kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc]
-//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...]
+//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...] [--threads N]
 
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc] [--language en|ja]\n"
-    "                   [--no-cache] [--wait] [--library FILE ...]\n"
+    "                   [--no-cache] [--wait] [--library FILE ...] [--threads N]\n"
     "\n"
     "Runs one scan of the deal library (or of the evaluation cache, when DataFiles/Kestro.bin\n"
     "holds at least 1,000,000 bytes) in the program folder DIR, as one press of Start would.\n"
@@ -51,6 +51,9 @@ constexpr char kUsage[] =
     "  --no-cache          scan the library even when a cache is there, writing a new cache\n"
     "  --wait              when another program is using DIR's results (the window, another\n"
     "                      scan), wait until it ends instead of stopping at once\n"
+    "  --threads N         threads that read and evaluate the deals of a library scan (default:\n"
+    "                      the processors this process may run on); 1 reads them one by one.\n"
+    "                      The files written are the same whatever N is\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
   state->startCaption = kestro::StartText(state->languageIndex);
   state->options = arguments.options;
   state->optionNames = kestro::MakeOptionNames(arguments.options);
+  state->scanThreads = arguments.threads;
 
   // One program at a time writes the folder's results, for the whole run.
   kestro::FolderLock lock;
