@@ -455,7 +455,7 @@ RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& sele
       scored.clusters = classes.classes;
       for (size_t h = 0; h < panel.Hands(); ++h) {
         const uint32_t word = panel.words[h];
-        const int wordKind = (word & 0x80) ? kSuitContract : kNotrumpContract;
+        const int wordKind = (word & 0x80) ? kNotrumpContract : kSuitContract;  // bit 7: notrump
         if (wordKind != kind) continue;
         if (population.passedOnly && !(word & 0x40)) continue;
         const uint32_t deal = panel.deals[h];

@@ -28,6 +28,8 @@ struct CompareArguments {
   bool noCache = false;          // --no-cache: read the library even when a cache is accepted
   bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
+  CountId against = CountId::Named(NamedCount::kHcp);  // --against COUNT: the reference of the deltas
+  bool distinct = false;         // --distinct: rank each deal once, copies left out
   std::string error;             // not empty: the arguments are refused with this message
 };
 
@@ -39,7 +41,7 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
   CompareArguments result;
   const unsigned machine = std::thread::hardware_concurrency();
   result.threads = machine == 0 ? 1 : static_cast<int>(std::min(machine, 16u));
-  std::string countsText = "all", threadsText, dealsText;
+  std::string countsText = "all", threadsText, dealsText, againstText;
   const auto refuse = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -54,6 +56,10 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
       result.writeTallies = true;
       continue;
     }
+    if (argument == "--distinct") {
+      result.distinct = true;
+      continue;
+    }
     if (TakeLibraryArgument(argc, argv, i, result)) {
       if (!result.error.empty()) return result;
       continue;
@@ -66,6 +72,7 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
     else if (argument == "--json") target = &result.jsonPath;
     else if (argument == "--threads") target = &threadsText;
     else if (argument == "--deals") target = &dealsText;
+    else if (argument == "--against") target = &againstText;
     else return refuse("unknown argument '" + std::string(argument) + "'");
     if (i + 1 >= argc) return refuse(std::string(argument) + " needs a value");
     *target = argv[++i];
@@ -76,6 +83,16 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
   if (!counts) return refuse("--counts: " + countsError);
   result.counts = *counts;
   if (!result.counts.AnyCombination() && !result.counts.AnyNamed()) return refuse("--counts names no count");
+  if (!againstText.empty()) {
+    std::string againstError;
+    const std::optional<CountSelection> against = ParseCountSelection(againstText, againstError);
+    const std::vector<CountId> ids = against ? against->Counts() : std::vector<CountId>{};
+    if (ids.size() != 1) return refuse("--against takes one count, not '" + againstText + "'");
+    result.against = ids.front();
+    if (result.against.named && result.against.evaluation != NamedCount::kHcp &&
+        !result.counts.named[static_cast<size_t>(result.against.evaluation)])
+      return refuse("--against " + againstText + ": the count is not among --counts");
+  }
   if (!threadsText.empty()) {
     const std::optional<int64_t> threads = ParseDealBox(threadsText);
     if (!threads || *threads < 1 || *threads > kMaxCompareThreads)

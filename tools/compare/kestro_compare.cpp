@@ -21,6 +21,9 @@
 #include "kestro_version.h"
 #include "analysis/comparison.h"
 #include "analysis/measures.h"
+#include "analysis/ranking_report.h"
+#include "analysis/same_hands_ranking.h"
+#include "files/atomic_file.h"
 #include "analysis/report_json.h"
 #include "analysis/source.h"
 #include "analysis/success_rows.h"
@@ -37,12 +40,14 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE] [--measures FILE]\n"
     "                      [--json FILE] [--write-tallies] [--threads N] [--deals N] [--no-cache]\n"
-    "                      [--wait] [--library FILE ...]\n"
+    "                      [--against COUNT] [--distinct] [--wait] [--library FILE ...]\n"
     "\n"
     "Compares how well point counts predict double-dummy tricks, in one pass over the deal\n"
     "library of the program folder DIR (or over its evaluation cache, when the program would\n"
     "use it and only option combinations are asked for), and prints them ranked, best first\n"
-    "by cross-validated RMSE, for notrump and for suit contracts. It starts as kestro-scan\n"
+    "by cross-validated RMSE, for notrump and for suit contracts, each count on the same hands\n"
+    "as the others it is ranked with (option U's lines on the hands passing the pattern limit).\n"
+    "It starts as kestro-scan\n"
     "does: results in DIR/DataFiles that came from another library are moved aside first.\n"
     "\n"
     "  --folder DIR      program folder holding Library.bin or Library.asc (default: .)\n"
@@ -51,7 +56,11 @@ constexpr char kUsage[] =
     "                    comma-separated list of those names and option codes: (DL),DL,none\n"
     "  --csv FILE        success rates with 95% Wilson intervals, one row per count, kind,\n"
     "                    target and points value\n"
-    "  --measures FILE   the measures, one row per count and kind\n"
+    "  --measures FILE   the measures, one row per line, kind and population, with the RMSE\n"
+    "                    difference to the reference and its 95% interval clustered by deal\n"
+    "  --against COUNT   the reference of the differences (default HCP)\n"
+    "  --distinct        rank each deal once: copies of a deal (the same deal up to turning\n"
+    "                    the table and renaming the suits) after the first are left out\n"
     "  --json FILE       everything, the measures included\n"
     "  --write-tallies   also write DataFiles/<options>Kestro.dat of every option combination\n"
     "                    and HCPfreq.dat, as scans with those options would (HCPfreq.dat when\n"
@@ -118,29 +127,6 @@ int Failed(const std::string& message) {
   return 1;
 }
 
-std::string Cell(double value, int decimals) {
-  return std::isnan(value) ? std::string("-") : kestro::FixedText(value, decimals);
-}
-
-void PrintRanking(const std::vector<kestro::MeasureRow>& rows, int kind) {
-  const bool notrump = kind == kestro::kNotrumpContract;
-  std::printf("\n%s contracts (game: %d or more tricks), best first by cross-validated RMSE\n",
-              notrump ? "Notrump" : "Suit", kestro::GameTarget(kind));
-  std::printf("%4s  %-14s %8s %7s %7s %8s %7s  %s\n", "rank", "count", "hands", "r", "rmse", "logloss", "brier",
-              "50% point (95% interval)");
-  int rank = 0;
-  for (const kestro::MeasureRow& row : kestro::RankedByRmse(rows, kind)) {
-    const kestro::Measures& m = row.measures;
-    std::string p50 = "-";
-    if (!std::isnan(m.p50))
-      p50 = kestro::FixedText(m.p50, 2) + " (" + kestro::FixedText(m.p50Low, 2) + " .. " +
-            kestro::FixedText(m.p50High, 2) + ")";
-    std::printf("%4d  %-14s %8lld %7s %7s %8s %7s  %s\n", ++rank, row.count.c_str(),
-                static_cast<long long>(m.hands), Cell(m.r, 4).c_str(), Cell(m.rmse, 4).c_str(),
-                Cell(m.logLoss, 4).c_str(), Cell(m.brier, 4).c_str(), p50.c_str());
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +189,7 @@ int main(int argc, char** argv) {
   control.threads = arguments.threads;
   control.deals = arguments.deals;
   control.stop = &interrupted;
+  control.keepHands = true;
   const char* unit = source.useCache ? "cache records" : "deals";
   control.progress = [&](int64_t done, int64_t total) { progress.Show(done, total, unit); };
   kestro::ComparisonResult result;
@@ -216,7 +203,11 @@ int main(int argc, char** argv) {
                   "library, so no file was written; start again");
   const double seconds = progress.Seconds();
 
-  const std::vector<kestro::MeasureRow> measures = kestro::MeasureRowsOf(result.counts);
+  kestro::RankingOptions rankingOptions;
+  rankingOptions.against = arguments.against;
+  rankingOptions.distinct = arguments.distinct;
+  rankingOptions.threads = arguments.threads;
+  const kestro::RankingReport ranking = kestro::RankOnSameHands(result.hands, arguments.counts, rankingOptions);
   if (!arguments.csvPath.empty()) {
     std::vector<kestro::SuccessRow> rows;
     for (const kestro::CountTally& count : result.counts) {
@@ -227,7 +218,7 @@ int main(int argc, char** argv) {
     if (!status) return Failed(status.message());
   }
   if (!arguments.measuresPath.empty()) {
-    status = kestro::WriteMeasuresCsv(arguments.measuresPath, measures);
+    status = kestro::WriteRankingCsv(arguments.measuresPath, ranking);
     if (!status) return Failed(status.message());
   }
   if (!arguments.jsonPath.empty()) {
@@ -238,7 +229,12 @@ int main(int argc, char** argv) {
       for (const std::filesystem::path& file : source.libraryFiles)
         bytes += static_cast<int64_t>(std::filesystem::file_size(file, error));
     }
-    status = kestro::WriteJsonReport(arguments.jsonPath, result, error ? 0 : bytes);
+    std::string json = kestro::FormatJsonReport(result, error ? 0 : bytes);
+    // The rankings on the same hands, as the last member.
+    json.resize(json.size() - 2);
+    json += ",\n \"copies\": " + std::to_string(ranking.copies) + ", \"distinct\": " +
+            (ranking.distinct ? "true" : "false") + ",\n \"rankings\": " + kestro::RankingJson(ranking) + "}\n";
+    status = kestro::WriteFileAtomically(arguments.jsonPath, json);
     if (!status) return Failed(status.message());
   }
   if (arguments.writeTallies) {
@@ -266,12 +262,17 @@ int main(int argc, char** argv) {
               from.c_str(), seconds, arguments.threads, arguments.threads == 1 ? "thread" : "threads");
   if (result.fromCache && arguments.deals)
     std::printf("The evaluation cache is replayed whole, as the program replays it: --deals does not limit it.\n");
-  std::printf("Hands counted once each; rmse, logloss and brier learnt on one half of the %s and scored on "
-              "the other.\n",
-              result.fromCache ? "cache records (odd and even)" : "deals (odd and even)");
+  std::printf("Hands counted once each; rmse, logloss and brier learnt on one half of the deals and scored on the "
+              "other\n(copies of a deal in one half), by isotonic regression; per-value: the mean tricks of each "
+              "value.\n");
+  std::printf("%lld of the %lld deals are copies of another (the same deal up to turning the table and renaming "
+              "the suits)%s.\n",
+              static_cast<long long>(ranking.copies), static_cast<long long>(ranking.deals),
+              ranking.distinct ? "; --distinct: each deal counted once" : "");
+  std::printf("Differences are the line's minus the other's on the same hands, 95%% intervals clustered by deal;\n"
+              "* the leader, ~ a line that cannot be told from it (its interval holds 0).\n");
   std::printf("Success rates (--csv, --json): %s.\n", kestro::kIntervalNote);
   std::printf("50%% point: where game makes half the time, by a logistic fit; its interval by the delta method.\n");
-  PrintRanking(measures, kestro::kNotrumpContract);
-  PrintRanking(measures, kestro::kSuitContract);
+  for (const kestro::Ranking& r : ranking.rankings) std::printf("%s", kestro::RankingTable(r).c_str());
   return 0;
 }
