@@ -32,9 +32,10 @@ int Zar(const HandCards& hand) {
 }
 
 // Losers in half losers: ace, king and queen positions worth `ace`, `king`, `queen`
-// halves, each position counted only in a suit long enough to hold it, and never more
-// than two halves (one loser) per card of the suit.
-int Losers(const HandCards& hand, int ace, int king, int queen) {
+// halves, each position counted only in a suit long enough to hold it. Capped, never
+// more than two halves (one loser) per card of the suit; uncapped, as NLTC is published,
+// a singleton other than the ace is 1.5 losers and a doubleton without ace or king 2.5.
+int Losers(const HandCards& hand, int ace, int king, int queen, bool capped) {
   int halves = 0;
   for (int suit = 0; suit < kSuits; ++suit) {
     const unsigned r = hand.ranks[suit];
@@ -43,7 +44,7 @@ int Losers(const HandCards& hand, int ace, int king, int queen) {
     if (length >= 1 && !Has(r, kAce)) suitHalves += ace;
     if (length >= 2 && !Has(r, kKing)) suitHalves += king;
     if (length >= 3 && !Has(r, kQueen)) suitHalves += queen;
-    halves += std::min(suitHalves, 2 * length);
+    halves += capped ? std::min(suitHalves, 2 * length) : suitHalves;
   }
   return halves;
 }
@@ -150,8 +151,8 @@ int NamedHandValue(NamedCount count, const HandCards& hand) {
     case NamedCount::kBumRap: return TopCardSum(hand, 18, 12, 6, 3, 1);
     case NamedCount::kControls: return TopCardSum(hand, 2, 1, 0, 0, 0);
     case NamedCount::kZar: return Zar(hand);
-    case NamedCount::kLtc: return Losers(hand, 2, 2, 2) / 2;
-    case NamedCount::kNltc: return Losers(hand, 3, 2, 1);
+    case NamedCount::kLtc: return Losers(hand, 2, 2, 2, true) / 2;
+    case NamedCount::kNltc: return Losers(hand, 3, 2, 1, false);
     case NamedCount::kKaplanRubens: return KaplanRubens(hand);
   }
   return 0;

@@ -15,7 +15,8 @@
 //           missing ace, a missing king in a suit of two or more, and a missing queen in
 //           a suit of three or more are losers, never more losers than cards.
 // NLTC      the New Losing-Trick Count (Klinger): the same positions, a missing ace 1.5
-//           losers, king 1, queen 0.5, never more losers than cards in the suit.
+//           losers, king 1, queen 0.5, with no cap at the suit's length: a singleton
+//           other than the ace is 1.5 losers, a doubleton without ace or king 2.5.
 // Kaplan-Rubens
 //           the "four C's" computer evaluation of Kaplan and Rubens: protected high
 //           cards (3-2-1 with the short-honour and lower-honour values), shortness

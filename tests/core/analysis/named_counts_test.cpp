@@ -45,7 +45,9 @@ const HandCase kHandCases[] = {
     // 12 half losers; A543 A43 A43 A43 four missing kings and queens, 12 half losers.
     {NamedCount::kNltc, "KQJ2.KQ2.KQ2.KQ2", 12, "a missing ace is three half losers"},
     {NamedCount::kNltc, "A543.A43.A43.A43", 12, "missing king two, missing queen one"},
-    {NamedCount::kNltc, "K.32.Q32.AK65432", 2 + 4 + 5 + 1, "at most one loser a card: singleton 2, xx 4"},
+    {NamedCount::kNltc, "K.32.Q32.AK65432", 3 + 5 + 5 + 1, "uncapped: singleton king 1.5, xx 2.5"},
+    {NamedCount::kNltc, "A.Q2.K2.A2", 0 + 5 + 3 + 2, "singleton ace 0, Qx 2.5, Kx 1.5, Ax 1"},
+    {NamedCount::kNltc, "2.J2.AK.65432", 3 + 5 + 0 + 6, "singleton 1.5, Jx 2.5, AK 0, xxxxx 3"},
     // Kaplan-Rubens, in 0.05 units, worked by the published rule:
     // AKQ2: high 3+2+1 = 6, quality (4+3+2) * 4 / 10 = 3.6; KJ7: K 2, J under one honour
     // 0.25, quality 4 * 3 / 10 = 1.2; Q93: Q without A or K 0.75, quality 2 * 3 / 10 = 0.6
