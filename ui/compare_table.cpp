@@ -1,5 +1,7 @@
 #include "ui/compare_table.h"
 
+#include "ui/compare_ranking_texts.h"
+
 #include <QHeaderView>
 #include <algorithm>
 #include <cmath>
@@ -21,30 +23,51 @@ QStandardItem* NumberItem(double value, int decimals) {
   return item;
 }
 
+// A count's line in its population's ranking of a kind: option U's lines are ranked on
+// U's hands, every other count on all hands.
+struct LineOf {
+  const Ranking* ranking = nullptr;
+  const RankedLine* line = nullptr;
+  int rank = 0;
+};
+LineOf FindLine(const RankingReport& report, const CountId& id, int kind) {
+  const std::string population = (!id.named && (id.combination & 64)) ? "U" : "all";
+  for (const Ranking& ranking : report.rankings) {
+    if (ranking.kind != kind || ranking.population != population) continue;
+    for (size_t i = 0; i < ranking.lines.size(); ++i)
+      for (const CountId& other : ranking.lines[i].ids)
+        if (other == id) return LineOf{&ranking, &ranking.lines[i], static_cast<int>(i)};
+  }
+  return LineOf{};
+}
+
+QString Signed(double value) { return std::isnan(value) ? QStringLiteral("-") : QString::asprintf("%+.4f", value); }
+
 }  // namespace
 
-QStringList CompareTableHeadings(const CompareTexts& texts) {
+QStringList CompareTableHeadings(const CompareTexts& texts, int language) {
   QStringList headers{CompareText(texts.count)};
   for (int kind = 0; kind < 2; ++kind)
     for (const char* measure : texts.measures)
       headers << CompareText(texts.kindPrefix[kind]) + QStringLiteral(" ") + CompareText(measure);
+  const CompareRankingTexts& ranking = kCompareRankingTexts[language == 1 ? 1 : 0];
+  headers << CompareText(ranking.population) << CompareText(ranking.sameAs);
   return headers;
 }
 
 QString FillCompareTable(QStandardItemModel& model, QTableView& table, const ComparisonResult& result,
-                         const std::vector<MeasureRow>& measures) {
+                         const RankingReport& ranking, int language) {
+  const CompareTexts& texts = kCompareTexts[language == 1 ? 1 : 0];
+  const CompareRankingTexts& words = kCompareRankingTexts[language == 1 ? 1 : 0];
   model.setRowCount(0);
-  // Rows in kestro-compare's ranking, best notrump count first; sorting is stable, so
-  // counts of equal measures keep that order.
-  const std::vector<MeasureRow> ranked = RankedByRmse(measures, kNotrumpContract);
-  std::vector<size_t> order;
-  for (const MeasureRow& measure : ranked)
-    for (size_t i = 0; i < result.counts.size(); ++i)
-      if (result.counts[i].id.Name() == measure.count) order.push_back(i);
-  for (size_t i = 0; i < result.counts.size(); ++i)
-    if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
-  for (const size_t i : order) {
+  table.setToolTip(CompareText(words.tableTip));
+  for (size_t i = 0; i < result.counts.size(); ++i) {
     const CountTally& count = result.counts[i];
+    const LineOf lines[2] = {FindLine(ranking, count.id, kNotrumpContract), FindLine(ranking, count.id, kSuitContract)};
+    // Merged into another count's row when it is not the first name of its line in both kinds.
+    const bool twin = lines[0].line && lines[1].line && !(lines[0].line->ids[0] == count.id) &&
+                      !(lines[1].line->ids[0] == count.id);
+    if (twin) continue;
     const QString name = QString::fromStdString(count.id.Name());
     auto* nameItem = new QStandardItem(name);
     nameItem->setCheckable(true);
@@ -52,32 +75,70 @@ QString FillCompareTable(QStandardItemModel& model, QTableView& table, const Com
     // Sorted by name, the combinations come in their number's order before the evaluations.
     nameItem->setData(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), Qt::UserRole);
     QList<QStandardItem*> row{nameItem};
-    for (const int kind : {kNotrumpContract, kSuitContract}) {
-      Measures m{};
-      for (const MeasureRow& measure : measures)
-        if (measure.count == count.id.Name() && measure.kind == kind) m = measure.measures;
-      row << NumberItem(static_cast<double>(m.hands), 0) << NumberItem(m.r, 4) << NumberItem(m.rmse, 4)
-          << NumberItem(m.logLoss, 4) << NumberItem(m.p50, 2);
-      auto* interval = new QStandardItem(std::isnan(m.p50Low) || std::isnan(m.p50High)
+    QStringList tips, same;
+    bool leader = false, likeLeader = false;
+    for (int k = 0; k < 2; ++k) {
+      const RankedLine* line = lines[k].line;
+      const RankedLine none{};
+      const RankedLine& m = line ? *line : none;
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      const auto known = [&](double value) { return line ? value : nan; };
+      row << NumberItem(line ? static_cast<double>(m.hands) : nan, 0) << NumberItem(known(m.r), 4)
+          << NumberItem(known(m.rmse), 4) << NumberItem(known(m.logLoss), 4) << NumberItem(known(m.p50), 2);
+      const double low = known(m.p50Low), high = known(m.p50High);
+      auto* interval = new QStandardItem(std::isnan(low) || std::isnan(high)
                                              ? QString()
-                                             : QStringLiteral("%1–%2").arg(Number(m.p50Low, 2), Number(m.p50High, 2)));
-      interval->setData(std::isnan(m.p50High - m.p50Low) ? std::numeric_limits<double>::infinity()
-                                                          : m.p50High - m.p50Low,
-                        Qt::UserRole);
+                                             : QStringLiteral("%1–%2").arg(Number(low, 2), Number(high, 2)));
+      interval->setData(std::isnan(high - low) ? std::numeric_limits<double>::infinity() : high - low, Qt::UserRole);
       interval->setData(QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)), Qt::TextAlignmentRole);
       interval->setEditable(false);
       row << interval;
+      if (!line) continue;
+      const QString kind = CompareText(texts.kinds[k]);
+      const PairedDelta& d = line->leader[kDeltaRmse];
+      if (line->isLeader) tips << CompareText(words.leader).arg(kind);
+      else
+        tips << CompareText(line->likeLeader ? words.likeLeader : words.behind)
+                    .arg(kind, Signed(d.value), Signed(d.low), Signed(d.high));
+      leader |= line->isLeader;
+      likeLeader |= line->likeLeader;
+      QStringList others;
+      for (const CountId& other : line->ids)
+        if (!(other == count.id)) others << QString::fromStdString(other.Name());
+      if (!others.isEmpty()) {
+        tips << CompareText(words.sameAsTip).arg(kind, others.join(QStringLiteral(" ")));
+        for (const QString& other : others)
+          if (!same.contains(other)) same << other;
+      }
     }
+    QFont font = nameItem->font();
+    font.setBold(leader);
+    font.setItalic(!leader && likeLeader);
+    nameItem->setFont(font);
+    nameItem->setToolTip(tips.join(QStringLiteral("\n")));
+    const bool limited = !count.id.named && (count.id.combination & 64);
+    auto* population = new QStandardItem(CompareText(words.populations[limited ? 1 : 0]));
+    // Sorted by population, then by the notrump rank within it.
+    population->setData(QStringLiteral("%1-%2").arg(limited ? 1 : 0).arg(lines[0].rank, 4, 10, QLatin1Char('0')),
+                        Qt::UserRole);
+    population->setEditable(false);
+    auto* sameAs = new QStandardItem(same.join(QStringLiteral(" ")));
+    sameAs->setData(sameAs->text(), Qt::UserRole);
+    sameAs->setEditable(false);
+    row << population << sameAs;
     model.appendRow(row);
   }
-  table.horizontalHeader()->setSortIndicator(CompareColumn(kNotrumpContract, 2), Qt::AscendingOrder);
-  // The best count other than plain HCP, which is ticked beside it.
+  table.horizontalHeader()->setSortIndicator(kComparePopulationColumn, Qt::AscendingOrder);
+  // The leader on all hands in notrump other than plain HCP, ticked beside HCP.
   QString best;
-  for (const MeasureRow& row : ranked)
-    if (row.count != "HCP") {
-      best = QString::fromStdString(row.count);
+  for (const Ranking& r : ranking.rankings) {
+    if (r.kind != kNotrumpContract || r.population != "all") continue;
+    for (const RankedLine& line : r.lines) {
+      if (std::find(line.ids.begin(), line.ids.end(), CountId::Named(NamedCount::kHcp)) != line.ids.end()) continue;
+      best = QString::fromStdString(line.ids[0].Name());
       break;
     }
+  }
   return best;
 }
 

@@ -154,7 +154,7 @@ void CompareWindow::Retranslate() {
   language_ = ui_.LanguageIndex == 1 ? 1 : 0;
   const CompareTexts& texts = kCompareTexts[language_];
   setWindowTitle(CompareText(texts.caption));
-  model_->setHorizontalHeaderLabels(CompareTableHeadings(texts));
+  model_->setHorizontalHeaderLabels(CompareTableHeadings(texts, language_));
   for (int kind = 0; kind < 2; ++kind) kindBox_->setItemText(kind, CompareText(texts.kinds[kind]));
   NameTargets();
   axisBox_->setItemText(0, CompareText(texts.ownUnits));
@@ -196,7 +196,7 @@ void CompareWindow::Poll() {
   }
   if (!worker_->Ended()) return;
   poll_.stop();
-  worker_->Join(passStatus_, result_);
+  worker_->Join(passStatus_, result_, ranking_);
   worker_.reset();
   OnPassEnded();
 }
@@ -207,7 +207,6 @@ void CompareWindow::OnPassEnded() {
   if (passStatus_.ok() && !result_.stopped) {
     progress_->setValue(progress_->maximum());
     progress_->hide();
-    measures_ = MeasureRowsOf(result_.counts);
     FillTable();
     for (QPushButton* button : {copyTable_, saveTable_, saveChart_, copyChart_}) button->setEnabled(true);
     RebuildChart();
@@ -217,7 +216,7 @@ void CompareWindow::OnPassEnded() {
 
 void CompareWindow::FillTable() {
   filling_ = true;
-  const QString best = FillCompareTable(*model_, *table_, result_, measures_);
+  const QString best = FillCompareTable(*model_, *table_, result_, ranking_, language_);
   filling_ = false;
   SetTicked(QStringLiteral("HCP"), true);
   if (!best.isEmpty()) SetTicked(best, true);

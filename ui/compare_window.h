@@ -53,7 +53,8 @@ class CompareWindow : public QWidget {
   // Whether the pass has ended (finished, failed or cancelled).
   bool Finished() const { return finished_; }
   const ComparisonResult& result() const { return result_; }
-  const std::vector<MeasureRow>& measureRows() const { return measures_; }
+  // The counts ranked on the same hands, as kestro-compare ranks them.
+  const RankingReport& rankingReport() const { return ranking_; }
 
   // The table as shown (sorted as the user sorted it): a header row, one row per count.
   TextTable ShownTable() const;
@@ -119,7 +120,7 @@ class CompareWindow : public QWidget {
   std::unique_ptr<ComparisonWorker> worker_;  // null once the pass has ended
   Status passStatus_ = Status::Ok();
   ComparisonResult result_;
-  std::vector<MeasureRow> measures_;
+  RankingReport ranking_;
   bool finished_ = false;
   bool filling_ = false;
 

@@ -13,6 +13,7 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
     ComparisonControl control;
     control.threads = threads;
     control.stop = &stop_;
+    control.keepHands = true;
     control.progress = [this](int64_t done, int64_t total) {
       total_.store(total, std::memory_order_relaxed);
       done_.store(done, std::memory_order_relaxed);
@@ -20,6 +21,12 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
     ComparisonResult result;
     Status status = selection.has_value() ? RunComparison(source, *selection, control, result)
                                           : Status::Error(error);
+    if (status.ok() && !result.stopped && selection.has_value()) {
+      RankingOptions options;
+      options.threads = threads;
+      ranking_ = RankOnSameHands(result.hands, *selection, options);
+    }
+    result.hands = HandPanel{};  // the hands are not needed once ranked
     result_ = std::move(result);
     status_ = std::move(status);
     ended_.store(true, std::memory_order_release);
@@ -31,11 +38,12 @@ ComparisonWorker::~ComparisonWorker() {
   if (thread_ && thread_->joinable()) thread_->join();
 }
 
-void ComparisonWorker::Join(Status& status, ComparisonResult& result) {
+void ComparisonWorker::Join(Status& status, ComparisonResult& result, RankingReport& ranking) {
   if (thread_ && thread_->joinable()) thread_->join();
   thread_.reset();
   status = std::move(status_);
   result = std::move(result_);
+  ranking = std::move(ranking_);
 }
 
 }  // namespace kestro::ui

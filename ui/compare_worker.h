@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "analysis/comparison.h"
+#include "analysis/same_hands_ranking.h"
 
 namespace kestro::ui {
 
@@ -29,8 +30,9 @@ class ComparisonWorker {
   // Whether the pass has ended (finished, failed or cancelled); then Join gives its
   // outcome.
   bool Ended() const { return ended_.load(std::memory_order_acquire); }
-  // Waits for the thread; status and result become the pass's.
-  void Join(Status& status, ComparisonResult& result);
+  // Waits for the thread; status and result become the pass's, ranking its counts
+  // ranked on the same hands.
+  void Join(Status& status, ComparisonResult& result, RankingReport& ranking);
 
  private:
   std::unique_ptr<std::thread> thread_;
@@ -39,6 +41,7 @@ class ComparisonWorker {
   std::atomic<bool> ended_{false};
   Status status_ = Status::Ok();
   ComparisonResult result_;
+  RankingReport ranking_;
 };
 
 }  // namespace kestro::ui

@@ -136,19 +136,37 @@ TEST(KestroCompare, FilesAndRankedTable) {
                             {"--folder", scratch.path().string(), "--csv", csv.string(), "--measures",
                              measures.string(), "--json", json.string(), "--threads", "2"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  // The ranked tables: every count once in each, best first.
-  for (const char* heading : {"Notrump contracts (game: 9 or more tricks)", "Suit contracts (game: 10 or more tricks)"})
+  // The ranked tables, one a kind and population, best first; the library repeats 200
+  // deals, so most of its deals are copies.
+  for (const char* heading : {"Notrump contracts (game: 9 or more tricks) on all hands",
+                              "Suit contracts (game: 10 or more tricks) on all hands",
+                              "Notrump contracts (game: 9 or more tricks) on hands passing the pattern limit (U)"})
     EXPECT_NE(result.out.find(heading), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(" 136  "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("2800 of the 3000 deals are copies"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\n   1 * "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("= (none) (D)"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("effective number"), std::string::npos) << result.out;
   EXPECT_FALSE(fs::exists(scratch.path() / "DataFiles" / "(none)Kestro.dat"));  // only with --write-tallies
 
+  // One row a line of each kind and population; a merged line names its twins.
   const std::vector<std::string> rows = Split(ReadBytes(measures), '\n');
-  ASSERT_EQ(rows.size(), 1u + 2 * 136);
-  EXPECT_EQ(rows[0], "count,kind,hands,r,rmse,logloss,brier,p50,p50_low,p50_high");
-  EXPECT_EQ(rows[1].rfind("(none),notrump,", 0), 0u) << rows[1];
-  EXPECT_EQ(rows.back().rfind("Kaplan-Rubens,suit,", 0), 0u) << rows.back();
-  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(Split(rows[i], ',').size(), 10u) << rows[i];
+  ASSERT_GT(rows.size(), 100u);
+  EXPECT_EQ(rows[0], "count,kind,population,hands,r,rmse,logloss,brier,p50,p50_low,p50_high,reference,delta_rmse,"
+                     "delta_rmse_low,delta_rmse_high,same_as");
+  std::set<std::string> names;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string> fields = Split(rows[i], ',');
+    ASSERT_GE(fields.size(), 15u) << rows[i];
+    EXPECT_EQ(fields[11], "HCP") << rows[i];
+    EXPECT_TRUE(fields[2] == "all" || fields[2] == "U") << rows[i];
+    // An option line is scored on U's hands exactly when it has option U; the named
+    // counts are scored in both populations.
+    if (fields[0][0] == '(') EXPECT_EQ(fields[2] == "U", fields[0].find('U') != std::string::npos) << rows[i];
+    names.insert(fields[0] + "," + fields[1] + "," + fields[2]);
+  }
+  EXPECT_EQ(names.size(), rows.size() - 1);  // no line twice
+  EXPECT_NE(ReadBytes(measures).find("\nHCP,notrump,all,"), std::string::npos);
+  EXPECT_NE(ReadBytes(measures).find(",HCP,0.000000,0.000000,0.000000,(none) (D)"), std::string::npos);
 
   std::set<std::string> counted;
   for (const std::string& line : Split(ReadBytes(csv), '\n')) counted.insert(line.substr(0, line.find(',')));
@@ -163,6 +181,9 @@ TEST(KestroCompare, FilesAndRankedTable) {
       << report.substr(0, 200);
   EXPECT_NE(report.find("\"count\": \"Kaplan-Rubens\""), std::string::npos);
   EXPECT_NE(report.find("\"wilson_high\": "), std::string::npos);
+  EXPECT_NE(report.find("\"copies\": 2800"), std::string::npos);
+  EXPECT_NE(report.find("\"rankings\": [{\"kind\": \"notrump\", \"population\": \"all\""), std::string::npos);
+  EXPECT_NE(report.find("\"against_leader\": {\"rmse\": {\"value\": "), std::string::npos);
 }
 
 TEST(KestroCompare, OneFolderOverSeveralRuns) {

@@ -18,6 +18,7 @@
 
 #include "analysis/comparison.h"
 #include "analysis/measures.h"
+#include "analysis/ranking_report.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare_window.h"
 #include "ui/main_window.h"
@@ -89,26 +90,41 @@ void CompareWindowTest::tableEqualsTheComparison() {
   window.show();
   QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 120000);
   QVERIFY(!window.progress()->isVisible());
-  QCOMPARE(window.model()->rowCount(), 128 + 8);
-  QCOMPARE(window.model()->columnCount(), 1 + 2 * CompareWindow::kMeasureColumns);
+  QCOMPARE(window.model()->columnCount(), 1 + 2 * CompareWindow::kMeasureColumns + 2);
+  // HCP and (none) give the same values in both kinds, so (none) has no row of its own;
+  // (D) differs from (none) in suits only, so it keeps its row.
+  QVERIFY(window.model()->rowCount() < 128 + 8);
+  QCOMPARE(RowOf(window, QStringLiteral("(none)")), -1);
+  QVERIFY(RowOf(window, QStringLiteral("(D)")) >= 0);
+  QVERIFY(window.model()->item(RowOf(window, QStringLiteral("HCP")), kestro::ui::kCompareSameAsColumn)
+              ->text()
+              .contains(QStringLiteral("(none)")));
 
-  for (const kestro::MeasureRow& measure : measures_) {
-    const int row = RowOf(window, QString::fromStdString(measure.count));
-    QVERIFY2(row >= 0, measure.count.c_str());
-    const kestro::Measures& m = measure.measures;
-    const int kind = measure.kind;
-    QCOMPARE(Cell(window, row, CompareWindow::Column(kind, 0)), static_cast<double>(m.hands));
-    QVERIFY(Same(m.r, Cell(window, row, CompareWindow::Column(kind, 1))));
-    QVERIFY(Same(m.rmse, Cell(window, row, CompareWindow::Column(kind, 2))));
-    QVERIFY(Same(m.logLoss, Cell(window, row, CompareWindow::Column(kind, 3))));
-    QVERIFY(Same(m.p50, Cell(window, row, CompareWindow::Column(kind, 4))));
-    if (!std::isnan(m.p50Low))
-      QCOMPARE(window.model()->item(row, CompareWindow::Column(kind, 5))->text(),
-               QStringLiteral("%1–%2").arg(m.p50Low, 0, 'f', 2).arg(m.p50High, 0, 'f', 2));
-  }
-  // Sorted best first by the notrump RMSE, as kestro-compare ranks.
-  const std::vector<kestro::MeasureRow> ranked = kestro::RankedByRmse(measures_, kestro::kNotrumpContract);
-  QCOMPARE(window.model()->item(0, 0)->text(), QString::fromStdString(ranked.front().count));
+  const kestro::RankingReport& report = window.rankingReport();
+  for (const kestro::Ranking& ranking : report.rankings)
+    for (const kestro::RankedLine& line : ranking.lines) {
+      const int row = RowOf(window, QString::fromStdString(line.ids[0].Name()));
+      if (row < 0) continue;  // the first name of this kind's line is merged in the other kind
+      const int kind = ranking.kind;
+      QCOMPARE(window.model()->item(row, kestro::ui::kComparePopulationColumn)->text() ==
+                   QStringLiteral("hands passing the pattern limit (U)"),
+               ranking.population == "U" && !line.ids[0].named);
+      if (ranking.population == "U" && line.ids[0].named) continue;  // its row shows all hands
+      QCOMPARE(Cell(window, row, CompareWindow::Column(kind, 0)), static_cast<double>(line.hands));
+      QVERIFY(Same(line.r, Cell(window, row, CompareWindow::Column(kind, 1))));
+      QVERIFY(Same(line.rmse, Cell(window, row, CompareWindow::Column(kind, 2))));
+      QVERIFY(Same(line.logLoss, Cell(window, row, CompareWindow::Column(kind, 3))));
+      QVERIFY(Same(line.p50, Cell(window, row, CompareWindow::Column(kind, 4))));
+      QVERIFY(!line.isLeader || window.model()->item(row, 0)->font().bold());
+    }
+  // Sorted by population, then the notrump rank: the first row is the leader on all hands,
+  // ticked beside HCP, on the same hands.
+  const kestro::Ranking& first = report.rankings.front();
+  QCOMPARE(first.population, std::string("all"));
+  QCOMPARE(window.model()->item(0, 0)->text(), QString::fromStdString(first.lines.front().ids[0].Name()));
+  QVERIFY(window.model()->item(0, 0)->font().bold());
+  for (const QString& ticked : window.TickedCounts())
+    QVERIFY2(!ticked.contains(QLatin1Char('U')), qPrintable(ticked));
   // A click on a heading sorts by it.
   window.table()->sortByColumn(CompareWindow::Column(kestro::kSuitContract, 1), Qt::DescendingOrder);
   for (int row = 1; row < window.model()->rowCount(); ++row) {
@@ -127,7 +143,7 @@ void CompareWindowTest::tableEqualsTheComparison() {
     QVERIFY(compare.waitForFinished(120000));
     QCOMPARE(compare.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(ReadAll(theirs)),
-             QString::fromStdString(kestro::FormatMeasuresCsv(window.measureRows())));
+             QString::fromStdString(kestro::FormatRankingCsv(window.rankingReport())));
   }
 }
 
@@ -248,13 +264,13 @@ void CompareWindowTest::exports() {
 
   window.CopyTable();
   const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  QCOMPARE(lines.size(), 1 + 136);
+  QCOMPARE(lines.size(), 1 + window.model()->rowCount());
   QVERIFY(lines[0].startsWith(QStringLiteral("数え方\tNT ハンド数\tNT r\t")));
   QCOMPARE(lines[1].split(QLatin1Char('\t')).first(), window.model()->item(0, 0)->text());
 
   chosen = folder_->file(QStringLiteral("table.csv"));
   QCOMPARE(window.SaveTableAsCsv(), chosen);
-  QCOMPARE(QString::fromUtf8(ReadAll(chosen)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 137);
+  QCOMPARE(QString::fromUtf8(ReadAll(chosen)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 1 + window.model()->rowCount());
 
   chosen = folder_->file(QStringLiteral("chart.png"));
   QCOMPARE(window.SaveChart(), chosen);
