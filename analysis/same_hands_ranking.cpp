@@ -28,6 +28,9 @@ struct Scored {
   std::vector<uint8_t> fold;
   std::vector<uint32_t> cluster;  // class of the deal
   uint32_t clusters = 0;
+  int target = 0;                 // the game target of the kind
+  std::vector<uint32_t> words;    // the hands' cache words, in order
+  std::vector<int16_t> named;     // [hand][slot]: their named values, in order
 };
 
 // A line's values on the scored hands, in fixed-point units: value / scale points.
@@ -41,16 +44,16 @@ LineValues ValuesOf(const CountId& id, const HandPanel& panel, const Scored& sco
   const size_t n = scored.hand.size();
   line.value.resize(n);
   if (id.named && id.evaluation == NamedCount::kHcp) {
-    for (size_t i = 0; i < n; ++i) line.value[i] = static_cast<int32_t>(panel.words[scored.hand[i]] & 0x3F);
+    for (size_t i = 0; i < n; ++i) line.value[i] = static_cast<int32_t>(scored.words[i] & 0x3F);
   } else if (id.named) {
     const int slot = panel.NamedSlot(id.evaluation), slots = static_cast<int>(panel.named.size());
     line.scale = NamedCountScale(id.evaluation).scale;
     for (size_t i = 0; i < n; ++i)
-      line.value[i] = panel.namedValues[static_cast<size_t>(scored.hand[i]) * slots + slot];
+      line.value[i] = scored.named[i * slots + slot];
   } else {
     const ReplayTables replay = MakeReplayTables(CombinationOptions(id.combination));
     for (size_t i = 0; i < n; ++i) {
-      const uint32_t word = panel.words[scored.hand[i]];
+      const uint32_t word = scored.words[i];
       int column = static_cast<int>(word & 0x3F) + replay.byte2[(word >> 16) & 0xFF] + replay.byte3[word >> 24];
       line.value[i] = column < 0 ? 0 : column > 40 ? 40 : column;
     }
@@ -60,7 +63,7 @@ LineValues ValuesOf(const CountId& id, const HandPanel& panel, const Scored& sco
 
 // The per-hand losses of a line under cross-validation, and its measures.
 struct LineScore {
-  std::vector<double> squared, squaredPerValue, logLoss, brier;
+  std::vector<float> squared, logLoss, brier;  // each hand's losses, when kept
   double mse = kNaN, msePerValue = kNaN, meanLogLoss = kNaN, meanBrier = kNaN;
   double r = kNaN, p50 = kNaN, p50Low = kNaN, p50High = kNaN;
 };
@@ -119,6 +122,8 @@ std::vector<double> IsotonicProbability(const std::vector<double>& hands, const 
   return p;
 }
 
+// wantLosses: keep each hand's losses (for the paired differences), and skip r and the
+// 50% point, which the differences do not need.
 LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosses) {
   LineScore score;
   const size_t n = scored.hand.size();
@@ -136,13 +141,21 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
     tricks[f].assign(cells, 0.0);
     wins[f].assign(cells, 0.0);
   }
+  // [fold][cell][tricks]: the hands, so the measures are sums over cells, not hands.
+  std::vector<int32_t> table(2 * cells * kTrickRows, 0);
   for (size_t i = 0; i < n; ++i) {
     const size_t c = static_cast<size_t>(line.value[i] - lowest);
-    const int f = scored.fold[i];
-    hands[f][c] += 1.0;
-    tricks[f][c] += scored.tricks[i];
-    wins[f][c] += scored.success[i];
+    ++table[(scored.fold[i] * cells + c) * kTrickRows + scored.tricks[i]];
   }
+  const int target = scored.target;
+  for (int f = 0; f < 2; ++f)
+    for (size_t c = 0; c < cells; ++c)
+      for (int t = 0; t < kTrickRows; ++t) {
+        const double h = table[(f * cells + c) * kTrickRows + t];
+        hands[f][c] += h;
+        tricks[f][c] += h * t;
+        if (t >= target) wins[f][c] += h;
+      }
   // Predictions for the hands of fold f, learnt on the other fold.
   std::vector<double> meanTricks[2], isoTricks[2], probability[2];
   bool learnt[2] = {false, false};
@@ -161,14 +174,38 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
     isoTricks[f] = Isotonic(hands[other], tricks[other]);
     probability[f] = IsotonicProbability(hands[other], wins[other]);
   }
+  // The log-losses of each cell, looked up per hand instead of taking a logarithm each.
+  std::vector<double> lossWin[2], lossFail[2];
+  for (int f = 0; f < 2; ++f) {
+    if (!learnt[f]) continue;
+    lossWin[f].resize(cells);
+    lossFail[f].resize(cells);
+    for (size_t c = 0; c < cells; ++c) {
+      lossWin[f][c] = -std::log(probability[f][c]);
+      lossFail[f][c] = -std::log1p(-probability[f][c]);
+    }
+  }
   if (wantLosses) {
-    score.squared.assign(n, 0.0);
-    score.squaredPerValue.assign(n, 0.0);
-    score.logLoss.assign(n, 0.0);
-    score.brier.assign(n, 0.0);
+    score.squared.assign(n, 0.0f);
+    score.logLoss.assign(n, 0.0f);
+    score.brier.assign(n, 0.0f);
   }
   double scoredHands = 0.0, se = 0.0, sePerValue = 0.0, ll = 0.0, br = 0.0;
-  for (size_t i = 0; i < n; ++i) {
+  for (int f = 0; f < 2 && !wantLosses; ++f) {
+    if (!learnt[f]) continue;
+    for (size_t c = 0; c < cells; ++c)
+      for (int t = 0; t < kTrickRows; ++t) {
+        const double h = table[(f * cells + c) * kTrickRows + t];
+        if (h == 0.0) continue;
+        const double y = t >= target ? 1.0 : 0.0, p = probability[f][c];
+        scoredHands += h;
+        se += h * (t - isoTricks[f][c]) * (t - isoTricks[f][c]);
+        sePerValue += h * (t - meanTricks[f][c]) * (t - meanTricks[f][c]);
+        ll += h * (y > 0 ? lossWin[f][c] : lossFail[f][c]);
+        br += h * (y - p) * (y - p);
+      }
+  }
+  for (size_t i = 0; i < n && wantLosses; ++i) {
     const int f = scored.fold[i];
     if (!learnt[f]) continue;
     const size_t c = static_cast<size_t>(line.value[i] - lowest);
@@ -176,7 +213,7 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
     const double a = (t - isoTricks[f][c]) * (t - isoTricks[f][c]);
     const double b = (t - meanTricks[f][c]) * (t - meanTricks[f][c]);
     const double p = probability[f][c];
-    const double l = y > 0 ? -std::log(p) : -std::log1p(-p);
+    const double l = y > 0 ? lossWin[f][c] : lossFail[f][c];
     const double q = (y - p) * (y - p);
     scoredHands += 1.0;
     se += a;
@@ -184,10 +221,9 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
     ll += l;
     br += q;
     if (wantLosses) {
-      score.squared[i] = a;
-      score.squaredPerValue[i] = b;
-      score.logLoss[i] = l;
-      score.brier[i] = q;
+      score.squared[i] = static_cast<float>(a);
+      score.logLoss[i] = static_cast<float>(l);
+      score.brier[i] = static_cast<float>(q);
     }
   }
   if (scoredHands > 0.0) {
@@ -196,6 +232,7 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
     score.meanLogLoss = ll / scoredHands;
     score.meanBrier = br / scoredHands;
   }
+  if (wantLosses) return score;
   // Pearson's r and the logistic fit, over both folds.
   double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
   std::vector<OutcomeGroup> groups;
@@ -205,14 +242,18 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
     const double x = static_cast<double>(lowest + static_cast<int32_t>(c)) / line.scale;
     groups.push_back({x, h, wins[0][c] + wins[1][c]});
   }
-  for (size_t i = 0; i < n; ++i) {
-    const double x = static_cast<double>(line.value[i]) / line.scale, t = scored.tricks[i];
-    sx += x;
-    sy += t;
-    sxx += x * x;
-    syy += t * t;
-    sxy += x * t;
-  }
+  for (int f = 0; f < 2; ++f)
+    for (size_t c = 0; c < cells; ++c)
+      for (int t = 0; t < kTrickRows; ++t) {
+        const double h = table[(f * cells + c) * kTrickRows + t];
+        if (h == 0.0) continue;
+        const double x = static_cast<double>(lowest + static_cast<int32_t>(c)) / line.scale;
+        sx += h * x;
+        sy += h * t;
+        sxx += h * x * x;
+        syy += h * t * t;
+        sxy += h * x * t;
+      }
   const double dn = static_cast<double>(n);
   const double vx = sxx - sx * sx / dn, vy = syy - sy * sy / dn;
   if (vx > 1e-12 && vy > 1e-12) score.r = (sxy - sx * sy / dn) / std::sqrt(vx * vy);
@@ -220,11 +261,14 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
   const FiftyPercentPoint naive = FiftyPercentPointOf(fit);
   if (naive.known) {
     // The sandwich variance of (a, b), its middle summed by cluster.
-    std::vector<double> ga(scored.clusters, 0.0), gb(scored.clusters, 0.0);
+    std::vector<double> ga(scored.clusters, 0.0), gb(scored.clusters, 0.0), fitted(cells);
+    for (size_t c = 0; c < cells; ++c) {
+      const double x = static_cast<double>(lowest + static_cast<int32_t>(c)) / line.scale;
+      fitted[c] = 1.0 / (1.0 + std::exp(-(fit.intercept + fit.slope * x)));
+    }
     for (size_t i = 0; i < n; ++i) {
       const double x = static_cast<double>(line.value[i]) / line.scale;
-      const double p = 1.0 / (1.0 + std::exp(-(fit.intercept + fit.slope * x)));
-      const double residual = scored.success[i] - p;
+      const double residual = scored.success[i] - fitted[static_cast<size_t>(line.value[i] - lowest)];
       ga[scored.cluster[i]] += residual;
       gb[scored.cluster[i]] += residual * x;
     }
@@ -253,7 +297,7 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
 // The difference line minus other, on the same hands, with its clustered interval.
 // For the RMSE the difference of square roots is linearised: each hand's part is
 // (e^2 - mse) / (2 rmse).
-PairedDelta Paired(const std::vector<double>& mine, double myMean, const std::vector<double>& theirs,
+PairedDelta Paired(const std::vector<float>& mine, double myMean, const std::vector<float>& theirs,
                    double theirMean, bool rootOfMean, const Scored& scored, std::vector<double>& clusterSums) {
   PairedDelta delta{kNaN, kNaN, kNaN};
   if (std::isnan(myMean) || std::isnan(theirMean) || mine.empty() || theirs.empty()) return delta;
@@ -453,6 +497,7 @@ RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& sele
     for (const Population& population : populations) {
       Scored scored;
       scored.clusters = classes.classes;
+      scored.target = GameTarget(kind);
       for (size_t h = 0; h < panel.Hands(); ++h) {
         const uint32_t word = panel.words[h];
         const int wordKind = (word & 0x80) ? kNotrumpContract : kSuitContract;  // bit 7: notrump
@@ -463,6 +508,10 @@ RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& sele
         if (options.distinct && firstOfClass[cls] != deal) continue;
         const int tricks = static_cast<int>((word >> 8) & 0xFF);
         scored.hand.push_back(static_cast<uint32_t>(h));
+        scored.words.push_back(word);
+        const size_t slots = panel.named.size();
+        scored.named.insert(scored.named.end(), panel.namedValues.begin() + static_cast<ptrdiff_t>(h * slots),
+                            panel.namedValues.begin() + static_cast<ptrdiff_t>((h + 1) * slots));
         scored.tricks.push_back(static_cast<uint8_t>(tricks));
         scored.success.push_back(tricks >= GameTarget(kind) ? 1 : 0);
         scored.fold.push_back(static_cast<uint8_t>(FoldOfKey(panel.dealKeys[deal])));
