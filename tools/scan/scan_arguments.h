@@ -11,6 +11,7 @@
 #include "evaluation/options.h"
 #include "scan/scan_driver.h"
 #include "tools/library_arguments.h"
+#include "tools/population_arguments.h"
 
 namespace kestro {
 
@@ -23,7 +24,11 @@ struct ScanArguments {
   int languageIndex = 0;         // --language ja gives 1
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
+  PopulationArguments population;  // --where, --where-file, --contract, --count
+  Population where;                // the population they give
+  std::vector<UserCount> userCounts;
   std::string error;             // not empty: the arguments are refused with this message
+  bool languageError = false;    // error is a language error, printed as it stands
 };
 
 // argv[0] is the program name. An argument may be given more than once; the last wins
@@ -41,7 +46,7 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
       result.help = true;
       return result;
     }
-    if (TakeLibraryArgument(argc, argv, i, result)) {
+    if (TakeLibraryArgument(argc, argv, i, result) || TakePopulationArgument(argc, argv, i, result)) {
       if (!result.error.empty()) return result;
       continue;
     }
@@ -68,6 +73,8 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
     result.deals = ParseDealBox(dealsText);
     if (!result.deals) return refuse("--deals takes a whole number, not '" + dealsText + "'");
   }
+  if (!CompilePopulationArguments(result.population, result.where, result.userCounts, result.error))
+    result.languageError = result.error.find('\n') != std::string::npos;
   return result;
 }
 
