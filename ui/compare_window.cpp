@@ -72,7 +72,6 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   saveChart_ = new QPushButton(this);
   copyChart_ = new QPushButton(this);
   for (QPushButton* button : {copyTable_, saveTable_, saveChart_, copyChart_}) button->setEnabled(false);
-  population_ = new PopulationBox(this);
 
   auto* top = new QHBoxLayout;
   top->addWidget(status_, 1);
@@ -103,6 +102,8 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   splitter->addWidget(chartArea);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 1);
+  // Made after the table and chart areas, whose widgets come first among the children.
+  population_ = new PopulationBox(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(population_);
