@@ -546,6 +546,9 @@ class Compiler {
             Fail(lexer_->NextOffset(), "a frequency table may have 100,000 rows at most");
           if (dimension == 1 || !TakeSign(",")) break;
         }
+        if (action.expressions.size() == 2 &&
+            (action.high[0] - action.low[0] + 3) * (action.high[1] - action.low[1] + 3) > 1e6)
+          Fail(token.offset, "a frequency table may have a million cells at most");
         Expect(")", "')' after the frequency's bounds");
         return action;
       }

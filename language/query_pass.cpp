@@ -1,5 +1,6 @@
 #include "language/query_pass.h"
 
+#include <algorithm>
 #include <barrier>
 #include <memory>
 #include <thread>

@@ -177,6 +177,26 @@ TEST(Expression, AnErrorPrintsTheLineAndACaretUnderThePlace) {
             "	               ^");
 }
 
+TEST(QueryFile, RefusesWhatALibraryCannotDoAndTablesTooLarge) {
+  const ErrorCase cases[] = {
+      {"generate 10\npredeal north SAK", 2, 1, "predeal cannot be used here"},
+      {"condition hcp(dummy) > 3", 1, 15, "'dummy' names a seat of the contract being tallied, and there is none here"},
+      {"action frequency (hcp(north), 0, 37, hcp(south), -50000, 50000)", 1, 8, "a million cells at most"},
+      {"action frequency (hcp(north), 5, 1)", 1, 35, "the upper bound is below the lower bound"},
+      {"printall", 1, 1, "expected 'action' before 'printall'"},
+      {"action average", 1, 15, "expected a number, a function or an identifier"},
+      {"vulnerable both", 1, 12, "expected none, NS, EW or all"},
+  };
+  for (const ErrorCase& c : cases) {
+    auto result = kestro::language::CompileQueryFile(c.text, "f.dl");
+    ASSERT_TRUE(std::holds_alternative<SourceError>(result)) << c.text;
+    const SourceError& error = std::get<SourceError>(result);
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.column, c.column) << c.text;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << ": " << error.message;
+  }
+}
+
 // Nesting and identifiers that expand without end are refused, not followed.
 TEST(Expression, RunawayExpressionsAreRefused) {
   EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(std::string(5000, '(') + "1", "t")));
