@@ -297,17 +297,22 @@ struct LibraryWorker {
       const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
       if (pair == 0) ++hcpFrequency[hcp];
       const PairPlays plays = PlaysOfPair(deal, contracts, population->rule, pair);
-      int16_t values[kNamedCounts + 64]{};
+      int16_t values[kNamedCounts + kMaxUserCounts]{};
       bool namedDone = false;
+      // Whether the condition's verdict is known for the pair (it names no contract seat
+      // and was met by an earlier play); the same for each count's value.
+      bool admitted = false;
+      bool valueKnown[kMaxUserCounts]{};
       for (int p = 0; p < plays.count; ++p) {
         const PairPlay& play = plays.plays[p];
-        if (!population->Admits(deal, pair, play.declarer, play.dummy, fault)) {
+        if (!admitted && !population->Admits(deal, pair, play.declarer, play.dummy, fault)) {
           if (fault) {
             status = Status::Error(population->condition->FaultError(fault, DealAndPair(dealNumber, pair)).Format());
             return;
           }
           continue;
         }
+        admitted = population->condition && !population->condition->UsesContractSeats();
         if (!namedDone && namedSlots > 0) {
           const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
           for (int s = 0; s < namedSlots; ++s)
@@ -315,6 +320,7 @@ struct LibraryWorker {
         }
         namedDone = true;
         for (int u = 0; u < userSlots; ++u) {
+          if (valueKnown[u]) continue;
           const language::Expression& expression = (*userCounts)[static_cast<size_t>(u)].expression;
           const double value =
               expression.Evaluate(language::DealContext{&deal, pair, play.declarer, play.dummy}, fault);
@@ -323,6 +329,7 @@ struct LibraryWorker {
             return;
           }
           values[namedSlots + u] = static_cast<int16_t>(UserCountUnits(value));
+          valueKnown[u] = !expression.UsesContractSeats();
         }
         parts.Clear();
         uint32_t word;

@@ -58,9 +58,10 @@ ComparisonResult CompareOrFail(const fs::path& folder, const Population& populat
   return result;
 }
 
-// The pair holds 20 or more and the hand shown North (after the turn) is 4333, 4432 or
-// 5332, worked out on the library's seats without the language.
-bool HandCondition(const Deal& deal, int pair) {
+// The conditions worked out on the library's seats without the language: the pair holds
+// 20 or more and the hand shown North (after the turn) is 4333, 4432 or 5332; or the
+// declarer of the contract tallied holds more HCP than the dummy.
+bool Balanced20(const Deal& deal, int pair, int /*declarer*/) {
   if (deal.Hcp(pair) + deal.Hcp(pair + 2) < 20) return false;
   const int north = pair == 1 ? 1 : 0;  // West sits North when West-East is turned
   int lengths[4];
@@ -69,43 +70,56 @@ bool HandCondition(const Deal& deal, int pair) {
   const int shape = lengths[0] * 1000 + lengths[1] * 100 + lengths[2] * 10 + lengths[3];
   return shape == 4333 || shape == 4432 || shape == 5332;
 }
+bool DeclarerStronger(const Deal& deal, int /*pair*/, int declarer) {
+  return deal.Hcp(declarer) > deal.Hcp(PartnerSeat(declarer));
+}
 
 TEST(Population, AConditionTalliesTheScansHandsThatMeetIt) {
   ScratchDir scratch;
   InstallLibrary(scratch.path(), "first200.bin");
-  const Population population =
-      MakeOrFail("hcp(north)+hcp(south) >= 20 && shape(north, any 4333 + any 4432 + any 5332)");
-  for (const char* letters : {"none", "DL", "DLSBAC", "DLSBACU"}) {
-    const OptionSet options = *OptionSet::FromLetters(letters);
-    // The scan's own tallying, the pairs chosen by hand.
-    auto state = std::make_unique<RunState>();
-    state->options = options;
-    RecordFile library;
-    ASSERT_TRUE(library.Open(scratch.path() / "Library.bin", kBinaryRecordLength));
-    int64_t hands = 0;
-    for (int64_t number = 1; number <= library.RecordCount(); ++number) {
-      ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, number, state->deal, state->contracts));
-      state->currentDeal = number;
-      for (int pair = 0; pair < 2; ++pair) {
-        if (!HandCondition(state->deal, pair)) continue;
-        const int hcp = state->deal.Hcp(pair) + state->deal.Hcp(pair + 2);
-        const TallyChoice choice = ChooseTallies(state->contracts, pair);
-        state->parts.Clear();
-        if (choice.notrump) TallyNotrumpHand(*state, pair, hcp), ++hands;
-        if (choice.suit) TallySuitHand(*state, pair, hcp), ++hands;
+  const struct {
+    const char* where;
+    bool (*condition)(const Deal&, int, int);
+  } conditions[] = {
+      {"hcp(north)+hcp(south) >= 20 && shape(north, any 4333 + any 4432 + any 5332)", Balanced20},
+      // Notrump and the suit of one pair may have different declarers.
+      {"hcp(declarer) > hcp(dummy)", DeclarerStronger},
+  };
+  for (const auto& c : conditions)
+    for (const char* letters : {"none", "DL", "DLSBAC", "DLSBACU"}) {
+      const Population population = MakeOrFail(c.where);
+      const OptionSet options = *OptionSet::FromLetters(letters);
+      // The scan's own tallying, the pairs chosen by hand.
+      auto state = std::make_unique<RunState>();
+      state->options = options;
+      RecordFile library;
+      ASSERT_TRUE(library.Open(scratch.path() / "Library.bin", kBinaryRecordLength));
+      int64_t hands = 0;
+      for (int64_t number = 1; number <= library.RecordCount(); ++number) {
+        ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, number, state->deal, state->contracts));
+        state->currentDeal = number;
+        for (int pair = 0; pair < 2; ++pair) {
+          const int hcp = state->deal.Hcp(pair) + state->deal.Hcp(pair + 2);
+          const TallyChoice choice = ChooseTallies(state->contracts, pair);
+          const int trump = state->contracts.pairContract[pair].denomination;
+          state->parts.Clear();
+          if (choice.notrump && c.condition(state->deal, pair, state->contracts.Row(pair, kNotrump).declarer))
+            TallyNotrumpHand(*state, pair, hcp), ++hands;
+          if (choice.suit && c.condition(state->deal, pair, state->contracts.Row(pair, trump).declarer))
+            TallySuitHand(*state, pair, hcp), ++hands;
+        }
       }
+      ASSERT_GT(hands, 10);
+      CountSelection selection;
+      selection.combinations[CombinationNumber(options)] = true;
+      const ComparisonResult result = CompareOrFail(scratch.path(), population, selection);
+      ASSERT_EQ(result.counts.size(), 1u);
+      EXPECT_EQ(0, std::memcmp(result.counts[0].tally.weightedCount, state->tally.weightedCount,
+                               sizeof state->tally.weightedCount))
+          << c.where << " " << letters;
+      EXPECT_EQ(result.hands, hands) << c.where;
+      EXPECT_FALSE(result.defaultPopulation);
     }
-    ASSERT_GT(hands, 10);
-    CountSelection selection;
-    selection.combinations[CombinationNumber(options)] = true;
-    const ComparisonResult result = CompareOrFail(scratch.path(), population, selection);
-    ASSERT_EQ(result.counts.size(), 1u);
-    EXPECT_EQ(0, std::memcmp(result.counts[0].tally.weightedCount, state->tally.weightedCount,
-                             sizeof state->tally.weightedCount))
-        << letters;
-    EXPECT_EQ(result.hands, hands);
-    EXPECT_FALSE(result.defaultPopulation);
-  }
 }
 
 TEST(Population, AConditionEveryPairMeetsChangesNoCount) {
