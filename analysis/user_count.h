@@ -2,7 +2,7 @@
 // an expression of dealer's language, scored beside the option combinations and the
 // named evaluations. It is evaluated on every hand a pass tallies, with the deal turned
 // so that the pair sits North-South and `declarer` / `dummy` the seats of the contract
-// being tallied; its values are kept to the nearest 0.05 between -100 and 300.
+// being tallied; its values are kept to the nearest 0.05 between -50 and 150.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ struct UserCount {
 // Values are fixed-point in units of 1 / kUserCountScale; the lowest and highest values
 // kept (a value beyond them counts at the end it passed).
 constexpr int kUserCountScale = 20;
-constexpr int kUserCountLowest = -100, kUserCountHighest = 300;
+constexpr int kUserCountLowest = -50, kUserCountHighest = 150;
 // Counts of the user's in one pass, at most.
 constexpr int kMaxUserCounts = 64;
 
