@@ -145,7 +145,15 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& folder, const std:
   stamp.name = name;
   stamp.size = static_cast<int64_t>(info.st_size);
   stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
   return stamp;
+}
+
+std::optional<LibraryStamp> StampOfLibrary(const std::filesystem::path& folder, const std::string& name) {
+  std::optional<FileStamp> stamp = StampOf(folder, name);
+  if (!stamp) return std::nullopt;
+  return LibraryStamp{std::move(*stamp)};
 }
 
 std::string HashText(uint64_t hash) {

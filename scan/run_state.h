@@ -44,6 +44,9 @@ struct RunState {
   // Library files named on the command line (kestro-scan --library), read as one
   // library instead of the folder's; library.dealCount is then their deals.
   std::vector<std::filesystem::path> libraryFiles;
+  // The library as it was when its deals were counted: a file changed since then has
+  // another count, and perhaps other deals.
+  std::optional<LibraryStamp> countedStamp;
   CacheStartup cache;
   // Where the results in DataFiles came from, as recorded beside the cache (absent: no
   // record, or one this program cannot read).

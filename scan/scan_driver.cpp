@@ -6,8 +6,10 @@
 #include "library/deal_source.h"
 #include "library/library_identity.h"
 #include "scan/hand_tally.h"
+#include "scan/library_watch.h"
 #include "files/atomic_file.h"
 #include "tally/result_files.h"
+#include "tally/tally_coverage.h"
 
 namespace kestro {
 namespace {
@@ -43,10 +45,7 @@ bool Checkpoint(RunState& state, ScanHooks& hooks) {
 
 // The stamp and the identity of the library the scans read: the folder's library file,
 // or the files given on the command line.
-std::optional<FileStamp> ScannedLibraryStamp(const RunState& state) {
-  if (!state.libraryFiles.empty()) return StampOfFiles(state.libraryFiles);
-  return StampOf(state.folder, state.library.libraryPath);
-}
+std::optional<LibraryStamp> ScannedLibraryStamp(const RunState& state) { return StampOfRunLibrary(state); }
 
 Status IdentifyScannedDeals(const RunState& state, LibraryIdentity& identity) {
   if (!state.libraryFiles.empty()) return IdentifyLibraryFiles(state.libraryFiles, identity);
@@ -56,7 +55,7 @@ Status IdentifyScannedDeals(const RunState& state, LibraryIdentity& identity) {
 // The stamp and identity of the library file the scan reads: taken from the record when
 // the file is the one recorded and unchanged, else hashed.
 Status IdentifyScannedLibrary(const RunState& state, ResultsOrigin& origin) {
-  const std::optional<FileStamp> stamp = ScannedLibraryStamp(state);
+  const std::optional<LibraryStamp> stamp = ScannedLibraryStamp(state);
   if (!stamp) return Status::Error("Cannot read " + (state.folder / state.library.libraryPath).string());
   origin.library = *stamp;
   if (state.origin && state.origin->library == *stamp) {
@@ -295,6 +294,7 @@ ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t 
   state.cacheFile.Close();
 
   Status status = state.cache.cacheMode ? CacheScan(state, hooks, last) : LibraryScan(state, hooks, first, last);
+  if (status && !state.cache.cacheMode) status = CheckScannedLibraryUnchanged(state);
   ScanOutcome outcome = ScanOutcome::kStopped;
   if (!status) {
     outcome = ScanOutcome::kFailed;
@@ -307,7 +307,11 @@ ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t 
                              ", beyond which it cannot be held exactly; no result file was written");
     if (status)
       status = WriteScanResults(state.folder, state.optionNames.resultKey, state.library.dealCount, state.tally,
-                                state.hcpFrequency, state.languageIndex);
+                    state.hcpFrequency, state.languageIndex);
+    if (status)
+      status = RecordTallyCoverage(state.folder, {{state.optionNames.resultKey,
+                                                  state.cache.cacheMode ? state.notes.coveredDeals : state.currentDeal - 1,
+                                                  state.library.dealCount}});
     if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
       std::error_code error;
       state.notes.frequencyNotWritten = !std::filesystem::exists(state.folder / kHcpFrequencyFile, error);
@@ -336,10 +340,13 @@ Status CreateDataFolder(const std::filesystem::path& folder) {
   return Status::Ok();
 }
 
-Status PrepareRunFiles(RunState& state, StartupNotes* notes) {
+Status PrepareRunFiles(RunState& state, StartupNotes* notes, bool textForm) {
   Status status = CreateDataFolder(state.folder);
   state.library = ChooseLibraryAtStartup(state.folder);
+  if (textForm && state.library.libraryKind == kBinaryLibrary && SwitchLibraryForm(state.folder, state.library))
+    RecountLibrary(state.folder, state.library);
   StartupNotes settled = SettleRunFiles(state);
+  if (status && !settled.failure.empty()) status = Status::Error(settled.failure);
   if (notes != nullptr) *notes = std::move(settled);
   return status;
 }
@@ -348,8 +355,17 @@ StartupNotes SettleRunFiles(RunState& state) {
   StartupNotes notes;
   // A record whose rename a kill prevented.
   RemoveStaleTemporaries(state.folder / kResultsOriginFile);
+  // A move of results that a kill cut short is carried out first: until it is, the
+  // record may lie apart from the results it speaks for.
+  if (const Status finished = FinishInterruptedMoves(state.folder, &notes.movesFinished); !finished) {
+    notes.failure = finished.message();
+    state.origin.reset();
+    state.cache = CacheStartup{};
+    return notes;
+  }
   state.origin = ReadResultsOrigin(state.folder);
-  const std::optional<FileStamp> stamp = state.library.found ? ScannedLibraryStamp(state) : std::nullopt;
+  const std::optional<LibraryStamp> stamp = state.library.found ? ScannedLibraryStamp(state) : std::nullopt;
+  state.countedStamp = stamp;
   std::optional<LibraryIdentity> present;  // the library's, once hashed
   const auto identifyPresent = [&] {
     LibraryIdentity identity;
@@ -371,7 +387,13 @@ StartupNotes SettleRunFiles(RunState& state) {
       std::string aside;
       const Status moved = SetResultsAside(state.folder, state.origin->identity, aside);
       if (!aside.empty()) notes.setAside = SetAside{aside, state.origin->identity.dealCount};
-      if (!moved) notes.failure = moved.message();
+      if (!moved) {
+        // The other library's results are still here, perhaps its cache with them:
+        // nothing may be replayed or scanned over them.
+        notes.failure = moved.message();
+        state.cache = CacheStartup{};
+        return notes;
+      }
       state.origin.reset();
     }
   }
@@ -382,7 +404,12 @@ StartupNotes SettleRunFiles(RunState& state) {
     std::string restored;
     const Status moved = RestoreResults(state.folder, *present, restored);
     if (!restored.empty()) notes.restored = restored;
-    if (!moved) notes.failure = moved.message();
+    if (!moved) {
+      notes.failure = moved.message();
+      state.origin.reset();
+      state.cache = CacheStartup{};
+      return notes;
+    }
     state.origin = ReadResultsOrigin(state.folder);
     if (state.origin && state.origin->identity == *present && !(state.origin->library == *stamp)) {
       state.origin->library = *stamp;
@@ -418,6 +445,7 @@ Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& name
   state.library.libraryPath = names.front();
   if (names.size() > 1) state.library.libraryPath += " and " + std::to_string(names.size() - 1) + " more files";
   notes = SettleRunFiles(state);
+  if (!notes.failure.empty()) return Status::Error(notes.failure);
   return status;
 }
 
@@ -428,6 +456,7 @@ std::string SetAsideText(const SetAside& aside) {
 
 std::string StartupNotesText(const StartupNotes& notes) {
   std::string text;
+  if (notes.movesFinished) text += "a move of results that was cut short (the program was killed) was finished\n";
   if (notes.setAside) text += SetAsideText(*notes.setAside) + "\n";
   if (notes.restored) text += "the results of this library were brought back from " + *notes.restored + "\n";
   if (notes.cutOffCacheRemoved)

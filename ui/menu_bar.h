@@ -1,5 +1,5 @@
 // The main window's menu bar: File (export the current tally as CSV, save the current
-// graph as a picture, quit), Analysis (compare point counts) and Help (keyboard
+// graph as a picture, quit), Analysis (compare point counts, when to bid) and Help (keyboard
 // shortcuts, about). Its items follow the language toggle and are enabled by the rules
 // of the buttons that do the same things: nothing but Quit and Help during a scan, no
 // CSV export while the tally file of the current options is missing.
@@ -18,6 +18,7 @@ namespace kestro::ui {
 class MainWindow;
 class GraphWindow;
 class CompareWindow;
+class DecisionWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -44,6 +45,7 @@ class MainMenu : public QObject {
   QAction* savePicture() const { return savePicture_; }
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
+  QAction* decide() const { return decide_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -54,10 +56,12 @@ class MainMenu : public QObject {
   InfoWindow* shortcutsWindow() const;
   InfoWindow* aboutWindow() const;
   CompareWindow* compareWindow() const;
+  DecisionWindow* decisionWindow() const;
 
   void ExportCsv();
   void SavePicture();
   void OpenComparison();
+  void OpenDecision();
   void ShowShortcuts();
   void ShowAbout();
 
@@ -80,12 +84,14 @@ class MainMenu : public QObject {
   QAction* savePicture_;
   QAction* quit_;
   QAction* compare_;
+  QAction* decide_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
   QPointer<InfoWindow> shortcutsWindow_;
   QPointer<InfoWindow> aboutWindow_;
   QPointer<CompareWindow> compareWindow_;
+  QPointer<DecisionWindow> decisionWindow_;
 };
 
 }  // namespace kestro::ui

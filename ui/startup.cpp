@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "tally/result_files.h"
+#include "ui/folder_guard.h"
 #include "ui/language_choice.h"
 #include "ui/language_switch.h"
 #include "ui/main_window.h"
@@ -52,6 +53,12 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   window.show();
 
   if (StopIfArchiveFolder(window)) return MainWindow::StartupResult::kArchiveFolder;
+  if (QString refused; !TakeFolderForWindow(window.folderLock(), run.folder, ui.LanguageIndex, &window,
+                                            options.folderInUse, refused)) {
+    HideAllButEnd(window);
+    window.ShowMessage(refused);
+    return MainWindow::StartupResult::kFolderInUse;
+  }
   run.library = ChooseLibraryAtStartup(run.folder);
   if (!run.library.found) {
     StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
@@ -60,6 +67,11 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   }
   // Results of another library are moved aside before the cache rule decides the mode.
   const StartupNotes settled = SettleRunFiles(run);
+  if (!settled.failure.empty()) {
+    HideAllButEnd(window);
+    window.ShowMessage(ResultsNotMovedText(settled.failure, ui.LanguageIndex));
+    return MainWindow::StartupResult::kResultsNotMoved;
+  }
   window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
   window.LibraryName()->show();
   window.tBox()->setText(QString::number(run.library.dealCount));
@@ -147,12 +159,6 @@ void StopForMissingLibrary(MainWindow& window, const QString& fileName) {
   pause.exec();
   if (window.Ended()) return;
   window.OpenPage(address);
-}
-
-bool SwitchLibraryOnClick(RunState& run, QLabel& label) {
-  if (!SwitchLibraryForm(run.folder, run.library)) return false;
-  label.setText(FromUtf8(run.library.labelCaption));
-  return true;
 }
 
 }  // namespace kestro::ui

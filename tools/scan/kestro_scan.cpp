@@ -1,7 +1,7 @@
 // kestro-scan: one scan exactly as one press of Start in the program, without windows.
 //
 //   kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc]
-//               [--language en|ja] [--no-cache] [--library FILE ...]
+//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...]
 //               [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include "analysis/comparison.h"
 #include "analysis/population_files.h"
 #include "analysis/source.h"
+#include "scan/run_folder.h"
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"
 #include "tools/scan/scan_arguments.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc] [--language en|ja]\n"
-    "                   [--no-cache] [--library FILE ...] [--where EXPR | --where-file FILE]\n"
+    "                   [--no-cache] [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]\n"
     "                   [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Runs one scan of the deal library (or of the evaluation cache, when DataFiles/Kestro.bin\n"
@@ -70,6 +71,8 @@ constexpr char kUsage[] =
     "                      With any of these four the library is read (never the cache, which\n"
     "                      is left as it is) and the results go to DataFiles/<population>/ with\n"
     "                      Population.txt: never over the files below\n"
+    "  --wait              when another program is using DIR's results (the window, another\n"
+    "                      scan), wait until it ends instead of stopping at once\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -227,22 +230,29 @@ int main(int argc, char** argv) {
   state->options = arguments.options;
   state->optionNames = kestro::MakeOptionNames(arguments.options);
 
-  kestro::StartupNotes startup;
-  const kestro::Status prepared = arguments.libraries.empty() ? kestro::PrepareRunFiles(*state, &startup)
-                                                               : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
-  if (!prepared) {
-    std::cerr << "kestro-scan: " << prepared.message() << "\n";
+  // One program at a time writes the folder's results, for the whole run.
+  kestro::FolderLock lock;
+  const kestro::Status taken =
+      kestro::TakeProgramFolder(state->folder, lock, kestro::FolderLockKind::kExclusive, "kestro-scan", arguments.wait,
+                                [](const std::string& message) { std::cerr << "kestro-scan: " << message << "\n"; });
+  if (!taken) {
+    std::cerr << "kestro-scan: " << taken.message() << "\n";
     return 1;
   }
+  kestro::StartupNotes startup;
+  const kestro::Status prepared = arguments.libraries.empty()
+                                      ? kestro::PrepareRunFiles(*state, &startup, arguments.textForm)
+                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
-  if (!startup.failure.empty()) std::cerr << "kestro-scan: " << startup.failure << "\n";
+  if (!prepared) {
+    std::cerr << "kestro-scan: " << prepared.message() << "; nothing was scanned\n";
+    return 1;
+  }
   if (!state->library.found) {
     std::cerr << "kestro-scan: Library File \"" << state->library.libraryPath << "\" is not found in "
               << state->folder.string() << "\n";
     return 1;
   }
-  if (arguments.textForm && state->library.libraryKind == kestro::kBinaryLibrary)
-    kestro::SwitchLibraryForm(state->folder, state->library);
   // The cache is set aside for this run only: the library scan writes a new one.
   if (arguments.noCache) state->cache.cacheMode = false;
   if (state->cache.cacheMode && deals && !arguments.population.Given())

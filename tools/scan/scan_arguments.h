@@ -23,6 +23,7 @@ struct ScanArguments {
   bool textForm = false;         // --form asc
   int languageIndex = 0;         // --language ja gives 1
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
+  bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
   PopulationArguments population;  // --where, --where-file, --contract, --count
   Population where;                // the population they give
