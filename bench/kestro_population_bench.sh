@@ -29,9 +29,10 @@ compare() { "$build/bin/kestro-compare" --folder "$work" --threads "$threads" --
 
 median() { sort -n | awk '{a[NR]=$1} END {printf "%.3f\n", a[int((NR+1)/2)]}'; }
 seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); echo "$end - $start" | bc; }
-peak() {  # peak resident memory in MiB, by GNU time when present
+peak() {  # peak resident memory of kestro-compare with these arguments, by GNU time when present
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f MiB\n", $1 / 1024}'
+    /usr/bin/time -f %M "$build/bin/kestro-compare" --folder "$work" --threads "$threads" --no-cache "$@" 2>&1 \
+      >/dev/null | tail -1 | awk '{printf "%.1f MiB\n", $1 / 1024}'
   else echo "(no /usr/bin/time)"; fi
 }
 
@@ -43,6 +44,6 @@ for _ in $(seq "$runs"); do
   echo "$p" >>"$work/plain"; echo "$q" >>"$work/plain"; echo "$w" >>"$work/where"; echo "$c" >>"$work/counts"
   echo "$w / $p" | bc -l >>"$work/where.r"; echo "$c / $q" | bc -l >>"$work/counts.r"
 done
-echo "plain pass (every count):          $(median <"$work/plain") s, peak $(peak compare)"
-echo "--where (25+ HCP, North balanced): $(median <"$work/where") s, peak $(peak compare --where "$where"), ratio $(median <"$work/where.r")"
-echo "ten --count beside every count:    $(median <"$work/counts") s, peak $(peak compare "${counts[@]}"), ratio $(median <"$work/counts.r")"
+echo "plain pass (every count):          $(median <"$work/plain") s, peak $(peak)"
+echo "--where (25+ HCP, North balanced): $(median <"$work/where") s, peak $(peak --where "$where"), ratio $(median <"$work/where.r")"
+echo "ten --count beside every count:    $(median <"$work/counts") s, peak $(peak "${counts[@]}"), ratio $(median <"$work/counts.r")"
