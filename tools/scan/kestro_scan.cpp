@@ -171,11 +171,24 @@ int ScanPopulation(const kestro::ScanArguments& arguments, kestro::RunState& sta
   control.deals = arguments.deals;
   control.stop = &passStopped;
   const auto started = std::chrono::steady_clock::now();
+  // A bar on a terminal, as a scan shows one.
+  const bool live = isatty(2);
+  bool drawn = false;
+  control.progress = [&](int64_t done, int64_t total) {
+    if (!live) return;
+    const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
+    const int width = 30, filled = static_cast<int>(fraction * width);
+    std::fprintf(stderr, "\r[%s%s] %lld / %lld deals ", std::string(filled, '#').c_str(),
+                 std::string(width - filled, '.').c_str(), static_cast<long long>(done),
+                 static_cast<long long>(total));
+    drawn = true;
+  };
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   kestro::ComparisonResult result;
   kestro::Status status = kestro::RunComparison(source, arguments.where, selection, control, result);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (drawn) std::fprintf(stderr, "\r%*s\r", 79, "");
   if (!status) {
     std::cerr << "kestro-scan: " << status.message() << "\n";
     return 1;
