@@ -304,9 +304,9 @@ MainWindow::StartupResult MainWindow::Startup() {
   const WorkFolder work = PrepareWorkFolder(QDir(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                                   : options_.programFolder)
                                                 .absolutePath());
-  const QString folder = QString::fromStdString(work.folder.string());
+  const QString folder = scratch_.Prepare(work);
   QDir::setCurrent(folder);
-  run_->folder = work.folder;
+  run_->folder = folder.toStdString();
 
   SetMsgs();
   const Status dataFolder = CreateDataFolder(run_->folder);
@@ -338,7 +338,8 @@ MainWindow::StartupResult MainWindow::Startup() {
   RenameTxtFiles(run_->folder);
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
-  if (!dataFolder) startupLines << FromUtf8(dataFolder.message());
+  // A read-only run has no DataFiles by design; its own message says so.
+  if (!dataFolder && !work.readOnly) startupLines << FromUtf8(dataFolder.message());
   if (settled.setAside && settled.restored)
     startupLines << SwappedBackMessage(*settled.setAside, ui_.LanguageIndex);
   else if (settled.setAside)
@@ -347,7 +348,7 @@ MainWindow::StartupResult MainWindow::Startup() {
     startupLines << RestoredMessage(*settled.restored, ui_.LanguageIndex);
   if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui_.LanguageIndex);
   if (!settled.failure.empty()) startupLines << FromUtf8(settled.failure);
-  if (dataFolder)
+  if (dataFolder || work.readOnly)
     if (const QString where = WorkFolderMessage(work, ui_.LanguageIndex); !where.isEmpty()) startupLines << where;
   if (!startupLines.isEmpty()) ShowMessage(startupLines.join(QLatin1Char(' ')));
   return StartupResult::kReady;
@@ -690,7 +691,10 @@ void MainWindow::HideAllButEnd() {
 }
 
 bool MainWindow::ChkZip() {
-  if (!IsArchiveOrTemporaryFolder(FromUtf8(run_->folder.string()))) return false;
+  // The program's own folder, not the one it works in (for an installed program, the
+  // user's data folder, whose name says nothing of how the program was unpacked).
+  const QString programFolder = options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options_.programFolder;
+  if (!IsArchiveOrTemporaryFolder(QDir(programFolder).absolutePath())) return false;
   HideAllButEnd();
   printer_.SetFont(font());
   printer_.SetY(1.5 * printer_.HeightOfA());

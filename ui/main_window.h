@@ -20,6 +20,7 @@
 
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
+#include "ui/scratch_folder.h"
 #include "ui/startup_checks.h"
 #include "ui/table_window.h"
 #include "ui/ui_state.h"
@@ -172,6 +173,7 @@ class MainWindow : public QWidget, public ScanHooks {
   std::unique_ptr<CommentWindows> comments_;
   MessageTable messages_;
   WindowPrinter printer_;
+  ScratchFolder scratch_;  // where a read-only run works
 
   TableState tableState_ = TableState::kClosed;
   QPointer<TableWindow> lastTable_;
