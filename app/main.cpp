@@ -1,6 +1,8 @@
 // The program: the main window and the event loop; --help and --version answered
 // without a window.
 #include <QApplication>
+#include <QLabel>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
 
@@ -41,7 +43,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   kestro::ui::InstallFontSubstitutes();
   kestro::ui::MainWindow window;
-  window.Startup();
+  const kestro::ui::MainWindow::StartupResult started = window.Startup();
+  // Started from a terminal, the program says there too why it stopped, or what its
+  // message line said at start-up (where the library and results are, read-only runs).
+  QStringList said;
+  if (started == kestro::ui::MainWindow::StartupResult::kArchiveFolder)
+    said << kestro::ui::ArchiveMessageLines(window.ui().LanguageIndex).join(QLatin1Char(' ')).simplified();
+  if (!window.messageLine()->text().isEmpty()) said << window.messageLine()->text();
+  for (const QString& line : said) std::fprintf(stderr, "kestroplay: %s\n", line.toUtf8().constData());
   if (window.Ended()) return 0;
   return application.exec();
 }

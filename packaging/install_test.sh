@@ -2,7 +2,9 @@
 # Installs the build into a fresh prefix and checks what a user of the installed
 # program gets: every file in its place, a desktop entry that desktop-file-validate
 # accepts, manual pages that man renders without a warning, --version and --help, and
-# a first start that makes the user's data folder with the sample library in it.
+# a first start that makes the user's data folder with the sample library in it, starts
+# of users whose folders hold "tmp" or "zip", and a read-only start when the user's
+# folder cannot be made.
 # Exit 77 (skipped) when a tool it needs is missing.
 #
 #   install_test.sh BUILD PREFIX "PROGRAM;PROGRAM;..."
@@ -67,6 +69,38 @@ if [ -x "$prefix/bin/kestroplay" ]; then
   cmp -s "$user/Library.bin" "$prefix/share/kestroplay/Library.bin" || fail "the sample library is not in $user"
   [ -d "$user/DataFiles" ] || fail "$user/DataFiles was not made"
   [ ! -e "$prefix/bin/DataFiles" ] || fail "the installed program wrote beside itself"
+
+  # start NAME HOME [XDG_DATA_HOME]: a start of the installed program that must go on
+  # running; what it said on standard error is left in $said.
+  start() {
+    local name=$1 home=$2 xdg=${3:-} status=0
+    mkdir -p "$home"
+    said=$(env -u XDG_DATA_HOME HOME="$home" ${xdg:+XDG_DATA_HOME="$xdg"} QT_QPA_PLATFORM=offscreen \
+      timeout 5 "$prefix/bin/kestroplay" 2>&1 > /dev/null) || status=$?
+    [ "$status" -eq 124 ] || fail "$name: kestroplay ended with status $status: $said"
+    if grep -q 'neither "tmp" nor "zip"' <<< "$said"; then fail "$name: refused as an archive: $said"; fi
+  }
+  # The archive check is about the installation, not the user's folder.
+  start "a user named zipporah" "$prefix/users/zipporah"
+  cmp -s "$prefix/users/zipporah/.local/share/KestroPlay/Library.bin" "$prefix/share/kestroplay/Library.bin" \
+    || fail "zipporah got no sample library"
+  start "XDG_DATA_HOME holding tmp" "$prefix/users/u" "$prefix/users/u/mytmpdata"
+  [ -d "$prefix/users/u/mytmpdata/KestroPlay/DataFiles" ] || fail "mytmpdata/KestroPlay/DataFiles was not made"
+  # A user's folder that cannot be made: the true reason, and a read-only start on the
+  # installed sample. A plain file in the way binds root too; a read-only home the others.
+  : > "$prefix/users/file"
+  start "a file where the data folder goes" "$prefix/users/v" "$prefix/users/file/data"
+  grep -q 'Not a directory' <<< "$said" || fail "no true reason for a data folder under a file: $said"
+  grep -q 'results cannot be kept' <<< "$said" || fail "no word of a read-only run: $said"
+  if [ "$(id -u)" -ne 0 ]; then
+    mkdir -p "$prefix/users/readonly"
+    chmod 555 "$prefix/users/readonly"
+    start "a read-only home" "$prefix/users/readonly"
+    chmod 755 "$prefix/users/readonly"
+    grep -q 'Permission denied' <<< "$said" || fail "no true reason for a read-only home: $said"
+    grep -q 'results cannot be kept' <<< "$said" || fail "no word of a read-only run in a read-only home: $said"
+  fi
+  [ ! -e "$prefix/share/kestroplay/DataFiles" ] || fail "a read-only run wrote beside the installed sample"
 fi
 
 if [ "$failures" -gt 0 ]; then
