@@ -27,6 +27,13 @@ for page in GetLibrary DownloadGinsberg KestroPlayprob; do
   expected+=("share/kestroplay/pages/$page.HTML" "share/kestroplay/pages/$page.htm")
 done
 for program in "${programs[@]}"; do expected+=("bin/$program" "share/man/man1/$program.1.gz"); done
+expected+=(share/doc/kestroplay/copyright share/doc/kestroplay/changelog.Debian.gz
+  share/doc/kestroplay/examples/slurm_makelib.sh)
+mpi_build=""
+if [ -x "$build/bin/kestro-makelib-mpi" ]; then
+  mpi_build=lib/kestroplay/kestro-makelib-mpi
+  expected+=("$mpi_build" share/doc/kestroplay-mpi/copyright)
+fi
 if [[ " ${programs[*]} " == *" kestroplay "* ]]; then
   expected+=(share/applications/kestroplay.desktop share/icons/hicolor/scalable/apps/kestroplay.svg)
   for size in 48 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/kestroplay.png"); done
@@ -46,6 +53,10 @@ for program in "${programs[@]}"; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) || fail "man -l $program.1 fails"
   [ -z "$warnings" ] || fail "man -l $program.1 warns: $warnings"
   MANWIDTH=80 man -l "$page" 2> /dev/null | grep -q "^NAME" || fail "$program.1 has no NAME section"
+  # The usual sections, in the usual order, and no others.
+  sections=$(zcat "$page" | sed -n 's/^\.SH *//p' | tr -d '"' | paste -sd '|')
+  [ "$sections" = "NAME|SYNOPSIS|DESCRIPTION|OPTIONS|EXIT STATUS|ENVIRONMENT|FILES|EXAMPLES|SEE ALSO" ] \
+    || fail "$program.1 has the sections $sections"
   zgrep -q "@VERSION@" "$page" && fail "$program.1 still holds @VERSION@"
   # Every option of --help is on the page.
   rendered=$(MANWIDTH=200 man -l "$page" 2> /dev/null)
@@ -55,6 +66,14 @@ for program in "${programs[@]}"; do
   answer=$("$prefix/bin/$program" --version 2>&1) || fail "$program --version fails"
   [[ "$answer" == "$program $version"* ]] || fail "$program --version says '$answer'"
 done
+
+# The plain kestro-makelib started by mpirun hands over to the installed MPI build.
+if [ -n "$mpi_build" ] && command -v mpirun > /dev/null; then
+  made=$(OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 mpirun -np 2 --oversubscribe \
+    "$prefix/bin/kestro-makelib" --deals 3 --seed 4 --threads 1 --folder "$prefix/mpi-library" 2>&1) \
+    || fail "mpirun of the installed kestro-makelib fails: $made"
+  grep -q "in 2 processes" <<< "$made" || fail "the installed kestro-makelib did not run as 2 MPI processes: $made"
+fi
 
 if [ -x "$prefix/bin/kestroplay" ]; then
   "$prefix/bin/kestroplay" --help | grep -q '^Usage: kestroplay' || fail "kestroplay --help prints no usage"

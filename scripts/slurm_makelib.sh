@@ -35,8 +35,8 @@ deals=$1 seed=$2 folder=$3
 shift 3
 makelib=${KESTRO_MAKELIB:-kestro-makelib}
 nodes=${SLURM_JOB_NUM_NODES:-${SLURM_NNODES:-1}}
-# Without --ntasks, sbatch gives one task per node.
-tasks=${SLURM_NTASKS:-$nodes}
+# Without --ntasks, sbatch gives --ntasks-per-node tasks per node, by default one.
+tasks=${SLURM_NTASKS:-$((nodes * ${SLURM_NTASKS_PER_NODE:-1}))}
 # DDS threads per task: the cores of the allocation, as Slurm counts them for a task.
 threads=${SLURM_CPUS_PER_TASK:-$(nproc)}
 

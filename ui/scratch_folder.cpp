@@ -29,7 +29,7 @@ QString ScratchFolder::Prepare(const WorkFolder& work) {
   if (!dir->isValid()) return folder;
   const QDir library(folder);
   // The library is linked, not copied: it can be large, and it is only read.
-  for (const QString name : {QStringLiteral("Library.bin"), QStringLiteral("Library.asc")}) {
+  for (const QString& name : {QStringLiteral("Library.bin"), QStringLiteral("Library.asc")}) {
     if (QFileInfo::exists(library.filePath(name)) && !QFile::link(library.filePath(name), dir->filePath(name))) return folder;
   }
   if (QFileInfo(library.filePath(QStringLiteral("DataFiles"))).isDir() &&

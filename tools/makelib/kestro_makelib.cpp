@@ -37,6 +37,7 @@
 #include "tools/makelib/deal_split.h"
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/makelib/process_group.h"
+#include "tools/makelib/mpi_handoff.h"
 #include "tools/makelib/solve_queue.h"
 
 namespace {
@@ -768,7 +769,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (group.unsupported()) {
-    if (speaks) std::cerr << "kestro-makelib: this build has no MPI; start it without mpirun or srun\n";
+    HandOverToMpiBuild(argv);
+    if (speaks)
+      std::cerr << "kestro-makelib: this build has no MPI; install kestroplay-mpi, or start it without mpirun or srun\n";
     return 1;
   }
   if (arguments.verify) {
