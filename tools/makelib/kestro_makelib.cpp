@@ -36,8 +36,8 @@
 #include "tools/makelib/dds_solver.h"
 #include "tools/makelib/deal_split.h"
 #include "tools/makelib/makelib_arguments.h"
-#include "tools/makelib/process_group.h"
 #include "tools/makelib/mpi_handoff.h"
+#include "tools/makelib/process_group.h"
 #include "tools/makelib/solve_queue.h"
 
 namespace {
