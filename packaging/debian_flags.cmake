@@ -6,6 +6,7 @@
 # and AddressSanitizer get in each other's way).
 option(KESTRO_DEBIAN_FLAGS "Build with Debian's hardening flags from dpkg-buildflags" ON)
 find_program(KESTRO_DPKG_BUILDFLAGS dpkg-buildflags)
+set(KESTRO_DEBIAN_FLAGS_USED OFF)
 if(KESTRO_DEBIAN_FLAGS AND KESTRO_DPKG_BUILDFLAGS AND NOT KESTRO_SANITIZE)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -22,5 +23,6 @@ if(KESTRO_DEBIAN_FLAGS AND KESTRO_DPKG_BUILDFLAGS AND NOT KESTRO_SANITIZE)
   list(JOIN KESTRO_DEBIAN_CXXFLAGS " " cxxflags)
   string(APPEND CMAKE_CXX_FLAGS " ${cppflags} ${cxxflags}")
   add_link_options(${KESTRO_DEBIAN_LDFLAGS})
+  set(KESTRO_DEBIAN_FLAGS_USED ON)
   message(STATUS "Debian build flags: ${KESTRO_DEBIAN_CPPFLAGS} ${KESTRO_DEBIAN_CXXFLAGS} ${KESTRO_DEBIAN_LDFLAGS}")
 endif()
