@@ -764,7 +764,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arguments.version) {
-    const std::string more = "DDS " + kestro::DdsVersion() + (ProcessGroup::Available() ? ", with MPI" : ", without MPI");
+    const std::string more = "DDS " + kestro::DdsVersion() +
+                             (ProcessGroup::Available() ? ", with MPI"
+                              : MpiBuildInstalled()     ? ", without MPI; MPI runs go to kestro-makelib-mpi"
+                                                        : ", without MPI");
     if (speaks) kestro::AnswerVersion(argc, argv, "kestro-makelib", more.c_str());
     return 0;
   }

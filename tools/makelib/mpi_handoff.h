@@ -10,5 +10,7 @@ namespace kestro::makelib {
 // ../lib/kestroplay from it, where the package installs it), with the same arguments
 // and environment. Returns only when there is none, or it cannot be started.
 void HandOverToMpiBuild(char** argv);
+// Whether there is such an MPI build to hand over to.
+bool MpiBuildInstalled();
 
 }  // namespace kestro::makelib
