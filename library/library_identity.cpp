@@ -26,6 +26,17 @@ void DealHasher::Add(const uint8_t* binaryRecord) {
   if (++buffered_ == kBufferRecords) FlushBuffer();
 }
 
+void DealHasher::ClearUnusedBits(uint8_t* binaryRecord) {
+  for (int suit = 0; suit < kSuits; ++suit) binaryRecord[4 * suit] &= 3;
+}
+
+void DealHasher::AddCleared(const uint8_t* binaryRecords, int64_t count) {
+  FlushBuffer();
+  XXH3_64bits_update(static_cast<XXH3_state_t*>(state_), binaryRecords,
+                     static_cast<size_t>(count) * kBinaryRecordLength);
+  count_ += count;
+}
+
 void DealHasher::FlushBuffer() {
   XXH3_64bits_update(static_cast<XXH3_state_t*>(state_), buffer_.data(),
                      static_cast<size_t>(buffered_) * kBinaryRecordLength);

@@ -33,6 +33,10 @@ class DealHasher {
   // One binary record. The six bits of each suit's lowest byte that hold no card are
   // cleared first: a decoder never reads them, so they do not make another deal.
   void Add(const uint8_t* binaryRecord);
+  // Records in a row whose unused bits ClearUnusedBits has cleared already, so readers
+  // on other threads can prepare them and the hash takes them in one stretch.
+  void AddCleared(const uint8_t* binaryRecords, int64_t count);
+  static void ClearUnusedBits(uint8_t* binaryRecord);
   LibraryIdentity Finish();
 
  private:

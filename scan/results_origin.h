@@ -35,6 +35,12 @@ struct ResultsOrigin {
   int64_t coveredDeals = 0;
   HcpFrequency hcpFrequency{};
 
+  // A library scan that hashes the library while it reads it records, until it ends,
+  // an identity that no library has (no deals, hash 0): a scan killed before it ended
+  // leaves the results as unknown in origin as they were before it.
+  static constexpr LibraryIdentity kIdentityPending{0, 0};
+  bool IdentityPending() const { return identity == kIdentityPending; }
+
   // Whether the record speaks for this cache: written by a scan that ended, for a
   // cache of this length.
   bool Describes(int64_t cacheLength) const {

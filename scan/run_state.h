@@ -69,6 +69,10 @@ struct RunState {
   CacheWriter cacheFile;
   TableMarks marks;
   int64_t currentDeal = 0;
+  // Threads of a library scan: 0 the machine's cores, 1 the deals one by one on the
+  // calling thread; more read the library in chunks of scanChunkDeals deals.
+  int scanThreads = 0;
+  int64_t scanChunkDeals = 4096;
   bool stopRequested = false;
   bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
   std::string startCaption = "Start";

@@ -5,21 +5,16 @@
 
 #include "library/deal_source.h"
 #include "library/library_identity.h"
+#include "scan/chunked_library_scan.h"
 #include "scan/hand_tally.h"
-#include "scan/library_watch.h"
 #include "files/atomic_file.h"
+#include "scan/library_watch.h"
+#include "scan/scan_checkpoint.h"
 #include "tally/result_files.h"
 #include "tally/tally_coverage.h"
 
 namespace kestro {
-namespace {
 
-// How often a scan hands control to the interface: a library deal costs far more than
-// a cache record, so the library checks in more often for the same pace.
-constexpr int64_t kLibraryCheckpointDeals = 10;
-constexpr int64_t kCacheCheckpointRecords = 40;
-
-// Tells the window about every table cell marked since the last checkpoint.
 void FlushTableMarks(RunState& state, ScanHooks& hooks) {
   uint64_t bits = state.marks.bits;
   state.marks.bits = 0;
@@ -34,14 +29,15 @@ void FlushTableMarks(RunState& state, ScanHooks& hooks) {
   }
 }
 
-// The common part of both checkpoints after the label is set: events, stop, re-show.
-bool Checkpoint(RunState& state, ScanHooks& hooks) {
+bool ScanCheckpoint(RunState& state, ScanHooks& hooks) {
   FlushTableMarks(state, hooks);
   hooks.ProcessEvents();
   if (state.stopRequested) return false;
   if (hooks.TableClosed()) hooks.EnableReShowTable();
   return true;
 }
+
+namespace {
 
 // The stamp and the identity of the library the scans read: the folder's library file,
 // or the files given on the command line.
@@ -109,8 +105,21 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   // before this scan derives new ones, and the record says a scan is writing the cache
   // until it ends.
   ResultsOrigin origin;
-  status = IdentifyScannedLibrary(state, origin);
-  if (status) status = SetOtherLibrarysResultsAside(state, origin.identity);
+  const int threads = LibraryScanThreads(state);
+  // With no record of where the results came from there is nothing to compare the
+  // library with before the scan: the chunked scan hashes it as it reads it, and the
+  // record says the identity is pending until the scan ends.
+  std::optional<DealHasher> hasher;
+  if (threads > 1 && first == 1 && !state.origin) {
+    const std::optional<LibraryStamp> stamp = ScannedLibraryStamp(state);
+    if (!stamp) return Status::Error("Cannot read " + (state.folder / state.library.libraryPath).string());
+    origin.library = *stamp;
+    origin.identity = ResultsOrigin::kIdentityPending;
+    hasher.emplace();
+  } else {
+    status = IdentifyScannedLibrary(state, origin);
+    if (status) status = SetOtherLibrarysResultsAside(state, origin.identity);
+  }
   if (!status) return status;
   state.origin.reset();
   origin.cacheState = CacheScanState::kRunning;
@@ -119,23 +128,28 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   state.origin = origin;
   status = state.cacheFile.Open(state.folder / kCacheFileName);
   if (!status) return status;
-  // The files are read in order: the deals before the first are passed over.
-  for (Deal skipped; fromFiles && status && files.dealsRead() < first - 1;) files.NextDeal(skipped, status);
-  for (state.currentDeal = first; status && state.currentDeal <= last; ++state.currentDeal) {
-    if (state.currentDeal % kLibraryCheckpointDeals == 0) {
-      hooks.ShowDealNumber(IntToText(state.currentDeal));
-      if (!Checkpoint(state, hooks)) break;
-    }
-    status = fromFiles ? NextFileDeal(files, state)
-                       : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
-    if (!status) break;
-    for (int pair = 0; pair < 2; ++pair) {
-      state.parts.Clear();
-      const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
-      if (pair == 0) ++state.hcpFrequency[hcp];
-      const TallyChoice choice = ChooseTallies(state.contracts, pair);
-      if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
-      if (choice.suit) TallySuitHand(state, pair, hcp);
+  if (threads > 1) {
+    status = ScanLibraryInChunks(state, hooks, first, last, threads, hasher ? &*hasher : nullptr);
+    if (status && hasher) origin.identity = hasher->Finish();
+  } else {
+    // The files are read in order: the deals before the first are passed over.
+    for (Deal skipped; fromFiles && status && files.dealsRead() < first - 1;) files.NextDeal(skipped, status);
+    for (state.currentDeal = first; status && state.currentDeal <= last; ++state.currentDeal) {
+      if (state.currentDeal % kLibraryCheckpointDeals == 0) {
+        hooks.ShowDealNumber(IntToText(state.currentDeal));
+        if (!ScanCheckpoint(state, hooks)) break;
+      }
+      status = fromFiles ? NextFileDeal(files, state)
+                         : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
+      if (!status) break;
+      for (int pair = 0; pair < 2; ++pair) {
+        state.parts.Clear();
+        const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
+        if (pair == 0) ++state.hcpFrequency[hcp];
+        const TallyChoice choice = ChooseTallies(state.contracts, pair);
+        if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
+        if (choice.suit) TallySuitHand(state, pair, hcp);
+      }
     }
   }
   library.Close();
@@ -161,6 +175,13 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
     origin.cacheBytes = 0;
     origin.coveredDeals = 0;
     origin.hcpFrequency = {};
+    // A scan that ended before its hash did: the library is hashed on its own, and when
+    // even that fails there is again no record, as before the scan.
+    if (origin.IdentityPending() && !IdentifyScannedDeals(state, origin.identity)) {
+      std::filesystem::remove(state.folder / kResultsOriginFile, error);
+      state.origin.reset();
+      return status;
+    }
   }
   const Status recorded = WriteResultsOrigin(state.folder, origin);
   state.origin = origin;
@@ -364,6 +385,14 @@ StartupNotes SettleRunFiles(RunState& state) {
     return notes;
   }
   state.origin = ReadResultsOrigin(state.folder);
+  if (state.origin && state.origin->IdentityPending()) {
+    // A scan that hashed the library as it read it never ended: its cache is cut off, and
+    // the results are again of no recorded library, as before that scan.
+    std::error_code error;
+    notes.cutOffCacheRemoved = std::filesystem::remove(state.folder / kCacheFileName, error);
+    std::filesystem::remove(state.folder / kResultsOriginFile, error);
+    state.origin.reset();
+  }
   const std::optional<LibraryStamp> stamp = state.library.found ? ScannedLibraryStamp(state) : std::nullopt;
   state.countedStamp = stamp;
   std::optional<LibraryIdentity> present;  // the library's, once hashed

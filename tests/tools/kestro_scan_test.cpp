@@ -127,6 +127,9 @@ TEST(KestroScan, BadArgumentsExit2WithOneLine) {
       {"--folder", folder, "--form", "txt"},
       {"--folder", folder, "--language", "fr"},
       {"--folder", folder, "--deals"},
+      {"--folder", folder, "--threads", "0"},
+      {"--folder", folder, "--threads", "many"},
+      {"--folder", folder, "--threads", "257"},
   };
   for (const auto& arguments : kCases) {
     const Result result = RunScan(scratch, arguments);
@@ -193,6 +196,19 @@ TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
     ASSERT_TRUE(fs::exists(tool / "DataFiles" / (key + ".dat")));
     EXPECT_EQ(SplitCrLf(ReadBytes(tool / "DataFiles" / (key + ".dat")))[0], " 200 ");
   }
+}
+
+TEST(KestroScan, OneThreadOrEightWriteTheSameFiles) {
+  ScratchDir scratch;
+  const fs::path one = scratch.Sub("one"), eight = scratch.Sub("eight");
+  InstallLibrary(one, "first200.bin");
+  InstallLibrary(eight, "first200.bin");
+  for (const auto& [folder, threads] : {std::pair{one, "1"}, std::pair{eight, "8"}}) {
+    const Result result = RunScan(scratch, {"--folder", folder.string(), "--options", "DLB", "--threads", threads});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("library scan of Library.bin: 200 deals"), std::string::npos) << result.err;
+  }
+  ExpectSameFiles(one, eight);
 }
 
 TEST(KestroScan, TheTextFormGivesTheSameFiles) {

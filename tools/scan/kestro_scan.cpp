@@ -1,7 +1,7 @@
 // kestro-scan: one scan exactly as one press of Start in the program, without windows.
 //
 //   kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc]
-//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...]
+//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...] [--threads N]
 //               [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
@@ -30,8 +30,8 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc] [--language en|ja]\n"
-    "                   [--no-cache] [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]\n"
-    "                   [--contract RULE] [--count NAME=EXPR ...]\n"
+    "                   [--no-cache] [--wait] [--library FILE ...] [--threads N]\n"
+    "                   [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Runs one scan of the deal library (or of the evaluation cache, when DataFiles/Kestro.bin\n"
     "holds at least 1,000,000 bytes) in the program folder DIR, as one press of Start would.\n"
@@ -73,6 +73,9 @@ constexpr char kUsage[] =
     "                      Population.txt: never over the files below\n"
     "  --wait              when another program is using DIR's results (the window, another\n"
     "                      scan), wait until it ends instead of stopping at once\n"
+    "  --threads N         threads that read and evaluate the deals of a library scan (default:\n"
+    "                      the processors this process may run on); 1 reads them one by one.\n"
+    "                      The files written are the same whatever N is\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -167,7 +170,9 @@ int ScanPopulation(const kestro::ScanArguments& arguments, kestro::RunState& sta
   selection.combinations[kestro::CombinationNumber(arguments.options)] = true;
   selection.user = arguments.userCounts;
   kestro::ComparisonControl control;
-  control.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // --threads as a library scan takes it (0: the machine's cores), at most the pass's 64.
+  const int machine = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+  control.threads = std::min(arguments.threads > 0 ? arguments.threads : machine, 64);
   control.deals = arguments.deals;
   control.stop = &passStopped;
   const auto started = std::chrono::steady_clock::now();
@@ -242,6 +247,7 @@ int main(int argc, char** argv) {
   state->startCaption = kestro::StartText(state->languageIndex);
   state->options = arguments.options;
   state->optionNames = kestro::MakeOptionNames(arguments.options);
+  state->scanThreads = arguments.threads;
 
   // One program at a time writes the folder's results, for the whole run.
   kestro::FolderLock lock;
