@@ -1,6 +1,7 @@
 // Every hand of a comparison pass, kept in order when a ranking on the same hands is
 // wanted: its cache word (from which every option combination's value follows), the
-// deal it came from, and its value of each selected named count; and the canonical key
+// deal it came from, and its value of each selected named count and of each count of
+// the user's (after the named ones); and the canonical key
 // of every deal read, which says which deals are copies of one another.
 #pragma once
 
@@ -17,6 +18,7 @@ struct HandPanel {
   std::vector<uint32_t> words;           // [hand]: the cache word
   std::vector<uint32_t> deals;           // [hand]: index into dealKeys
   std::vector<NamedCount> named;         // the named counts of namedValues, in slot order
+  int valuesPerHand = 0;                      // values a hand: the named counts, then the user's
   std::vector<int16_t> namedValues;      // [hand][slot]
   std::vector<DealKey> dealKeys;         // [deal]: deals in the order read
 

@@ -11,6 +11,7 @@
 #include "analysis/logistic.h"
 #include "analysis/named_counts.h"
 #include "analysis/success_rows.h"
+#include "analysis/user_count.h"
 #include "analysis/wilson.h"
 #include "scan/cache.h"
 
@@ -43,11 +44,12 @@ LineValues ValuesOf(const CountId& id, const HandPanel& panel, const Scored& sco
   LineValues line;
   const size_t n = scored.hand.size();
   line.value.resize(n);
-  if (id.named && id.evaluation == NamedCount::kHcp) {
+  if (id.named && !id.user && id.evaluation == NamedCount::kHcp) {
     for (size_t i = 0; i < n; ++i) line.value[i] = static_cast<int32_t>(scored.words[i] & 0x3F);
   } else if (id.named) {
-    const int slot = panel.NamedSlot(id.evaluation), slots = static_cast<int>(panel.named.size());
-    line.scale = NamedCountScale(id.evaluation).scale;
+    const int slots = panel.valuesPerHand;
+    const int slot = id.user ? static_cast<int>(panel.named.size()) + id.userIndex : panel.NamedSlot(id.evaluation);
+    line.scale = id.user ? kUserCountScale : NamedCountScale(id.evaluation).scale;
     for (size_t i = 0; i < n; ++i)
       line.value[i] = scored.named[i * slots + slot];
   } else {
@@ -509,7 +511,7 @@ RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& sele
         const int tricks = static_cast<int>((word >> 8) & 0xFF);
         scored.hand.push_back(static_cast<uint32_t>(h));
         scored.words.push_back(word);
-        const size_t slots = panel.named.size();
+        const size_t slots = static_cast<size_t>(panel.valuesPerHand);
         scored.named.insert(scored.named.end(), panel.namedValues.begin() + static_cast<ptrdiff_t>(h * slots),
                             panel.namedValues.begin() + static_cast<ptrdiff_t>((h + 1) * slots));
         scored.tricks.push_back(static_cast<uint8_t>(tricks));

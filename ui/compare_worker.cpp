@@ -6,10 +6,15 @@
 
 namespace kestro::ui {
 
-ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
-  thread_ = std::make_unique<std::thread>([this, source, threads] {
+ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads)
+    : ComparisonWorker(source, threads, Population{}, {}) {}
+
+ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads, const Population& population,
+                                   const std::vector<UserCount>& userCounts) {
+  thread_ = std::make_unique<std::thread>([this, source, threads, population, userCounts] {
     std::string error;
-    const std::optional<CountSelection> selection = ParseCountSelection("all", error);
+    std::optional<CountSelection> selection = ParseCountSelection("all", error);
+    if (selection) selection->user = userCounts;
     ComparisonControl control;
     control.threads = threads;
     control.stop = &stop_;
@@ -19,14 +24,14 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
       done_.store(done, std::memory_order_relaxed);
     };
     ComparisonResult result;
-    Status status = selection.has_value() ? RunComparison(source, *selection, control, result)
+    Status status = selection.has_value() ? RunComparison(source, population, *selection, control, result)
                                           : Status::Error(error);
     if (status.ok() && !result.stopped && selection.has_value()) {
       RankingOptions options;
       options.threads = threads;
-      ranking_ = RankOnSameHands(result.hands, *selection, options);
+      ranking_ = RankOnSameHands(result.keptHands, *selection, options);
     }
-    result.hands = HandPanel{};  // the hands are not needed once ranked
+    result.keptHands = HandPanel{};  // the hands are not needed once ranked
     result_ = std::move(result);
     status_ = std::move(status);
     ended_.store(true, std::memory_order_release);

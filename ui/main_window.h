@@ -24,6 +24,7 @@
 #include "ui/language_switch.h"
 #include "ui/message_line.h"
 #include "ui/scan_hooks.h"
+#include "ui/scratch_folder.h"
 #include "ui/startup_checks.h"
 #include "ui/table_window.h"
 #include "ui/ui_state.h"
@@ -139,6 +140,8 @@ class MainWindow : public QWidget {
   MainMenu* menu() const { return menu_; }
   // The folder's lock, held from start-up to the end: the window is the folder's one writer.
   FolderLock& folderLock() { return lock_; }
+  // Where a read-only run works: a private copy of the folder, deleted at the end.
+  ScratchFolder& scratchFolder() { return scratch_; }
 
  signals:
   void ending();
@@ -164,6 +167,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<CommentWindows> comments_;
   MessageTable messages_;
   WindowPrinter printer_;
+  ScratchFolder scratch_;  // where a read-only run works
 
   ScanDisplay scanDisplay_;
   MainScanHooks scanHooks_;

@@ -38,9 +38,9 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   const WorkFolder work = PrepareWorkFolder(
       QDir(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
           .absolutePath());
-  const QString folder = QString::fromStdString(work.folder.string());
+  const QString folder = window.scratchFolder().Prepare(work);
   QDir::setCurrent(folder);
-  run.folder = work.folder;
+  run.folder = folder.toStdString();
 
   window.LoadCaptions();
   const Status dataFolder = CreateDataFolder(run.folder);
@@ -83,7 +83,8 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   RenameOldTallyFiles(run.folder);
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
-  if (!dataFolder) startupLines << FromUtf8(dataFolder.message());
+  // A read-only run has no DataFiles by design; its own message says so.
+  if (!dataFolder && !work.readOnly) startupLines << FromUtf8(dataFolder.message());
   if (settled.setAside && settled.restored)
     startupLines << SwappedBackMessage(*settled.setAside, ui.LanguageIndex);
   else if (settled.setAside)
@@ -92,7 +93,7 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
     startupLines << RestoredMessage(*settled.restored, ui.LanguageIndex);
   if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui.LanguageIndex);
   if (!settled.failure.empty()) startupLines << FromUtf8(settled.failure);
-  if (dataFolder)
+  if (dataFolder || work.readOnly)
     if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) startupLines << where;
   if (!startupLines.isEmpty()) window.ShowMessage(startupLines.join(QLatin1Char(' ')));
   return MainWindow::StartupResult::kReady;
@@ -112,7 +113,11 @@ void ApplyBackground(MainWindow& window) {
 bool StopIfArchiveFolder(MainWindow& window) {
   WindowPrinter& printer = window.printer();
   const UiState& ui = window.ui();
-  if (!IsArchiveOrTemporaryFolder(FromUtf8(window.run().folder.string()))) return false;
+  // The program's own folder, not the one it works in (for an installed program, the
+  // user's data folder, whose name says nothing of how the program was unpacked).
+  const QString programFolder = window.options().programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                          : window.options().programFolder;
+  if (!IsArchiveOrTemporaryFolder(QDir(programFolder).absolutePath())) return false;
   HideAllButEnd(window);
   printer.SetFont(window.font());
   printer.SetY(1.5 * printer.HeightOfA());

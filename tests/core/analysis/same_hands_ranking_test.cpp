@@ -29,6 +29,7 @@ HandPanel PanelOf(const std::vector<Hand>& hands, uint64_t seed = 0, size_t hand
   HandPanel panel;
   panel.kept = true;
   panel.named = {NamedCount::kZar};
+  panel.valuesPerHand = 1;
   for (size_t i = 0; i < hands.size(); ++i) {
     kestro::CorrectionParts parts;
     parts.Clear();
