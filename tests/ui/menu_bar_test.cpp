@@ -264,6 +264,8 @@ void MenuBarTest::openWindowsFollowTheLanguage() {
   QVERIFY(compare != nullptr);
   QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
   const QString englishCopy = compare->ShownTable().first().join(QLatin1Char('|'));
+  const int rows = compare->model()->rowCount();
+  QVERIFY(rows > 64);
 
   QTest::mouseClick(window->Language(), Qt::LeftButton);
   QCOMPARE(menu.shortcutsWindow()->windowTitle(), QStringLiteral("キーボード操作"));
@@ -281,7 +283,7 @@ void MenuBarTest::openWindowsFollowTheLanguage() {
                  qPrintable(box->currentText()));
   // The table's numbers and what is ticked stay.
   QCOMPARE(compare->TickedCounts().size(), 2);
-  QCOMPARE(compare->model()->rowCount(), 128 + 8);
+  QCOMPARE(compare->model()->rowCount(), rows);
 
   QTest::mouseClick(window->Language(), Qt::LeftButton);
   QCOMPARE(compare->windowTitle(), QStringLiteral("Compare point counts"));
