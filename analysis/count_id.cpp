@@ -27,6 +27,7 @@ const char* NamedCountName(NamedCount count) {
     case NamedCount::kLtc: return "LTC";
     case NamedCount::kNltc: return "NLTC";
     case NamedCount::kKaplanRubens: return "Kaplan-Rubens";
+    case NamedCount::kKaplanRubensShape: return "Kaplan-Rubens2";
   }
   return "";
 }
@@ -94,7 +95,7 @@ std::optional<CountSelection> ParseCountSelection(std::string_view text, std::st
     if (!found) {
       error = "unknown count '" + std::string(item) +
               "': give all, options, named, or a list of HCP, Fifths, BUM-RAP, Controls, Zar, LTC, NLTC, "
-              "Kaplan-Rubens and option codes such as (DL) or none";
+              "Kaplan-Rubens, Kaplan-Rubens2 and option codes such as (DL) or none";
       return std::nullopt;
     }
     if (comma == text.size()) break;

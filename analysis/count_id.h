@@ -21,13 +21,15 @@ constexpr int kCombinations = 128;
 OptionSet CombinationOptions(int combination);
 int CombinationNumber(const OptionSet& options);
 
-enum class NamedCount { kHcp, kFifths, kBumRap, kControls, kZar, kLtc, kNltc, kKaplanRubens };
-constexpr int kNamedCounts = 8;
+enum class NamedCount { kHcp, kFifths, kBumRap, kControls, kZar, kLtc, kNltc, kKaplanRubens, kKaplanRubensShape };
+constexpr int kNamedCounts = 9;
 constexpr std::array<NamedCount, kNamedCounts> kAllNamedCounts = {
     NamedCount::kHcp, NamedCount::kFifths, NamedCount::kBumRap, NamedCount::kControls,
-    NamedCount::kZar, NamedCount::kLtc,    NamedCount::kNltc,   NamedCount::kKaplanRubens};
+    NamedCount::kZar, NamedCount::kLtc,    NamedCount::kNltc,   NamedCount::kKaplanRubens,
+    NamedCount::kKaplanRubensShape};
 
-// "HCP", "Fifths", "BUM-RAP", "Controls", "Zar", "LTC", "NLTC", "Kaplan-Rubens".
+// "HCP", "Fifths", "BUM-RAP", "Controls", "Zar", "LTC", "NLTC", "Kaplan-Rubens",
+// "Kaplan-Rubens2".
 const char* NamedCountName(NamedCount count);
 
 // One count: an option combination, a named evaluation or a count of the user's.

@@ -50,7 +50,7 @@ int Losers(const HandCards& hand, int ace, int king, int queen, bool capped) {
 }
 
 // Kaplan-Rubens in units of 0.05 (one point is 20 units).
-int KaplanRubens(const HandCards& hand) {
+int KaplanRubens(const HandCards& hand, bool firstDoubletonFree) {
   int total = 0;
   int doubletons = 0;
   bool flat = true;  // 4-3-3-3
@@ -95,11 +95,12 @@ int KaplanRubens(const HandCards& hand) {
     // Shortness.
     if (length == 0) total += 60;
     else if (length == 1) total += 40;
-    else if (length == 2 && doubletons++ > 0) total += 20;  // the first doubleton counts nothing
+    else if (length == 2 && (!firstDoubletonFree || doubletons++ > 0)) total += 20;  // the first doubleton free
     fours += length == 4;
     flat &= length == 3 || length == 4;
   }
   if (flat && fours == 1) total -= 10;
+  else if (!firstDoubletonFree) total -= 20;  // the other reading: one point off any shape but 4-3-3-3
   return total;
 }
 
@@ -139,7 +140,8 @@ CountScale NamedCountScale(NamedCount count) {
     case NamedCount::kZar: return CountScale{1, 0, 151};
     case NamedCount::kLtc: return CountScale{1, 0, 25};
     case NamedCount::kNltc: return CountScale{2, 0, 49};
-    case NamedCount::kKaplanRubens: return CountScale{20, -20, 2021};
+    case NamedCount::kKaplanRubens:
+    case NamedCount::kKaplanRubensShape: return CountScale{20, -20, 2021};
   }
   return CountScale{};
 }
@@ -153,7 +155,8 @@ int NamedHandValue(NamedCount count, const HandCards& hand) {
     case NamedCount::kZar: return Zar(hand);
     case NamedCount::kLtc: return Losers(hand, 2, 2, 2, true) / 2;
     case NamedCount::kNltc: return Losers(hand, 3, 2, 1, false);
-    case NamedCount::kKaplanRubens: return KaplanRubens(hand);
+    case NamedCount::kKaplanRubens: return KaplanRubens(hand, true);
+    case NamedCount::kKaplanRubensShape: return KaplanRubens(hand, false);
   }
   return 0;
 }

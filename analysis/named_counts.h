@@ -23,7 +23,10 @@
 //           (void 3, singleton 2, doubleton 1, the first doubleton discounted, 4-3-3-3
 //           minus 0.5) and suit quality (honour count 4-3-2-1 with the ten and nine
 //           rules and the long-suit credits, times the suit's length / 10); in units of
-//           0.05.
+//           0.05. The ten counts under two or more higher honours.
+// Kaplan-Rubens2
+//           the same with the other reading of shortness: void 3, singleton 2, every
+//           doubleton 1, one point off any shape but 4-3-3-3 (which takes its 0.5 off).
 // Where a published rule leaves a case open, the README's section on kestro-compare
 // says what is done here.
 #pragma once

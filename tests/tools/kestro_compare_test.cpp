@@ -171,7 +171,7 @@ TEST(KestroCompare, FilesAndRankedTable) {
   std::set<std::string> counted;
   for (const std::string& line : Split(ReadBytes(csv), '\n')) counted.insert(line.substr(0, line.find(',')));
   for (const char* name : {"(none)", "(DLSBACU)", "HCP", "Fifths", "BUM-RAP", "Controls", "Zar", "LTC", "NLTC",
-                           "Kaplan-Rubens"})
+                           "Kaplan-Rubens", "Kaplan-Rubens2"})
     EXPECT_TRUE(counted.count(name)) << name;
   EXPECT_NE(ReadBytes(csv).find("\nFifths,notrump,8,20.4,"), std::string::npos);  // a decimal point
 
@@ -379,7 +379,7 @@ TEST(CompareArguments, DefaultsAndLastValueWins) {
   const char* defaults[] = {"kestro-compare"};
   const kestro::CompareArguments plain = kestro::ParseCompareArguments(1, defaults);
   EXPECT_TRUE(plain.error.empty());
-  EXPECT_EQ(plain.counts.Counts().size(), 136u);
+  EXPECT_EQ(plain.counts.Counts().size(), 137u);
   EXPECT_GE(plain.threads, 1);
   EXPECT_LE(plain.threads, 16);
   EXPECT_FALSE(plain.deals);

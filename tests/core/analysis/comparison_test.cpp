@@ -386,7 +386,7 @@ TEST(CountSelection, ParsesNamesCodesAndGroups) {
   std::vector<std::string> names;
   for (const CountId& id : list->Counts()) names.push_back(id.Name());
   EXPECT_EQ(names, (std::vector<std::string>{"(none)", "(DL)", "(SU)", "HCP", "Kaplan-Rubens"}));
-  EXPECT_EQ(ParseCountSelection("all", error)->Counts().size(), 136u);
+  EXPECT_EQ(ParseCountSelection("all", error)->Counts().size(), 137u);
   EXPECT_EQ(ParseCountSelection("options", error)->Counts().size(), 128u);
   EXPECT_EQ(ParseCountSelection("named", error)->Counts().size(), 8u);
   for (const char* bad : {"", "HCP,", "(DX)", "DD", "()", "Goren"}) {

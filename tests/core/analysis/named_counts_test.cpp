@@ -62,12 +62,31 @@ const HandCase kHandCases[] = {
     // first doubleton nothing; AKJ987654: 3 + 2 + 0.5, quality (4+3+1 + 2 for the missing
     // queen) * 9 / 10 = 9. Total 20.60.
     {NamedCount::kKaplanRubens, "K.Q.QJ.AKJ987654", 412, "short honours and a nine-card suit"},
+    // The other reading of shortness: every doubleton 1, then one point off any shape but
+    // 4-3-3-3. With one doubleton the two readings agree (304); with two singletons and a
+    // doubleton 2 + 2 + 1 - 1 = 4 against 4 (412); 4-3-3-3 takes 0.5 off in both (281).
+    {NamedCount::kKaplanRubensShape, "AJT9876..K2.Q543", 304, "one doubleton: the readings agree"},
+    {NamedCount::kKaplanRubensShape, "K.Q.QJ.AKJ987654", 412, "two singletons and a doubleton"},
+    {NamedCount::kKaplanRubensShape, "AKQ2.KJ7.Q93.T42", 281, "4-3-3-3"},
     // KT9: K 2, T with the 9 and one higher 0.25, quality (3 + 0.5 + 0.5 for the 9 with the
     // T) * 3 / 10 = 1.2; A9: 3, quality 0.8; J8: J 0, quality 0.2, the second doubleton 1;
     // Q98765: 0.75, quality (2 + 0.5 for the 9 with the 8) * 6 / 10 = 1.5. Total 10.70.
     {NamedCount::kKaplanRubens, "KT9.A9.J8.Q98765", 214, "ten and nine rules, second doubleton"},
 };
 INSTANTIATE_TEST_SUITE_P(PublishedRules, NamedHandValue, ::testing::ValuesIn(kHandCases));
+
+// Without a doubleton the second reading of shortness is one point (20 units) lower,
+// with one or more doubletons the same.
+TEST(NamedHandValue, KaplanRubensReadingsOfShortness) {
+  for (const char* text : {"AKQ2.KJ76.Q93.T", "AKQ32.KJ765.Q93.", "A5432.K5432.Q3.2", "AK.Q2.J2.T98765"}) {
+    const kestro::HandCards hand = kestro::HandCardsFromText(text);
+    bool doubleton = false;
+    for (int length : hand.lengths) doubleton |= length == 2;
+    EXPECT_EQ(kestro::NamedHandValue(NamedCount::kKaplanRubensShape, hand),
+              kestro::NamedHandValue(NamedCount::kKaplanRubens, hand) - (doubleton ? 0 : 20))
+        << text;
+  }
+}
 
 TEST(NamedPairValue, SumsTheHandsAndLosingTrickCountsPredictTricks) {
   const kestro::HandCards west = HandCardsFromText("KQJ2.KQ2.KQ2.KQ2"), east = HandCardsFromText("A543.A43.A43.A43");
