@@ -388,7 +388,7 @@ TEST(CountSelection, ParsesNamesCodesAndGroups) {
   EXPECT_EQ(names, (std::vector<std::string>{"(none)", "(DL)", "(SU)", "HCP", "Kaplan-Rubens"}));
   EXPECT_EQ(ParseCountSelection("all", error)->Counts().size(), 137u);
   EXPECT_EQ(ParseCountSelection("options", error)->Counts().size(), 128u);
-  EXPECT_EQ(ParseCountSelection("named", error)->Counts().size(), 8u);
+  EXPECT_EQ(ParseCountSelection("named", error)->Counts().size(), 9u);
   for (const char* bad : {"", "HCP,", "(DX)", "DD", "()", "Goren"}) {
     EXPECT_FALSE(ParseCountSelection(bad, error)) << bad;
     EXPECT_FALSE(error.empty());
