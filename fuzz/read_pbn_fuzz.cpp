@@ -25,14 +25,14 @@ std::vector<Outcome> ParseAll(std::string_view text, size_t piece) {
     size_t consumed = 0;
     const bool final = available == text.size();
     outcome.result = parser.Next(text.substr(at, available - at), final, outcome.board, consumed, outcome.reason);
+    at += consumed;
+    if (at > available) kestro::fuzz::Fail("consumed beyond the text");
     if (outcome.result == kestro::PbnParser::Result::kNeedMore) {
       if (final) kestro::fuzz::Fail("more asked for at the end of the text");
       available = std::min(text.size(), available + piece);
       continue;
     }
     if (consumed == 0 && outcome.result != kestro::PbnParser::Result::kEnd) kestro::fuzz::Fail("no progress");
-    at += consumed;
-    if (at > text.size()) kestro::fuzz::Fail("consumed beyond the text");
     if (outcome.result == kestro::PbnParser::Result::kEnd) break;
     outcomes.push_back(outcome);
   }

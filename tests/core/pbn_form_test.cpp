@@ -33,12 +33,12 @@ std::vector<Outcome> ParseAll(const std::string& text, size_t piece = 0) {
     const bool final = available == text.size();
     outcome.result = parser.Next(std::string_view(text).substr(at, available - at), final, outcome.board, consumed,
                                  outcome.reason);
+    at += consumed;
     if (outcome.result == PbnParser::Result::kNeedMore) {
       EXPECT_FALSE(final);
       available = std::min(text.size(), available + piece);
       continue;
     }
-    at += consumed;
     if (outcome.result == PbnParser::Result::kEnd) break;
     if (outcome.result != PbnParser::Result::kNoDeal) outcomes.push_back(outcome);
   }
