@@ -12,6 +12,7 @@
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
 #include "library/deal.h"
+#include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
@@ -44,6 +45,7 @@ struct RunState {
   // Library files named on the command line (kestro-scan --library), read as one
   // library instead of the folder's; library.dealCount is then their deals.
   std::vector<std::filesystem::path> libraryFiles;
+  LibraryReading libraryReading;  // how they are read (copies left out, skips refused)
   CacheStartup cache;
   // Where the results in DataFiles came from, as recorded beside the cache (absent: no
   // record, or one this program cannot read).

@@ -39,12 +39,12 @@ bool Checkpoint(RunState& state, ScanHooks& hooks) {
 // The stamp and the identity of the library the scans read: the folder's library file,
 // or the files given on the command line.
 std::optional<FileStamp> ScannedLibraryStamp(const RunState& state) {
-  if (!state.libraryFiles.empty()) return StampOfFiles(state.libraryFiles);
+  if (!state.libraryFiles.empty()) return StampOfFiles(state.libraryFiles, state.libraryReading);
   return StampOf(state.folder, state.library.libraryPath);
 }
 
 Status IdentifyScannedDeals(const RunState& state, LibraryIdentity& identity) {
-  if (!state.libraryFiles.empty()) return IdentifyLibraryFiles(state.libraryFiles, identity);
+  if (!state.libraryFiles.empty()) return IdentifyLibraryFiles(state.libraryFiles, identity, state.libraryReading);
   return IdentifyLibrary(state.folder / state.library.libraryPath, state.library.libraryKind, identity);
 }
 
@@ -90,7 +90,7 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   RecordFile library;
   DealSource files;  // the --library files instead, when given
   const bool fromFiles = !state.libraryFiles.empty();
-  Status status = fromFiles ? files.Open(state.libraryFiles)
+  Status status = fromFiles ? files.Open(state.libraryFiles, state.libraryReading)
                             : library.Open(state.folder / state.library.libraryPath, state.library.recordLength);
   if (!status) return status;
   const int64_t libraryDeals = fromFiles ? state.library.dealCount : library.RecordCount();
@@ -397,22 +397,26 @@ StartupNotes SettleRunFiles(RunState& state) {
   return notes;
 }
 
-Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes) {
+Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes,
+                           const LibraryReading& reading) {
   Status status = CreateDataFolder(state.folder);
   if (!status) return status;
   std::error_code error;
   state.libraryFiles.clear();
   for (const std::string& name : names) state.libraryFiles.push_back(std::filesystem::absolute(name, error));
+  state.libraryReading = reading;
   DealSource files;
-  status = files.Open(state.libraryFiles);
+  status = files.Open(state.libraryFiles, reading);
   int64_t count = 0;
-  if (status) status = files.CountDeals(count);
+  if (status) status = files.CountDeals(count, true);
   if (!status) return status;
+  const std::string account = files.AccountText();
   state.library.found = true;
   state.library.dealCount = count;
   state.library.libraryPath = names.front();
   if (names.size() > 1) state.library.libraryPath += " and " + std::to_string(names.size() - 1) + " more files";
   notes = SettleRunFiles(state);
+  notes.libraryAccount = account;
   return status;
 }
 
@@ -427,6 +431,7 @@ std::string StartupNotesText(const StartupNotes& notes) {
   if (notes.restored) text += "the results of this library were brought back from " + *notes.restored + "\n";
   if (notes.cutOffCacheRemoved)
     text += "the evaluation cache of a library scan that never ended was deleted: this run scans the library\n";
+  if (!notes.libraryAccount.empty()) text += notes.libraryAccount + "\n";
   return text;
 }
 

@@ -1,7 +1,8 @@
-// --no-cache and --library FILE (repeatable), which the tools that scan a library take
-// alike.
+// --no-cache, --library FILE (repeatable), --distinct and --strict, which the tools that
+// scan a library take alike.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kestro {
@@ -15,10 +16,28 @@ bool TakeLibraryArgument(int argc, const char* const* argv, int& i, Arguments& r
     result.noCache = true;
     return true;
   }
+  if (argument == "--distinct") {
+    result.libraryReading.distinct = true;
+    return true;
+  }
+  if (argument == "--strict") {
+    result.libraryReading.strict = true;
+    return true;
+  }
   if (argument != "--library") return false;
   if (i + 1 >= argc || argv[i + 1][0] == 0) result.error = "--library needs a file name";
   else result.libraries.emplace_back(argv[++i]);
   return true;
+}
+
+// The refusal of --distinct or --strict without --library: the folder's Library.bin and
+// Library.asc are read as the program reads them. Empty when the arguments agree.
+template <typename Arguments>
+std::string LibraryReadingWithoutFiles(const Arguments& result) {
+  if (!result.libraries.empty()) return std::string();
+  const char* option = result.libraryReading.distinct ? "--distinct" : result.libraryReading.strict ? "--strict" : nullptr;
+  if (option == nullptr) return std::string();
+  return std::string(option) + " goes with --library: name the folder's library as --library DIR/Library.bin";
 }
 
 }  // namespace kestro

@@ -23,6 +23,7 @@ struct ScanArguments {
   int languageIndex = 0;         // --language ja gives 1
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
+  LibraryReading libraryReading;       // --distinct, --strict (with --library)
   std::string error;             // not empty: the arguments are refused with this message
 };
 
@@ -62,6 +63,7 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
   result.textForm = form == "asc";
   if (result.textForm && !result.libraries.empty())
     return refuse("--form chooses between the folder's Library.bin and Library.asc; it does not go with --library");
+  if (const std::string alone = LibraryReadingWithoutFiles(result); !alone.empty()) return refuse(alone);
   if (language != "en" && language != "ja") return refuse("--language takes en or ja");
   result.languageIndex = language == "ja" ? 1 : 0;
   if (!dealsText.empty()) {

@@ -227,8 +227,10 @@ TEST_F(ConvertTest, SolveFillsInMissingTricksAndVerifyFindsWrongOnes) {
 
   Result run = Convert({Path("untricked.pbn"), Path("out.bin")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("deal 2 (a PBN board) has no double-dummy tricks; add --solve"), std::string::npos)
+  EXPECT_NE(run.output.find("Board 2 (line 31) of " + Path("untricked.pbn") + " has no double-dummy tricks"),
+            std::string::npos)
       << run.output;
+  EXPECT_NE(run.output.find("add --solve"), std::string::npos) << run.output;
   run = Convert({Path("untricked.pbn"), Path("out.bin"), "--solve", "--threads", "2"});
   if (run.output.find("has no DDS solver") != std::string::npos) GTEST_SKIP() << "built without DDS";
   ASSERT_EQ(run.status, 0) << run.output;

@@ -27,6 +27,7 @@ struct CompareArguments {
   std::optional<int64_t> deals;  // --deals N: library deals 1..N
   bool noCache = false;          // --no-cache: read the library even when a cache is accepted
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
+  LibraryReading libraryReading;       // --distinct, --strict (with --library)
   std::string error;             // not empty: the arguments are refused with this message
 };
 
@@ -70,6 +71,7 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
     *target = argv[++i];
     if (target->empty() && target != &countsText) return refuse(std::string(argument) + " needs a value");
   }
+  if (const std::string alone = LibraryReadingWithoutFiles(result); !alone.empty()) return refuse(alone);
   std::string countsError;
   const std::optional<CountSelection> counts = ParseCountSelection(countsText, countsError);
   if (!counts) return refuse("--counts: " + countsError);

@@ -4,7 +4,7 @@
 //
 //   kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE]
 //                  [--measures FILE] [--json FILE] [--write-tallies] [--threads N] [--deals N]
-//                  [--no-cache] [--library FILE ...]
+//                  [--no-cache] [--library FILE ...] [--distinct] [--strict]
 
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE] [--measures FILE]\n"
     "                      [--json FILE] [--write-tallies] [--threads N] [--deals N] [--no-cache]\n"
-    "                      [--library FILE ...]\n"
+    "                      [--library FILE ...] [--distinct] [--strict]\n"
     "\n"
     "Compares how well point counts predict double-dummy tricks, in one pass over the deal\n"
     "library of the program folder DIR (or over its evaluation cache, when the program would\n"
@@ -63,6 +63,13 @@ constexpr char kUsage[] =
     "                    given several times, the files are one library in that order. The\n"
     "                    cache and the tally files are still those of DIR/DataFiles, tied to\n"
     "                    this library\n"
+    "  --distinct        with --library: keep the first of each deal and leave out its copies\n"
+    "                    (the same 52 cards in the same hands, as a PBN results file gives a\n"
+    "                    board once per table); a library of other deals, with results of its own\n"
+    "  --strict          with --library: refuse a file that any part is passed over in (a PBN\n"
+    "                    game without a deal, the torn last record of a .bin, .asc or .zrd),\n"
+    "                    which otherwise is skipped and counted in the line that says what was\n"
+    "                    read\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "\n"
@@ -158,7 +165,7 @@ int main(int argc, char** argv) {
   kestro::StartupNotes startup;
   const kestro::Status prepared = arguments.libraries.empty()
                                       ? kestro::PrepareRunFiles(*state, &startup)
-                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
+                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup, arguments.libraryReading);
   if (!prepared) return Failed(prepared.message());
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
   if (!startup.failure.empty()) std::cerr << "kestro-compare: " << startup.failure << "\n";
@@ -183,6 +190,7 @@ int main(int argc, char** argv) {
                  kestro::CacheCoverageText(source.coveredDeals, source.library.dealCount).c_str());
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
   TerminalProgress progress;
   kestro::ComparisonControl control;
   control.threads = arguments.threads;

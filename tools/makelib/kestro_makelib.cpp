@@ -50,7 +50,7 @@ constexpr char kUsage[] =
     "                      [--force | --append] [--threads N]\n"
     "       kestro-makelib --verify [--folder DIR] [--sample N|all] [--seed S] [--form bin|asc|zrd|pbn]\n"
     "       kestro-makelib --verify --library FILE [--library FILE ...] [--sample N|all] [--seed S]\n"
-    "                      [--threads N]\n"
+    "                      [--threads N] [--distinct] [--strict]\n"
     "\n"
     "Makes a deal library of uniformly random deals, each solved double dummy by DDS for\n"
     "all four declarers and five denominations, as Library.bin (26-byte records) and/or\n"
@@ -77,6 +77,10 @@ constexpr char kUsage[] =
     "  --verify          solve a sample of the library's deals again and report every trick\n"
     "                    count that differs\n"
     "  --sample N|all    how many deals --verify solves, chosen by the seed (default: 1000)\n"
+    "  --distinct        with --verify: leave out the copies of an earlier deal (the same 52\n"
+    "                    cards in the same hands), as the other tools' --distinct does\n"
+    "  --strict          with --verify: refuse a file that any part is passed over in (a PBN\n"
+    "                    game without a deal, a torn last record); else it is said in a line\n"
     "  --help            this text\n"
     "  --version         the program's version and that of DDS\n"
     "\n"
@@ -637,17 +641,12 @@ int Verify(const Arguments& a) {
     path += file.string();
   }
   kestro::DealSource library;
-  if (const kestro::Status opened = library.Open(files); !opened) return Fail(opened.message());
+  if (const kestro::Status opened = library.Open(files, {a.distinct, a.strict}); !opened) return Fail(opened.message());
   int64_t count = 0;
   if (const kestro::Status counted = library.CountDeals(count); !counted) return Fail(counted.message());
+  if (const std::string account = library.AccountText(); !account.empty())
+    std::cerr << "kestro-makelib: " << account << "\n";
   if (count == 0) return Fail(path + " holds no whole record");
-  for (const fs::path& file : files) {
-    const int recordLength = kestro::RecordLengthOfForm(*kestro::LibraryFormOfPath(file));
-    const auto size = static_cast<int64_t>(fs::file_size(file, error));
-    if (recordLength > 0 && !error && size % recordLength != 0)
-      std::cerr << "kestro-makelib: " << file.string() << " ends in " << size % recordLength
-                << " bytes of a torn record, which the program does not read\n";
-  }
 
   const std::vector<int64_t> sample = SampleRecords(a.seed, count, a.sample);
   kestro::DdsSolver solver(a.threads);
