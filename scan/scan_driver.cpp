@@ -335,6 +335,15 @@ Status PrepareRunFiles(RunState& state, StartupNotes* notes) {
   Status status = CreateDataFolder(state.folder);
   state.library = ChooseLibraryAtStartup(state.folder);
   StartupNotes settled = SettleRunFiles(state);
+  // The deals are counted by whole records; a torn last one is said, not read.
+  std::error_code error;
+  const auto size = state.library.found
+                        ? std::filesystem::file_size(state.folder / state.library.libraryPath, error)
+                        : std::uintmax_t{0};
+  if (!error && state.library.recordLength > 0 && size % state.library.recordLength != 0)
+    settled.libraryAccount = "read " + IntToText(state.library.dealCount) + " deals; skipped the torn last record of " +
+                             state.library.libraryPath + " (" + IntToText(static_cast<long long>(size % state.library.recordLength)) +
+                             " of " + IntToText(state.library.recordLength) + " bytes)";
   if (notes != nullptr) *notes = std::move(settled);
   return status;
 }

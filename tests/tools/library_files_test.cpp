@@ -201,6 +201,19 @@ TEST(LibraryFiles, ChecksumPrintsThePublishersSumAndWritesNothing) {
   EXPECT_EQ(Tool("kestro-convert", {"--checksum", zrd, "--force"}).status, 2);
 }
 
+// The program folder's library is counted by whole records, as the program counts it:
+// the torn last record is said.
+TEST(LibraryFiles, AFolderLibraryWithATornRecordIsSaidSo) {
+  ScratchDir scratch;
+  fs::copy_file(Fixture("torn.bin"), scratch.path() / "Library.bin");
+  const ToolRun scan = Tool("kestro-scan", {"--folder", scratch.path().string()});
+  ASSERT_EQ(scan.status, 0) << scan.output;
+  EXPECT_NE(scan.output.find("read 10 deals; skipped the torn last record of Library.bin (13 of 26 bytes)\n"),
+            std::string::npos)
+      << scan.output;
+  EXPECT_NE(scan.output.find(": 10 deals in "), std::string::npos) << scan.output;
+}
+
 // With several inputs a board without tricks is named by its file and line.
 TEST(LibraryFiles, ABoardWithoutTricksAmongSeveralInputsIsNamedByFileAndLine) {
   ScratchDir scratch;

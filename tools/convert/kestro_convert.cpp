@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kUsage[] =
-    "Usage: kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force] [--distinct] [--strict]\n"
+    "Usage: kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force]\n"
+    "                      [--distinct] [--strict]\n"
     "       kestro-convert --checksum FILE.zrd...\n"
     "\n"
     "Converts a deal library from one form to another, the deals in the same order. The\n"
