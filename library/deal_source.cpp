@@ -155,6 +155,7 @@ Status DealSource::Rewind() {
 void DealSource::StartPass() {
   account_ = ReadAccount();
   copies_.Clear();
+  lookForCopies_ = reading_.distinct || std::find(forms_.begin(), forms_.end(), LibraryForm::kPbn) != forms_.end();
   passStarted_ = true;
 }
 
@@ -203,7 +204,8 @@ std::string DealSource::LastDealName() const {
 
 std::string DealSource::AccountText() const {
   const ReadAccount& a = account_;
-  if (a.gamesWithoutDeal == 0 && a.tornRecords.empty() && a.copies == 0) return std::string();
+  if (a.gamesWithoutDeal == 0 && a.tornRecords.empty() && a.copies == 0 && a.copiesWatchedAmong == 0)
+    return std::string();
   const bool boards = singleForm(LibraryForm::kPbn);
   std::string text = "read " + Counted(a.deals, boards ? "board" : "deal", boards ? "boards" : "deals");
   if (a.gamesWithoutDeal > 0)
@@ -220,6 +222,9 @@ std::string DealSource::AccountText() const {
                              boards ? "boards are copies" : "deals are copies") +
               " of an earlier deal" + places + ", kept: --distinct keeps the first of each";
   }
+  if (a.copiesWatchedAmong > 0)
+    text += "; copies were looked for among the first " + std::to_string(a.copiesWatchedAmong) +
+            " different deals only (--distinct looks among all)";
   return text;
 }
 
@@ -331,6 +336,12 @@ bool DealSource::Next(Want want, uint8_t* record, Deal* deal, LibraryDeal* board
     // asked for; the record form needs a record to look at.
     uint8_t* target = want == Want::kRecord && record == nullptr ? binary : record;
     if (!NextOnce(want, target, deal, board, status)) return false;
+    if (lookForCopies_ && copies_.distinctDeals() >= kWatchedDeals && !reading_.distinct) {
+      // Beyond this many different deals only --distinct goes on looking, so memory
+      // stays within a fixed amount.
+      lookForCopies_ = false;
+      account_.copiesWatchedAmong = copies_.distinctDeals();
+    }
     if (lookForCopies_) {
       const DealKey key = want == Want::kBoard ? KeyOfCards(board->cards)
                           : want == Want::kDeal ? KeyOfDeal(*deal)

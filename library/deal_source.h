@@ -4,7 +4,8 @@
 // its 26-byte binary record (the common currency: what the library's identity hashes),
 // as a fully decoded Deal, or as card holders and tricks. Only the current file is
 // open, through a buffer of fixed size, so memory stays flat however many deals (the
-// copies of a deal, when they are looked for, take 32 bytes per different deal).
+// copies of a deal, when they are looked for, take 32 to 64 bytes per different deal,
+// at most 8 MB without --distinct).
 //
 // Nothing is left out without a word: a game without a deal and the torn last record
 // of a fixed-length file are passed over and counted for the account of the pass
@@ -74,6 +75,9 @@ struct ReadAccount {
   std::vector<Torn> tornRecords;  // at most one a file
   int64_t copies = 0;             // deals that repeat an earlier one
   std::vector<Place> copyPlaces;
+  // Not 0: without --distinct, copies were looked for among this many different deals
+  // only, the first of the pass.
+  int64_t copiesWatchedAmong = 0;
 };
 
 class DealSource {
@@ -85,7 +89,9 @@ class DealSource {
 
   // Checks that every file exists and has a known form; reading starts at the first
   // deal of the first file. Copies are looked for with reading.distinct and whenever a
-  // PBN file is among the files (a results file gives a board once per table).
+  // PBN file is among the files (a results file gives a board once per table), then
+  // among the first kWatchedDeals different deals only, unless reading.distinct.
+  static constexpr int64_t kWatchedDeals = int64_t{1} << 18;
   Status Open(const std::vector<std::filesystem::path>& files, const LibraryReading& reading = {});
 
   // Deals in all files, as a pass hands them out; the account of that pass stays until

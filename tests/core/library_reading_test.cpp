@@ -170,6 +170,34 @@ TEST(LibraryReading, CopiesOfADealAreFoundAcrossFilesAndDistinctKeepsTheFirst) {
             StampOfFiles({Fixture("three_tables.pbn")}, {.distinct = true, .strict = false})->name);
 }
 
+// Without --distinct the copies are looked for among a fixed number of different deals,
+// so memory stays bounded; past them the account says so, and --distinct looks on.
+TEST(LibraryReading, CopiesAreLookedForAmongAFixedNumberOfDealsUnlessDistinct) {
+  ScratchDir scratch;
+  const int64_t watched = DealSource::kWatchedDeals;
+  std::string records(static_cast<size_t>(watched + 2) * kBinaryRecordLength, '\0');
+  for (int64_t n = 0; n <= watched; ++n) {
+    const TrickTable tricks{};
+    EncodeBinaryRecord(RandomDeal(9, static_cast<uint64_t>(n)), tricks,
+                       reinterpret_cast<uint8_t*>(records.data()) + n * kBinaryRecordLength);
+  }
+  records.replace(static_cast<size_t>(watched + 1) * kBinaryRecordLength, kBinaryRecordLength, records, 0,
+                  kBinaryRecordLength);  // the last repeats the first
+  WriteBytes(scratch.path() / "many.bin", records);
+  const std::vector<std::filesystem::path> files = {Fixture("cr_only.pbn"), scratch.path() / "many.bin"};
+  const Pass watching = ReadAll(files);
+  ASSERT_TRUE(watching.status.ok()) << watching.status.message();
+  EXPECT_EQ(watching.records.size(), static_cast<size_t>(watched + 6));
+  EXPECT_EQ(watching.account, "read " + std::to_string(watched + 6) +
+                                  " deals; copies were looked for among the first " + std::to_string(watched) +
+                                  " different deals only (--distinct looks among all)");
+  const Pass distinct = ReadAll(files, {.distinct = true, .strict = false});
+  EXPECT_EQ(distinct.records.size(), static_cast<size_t>(watched + 5));
+  EXPECT_NE(distinct.account.find("left out 1 copy of an earlier deal (record " + std::to_string(watched + 2) + " of "),
+            std::string::npos)
+      << distinct.account;
+}
+
 TEST(LibraryReading, DealKeysAreTheCardsAlone) {
   const std::string record = First40(3);
   Deal deal;
