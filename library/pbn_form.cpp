@@ -129,8 +129,10 @@ constexpr std::string_view kOnceTags[] = {"Event",    "Site",     "Date",       
                                           "Result",   "DoubleDummyTricks", "OptimumResultTable"};
 
 int OnceTagIndex(std::string_view name) {
+  // Most tag names are told apart by their length and first letter alone.
   for (size_t k = 0; k < std::size(kOnceTags); ++k)
-    if (kOnceTags[k] == name) return static_cast<int>(k);
+    if (kOnceTags[k].size() == name.size() && kOnceTags[k][0] == name[0] && kOnceTags[k] == name)
+      return static_cast<int>(k);
   return -1;
 }
 
@@ -386,7 +388,16 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
 
   while (true) {
     // Comments between games are skipped as they stream past.
-    if (skip == Skip::kBraceComment) {
+    if (skip != Skip::kNone) {
+      if (skip == Skip::kRestOfLine) {
+        p = FindLineEnd(p, end);
+        if (p == end && !final) {
+          checkpoint();
+          return needMore();
+        }
+        skip = Skip::kNone;
+        continue;  // the line end is taken below
+      }
       const char* close = static_cast<const char*>(std::memchr(p, '}', static_cast<size_t>(end - p)));
       if (close == nullptr) {
         const char* stop = end;
@@ -406,15 +417,6 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
       p = close + 1;
       skip = Skip::kNone;
       continue;
-    }
-    if (skip == Skip::kRestOfLine) {
-      p = FindLineEnd(p, end);
-      if (p == end && !final) {
-        checkpoint();
-        return needMore();
-      }
-      skip = Skip::kNone;
-      continue;  // the line end is taken below
     }
     if (p == end) {
       if (!final) {
