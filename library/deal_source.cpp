@@ -93,7 +93,10 @@ std::string PlacesText(const std::vector<ReadAccount::Place>& places, int64_t to
     if (!text.empty()) text += "; ";
     text += forms[file] == LibraryForm::kPbn ? "line" : "record";
     if (n - k > 1) text += "s";
-    for (size_t j = k; j < n; ++j) text += (j == k ? " " : ", ") + std::to_string(places[j].number);
+    for (size_t j = k; j < n; ++j) {
+      text += j == k ? " " : ", ";
+      text += std::to_string(places[j].number);
+    }
     text += " of " + paths[file].string();
     k = n;
   }
