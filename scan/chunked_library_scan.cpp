@@ -353,7 +353,11 @@ int MachineCores() {
 }
 
 int LibraryScanThreads(const RunState& state) {
-  if (!state.libraryFiles.empty() && !NumberedDeals::CanRead(state.libraryFiles)) return 1;
+  // Deals are handed out by number: files read the long way (copies left out, records
+  // that are not whole) go through the one-thread loop.
+  if (!state.libraryFiles.empty() &&
+      (state.libraryReading.distinct || !NumberedDeals::CanRead(state.libraryFiles)))
+    return 1;
   const int threads = state.scanThreads > 0 ? state.scanThreads : MachineCores();
   return std::clamp(threads, 1, kMaxScanThreads);
 }

@@ -12,6 +12,7 @@
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
 #include "library/deal.h"
+#include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
@@ -47,6 +48,7 @@ struct RunState {
   // The library as it was when its deals were counted: a file changed since then has
   // another count, and perhaps other deals.
   std::optional<LibraryStamp> countedStamp;
+  LibraryReading libraryReading;  // how they are read (copies left out, skips refused)
   CacheStartup cache;
   // Where the results in DataFiles came from, as recorded beside the cache (absent: no
   // record, or one this program cannot read).
