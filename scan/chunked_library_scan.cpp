@@ -71,6 +71,11 @@ inline uint64_t MarkOfTallyOp(uint32_t op) {
   return uint64_t{(op >> 23) & 1} << ((op >> 24) & 63);
 }
 
+// A scan's chunks grow from the least size to give each thread about this many, up to
+// the largest size.
+constexpr int kChunksPerThread = 16;
+constexpr int64_t kMinChunkDeals = 4096, kMaxChunkDeals = 16384;
+
 // A suit hand that earns a line in the diagnostic file, should the file exist.
 struct FailEvent {
   int64_t deal;
@@ -413,7 +418,14 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   ChunkReader own;  // the merging thread's: the chunks it reads itself and the tail of the hash
   Status status = own.Open(state);
   if (!status) return status;
-  const int64_t chunkDeals = std::max<int64_t>(1, state.scanChunkDeals);
+  // Unless told the size, a long scan takes larger chunks, fewer hand-overs between the
+  // threads, while each thread still gets some sixteen of them to balance the load.
+  const int64_t scanned = std::max<int64_t>(0, last - first + 1);
+  const int64_t chunkDeals =
+      state.scanChunkDeals > 0
+          ? state.scanChunkDeals
+          : std::max(kMinChunkDeals,
+                     std::min(kMaxChunkDeals, scanned / (int64_t{kChunksPerThread} * std::max(threads, 1))));
   const bool identity = hasher != nullptr;
   const OptionSet options = state.options;
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
