@@ -60,7 +60,7 @@ inline void EnterTallyOp(uint32_t op, float* weightedCells, int32_t* handCells, 
   const float sum = static_cast<float>(static_cast<double>(weightedCells[cell]) + weights.weight[(op >> 11) & 2047]);
   weightedCells[cell] = sum;
   const int32_t rounded = RoundHalfEven(sum);
-  const int32_t whole = static_cast<int32_t>((op >> 22) & 1);
+  const int32_t whole = (op & kWholeHand) != 0;
   // whole ? hands + 1 : rounded
   handCells[cell] = rounded + whole * (handCells[cell] + 1 - rounded);
 }
@@ -83,11 +83,12 @@ struct FailEvent {
   CorrectionParts parts;
 };
 
-// One chunk of deals as a reader left it: per deal West-East's combined HCP; per hand, in cache order, its record and how it enters the tally; per run
-// of deals between two checkpoints the table cells its hands mark; and the HCP counts of
-// the whole chunk, so that the merging thread, whose time bounds the scan's, only adds
-// what must be added in order (the tally's float sums) and counts a chunk's HCP
-// frequencies one by one only when the scan ends inside it.
+// One chunk of deals as a reader left it: per deal West-East's combined HCP; per hand,
+// in cache order, its record and how it enters the tally; per run of deals between two
+// checkpoints where its hands start and the table cells they mark; and the HCP counts of
+// the whole chunk. So the merging thread, whose time bounds the scan's, only adds what
+// must be added in order (the tally's float sums), and counts a chunk's HCP frequencies
+// deal by deal only when the scan ends inside it.
 struct Chunk {
   int64_t index = -1;  // the chunk held; -1 none
   bool ready = false;
@@ -97,7 +98,7 @@ struct Chunk {
   // run, so every run ends where the next starts) and the table cells its hands mark.
   std::vector<uint32_t> runStart;
   std::vector<uint64_t> runMarks;
-  HcpFrequency hcpCounts{};         // of every deal read
+  HcpFrequency hcpCounts{};  // of every deal read
   std::vector<uint32_t> words;
   std::vector<uint32_t> tallyOps;
   std::vector<uint8_t> identity;  // binary records, unused bits cleared, when hashing
@@ -342,13 +343,13 @@ inline void PrefetchAt(const std::vector<T>& values, size_t index) {
 }
 
 // Deals from..to - 1 (counted in the chunk: one run, all its deals in the chunk up to
-// the end of the chunk or the one that could not be read) into
-// the tally, in order, as the one-thread loop enters them, and their cells into the
-// table's marks; their cache records are counted. The HCP frequencies are the caller's.
+// the chunk's end or the deal that could not be read) into the tally, in order, as the
+// one-thread loop enters them, and their cells into the table's marks; their cache
+// records are counted. The HCP frequencies are the caller's.
 // The diagnostic file is looked for once a chunk, at its first line.
 void MergeDeals(RunState& state, const ReplayWeights& weights, const Chunk& chunk, int64_t from, int64_t to,
-                size_t& event,
-                const std::filesystem::path& log, std::optional<bool>& logExists, int64_t& mergedRecords) {
+                size_t& event, const std::filesystem::path& log, std::optional<bool>& logExists,
+                int64_t& mergedRecords) {
   const size_t run = static_cast<size_t>((chunk.first + from) / kLibraryCheckpointDeals -
                                          chunk.first / kLibraryCheckpointDeals);
   const size_t firstHand = chunk.runStart[run];
@@ -484,7 +485,8 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       // The deals up to the next checkpoint or the one that could not be read.
       int64_t runEnd = std::min(chunkEnd, (dealNumber / kLibraryCheckpointDeals + 1) * kLibraryCheckpointDeals);
       if (chunk.failedAt != 0) runEnd = std::min(runEnd, chunk.failedAt);
-      MergeDeals(state, replayWeights, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists, mergedRecords);
+      MergeDeals(state, replayWeights, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists,
+                 mergedRecords);
       dealNumber = runEnd;
     }
     if (!stopped && status) {
@@ -492,7 +494,8 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       for (int points = 0; points < kPointColumns; ++points) state.hcpFrequency[points] += chunk.hcpCounts[points];
     } else {
       // The scan ends inside this chunk: its deals before the one not evaluated.
-      for (int64_t i = 0; i < state.currentDeal - chunk.first; ++i) ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
+      for (int64_t i = 0; i < state.currentDeal - chunk.first; ++i)
+        ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
     }
     queue.Merged(index);
   }
