@@ -72,9 +72,10 @@ struct RunState {
   TableMarks marks;
   int64_t currentDeal = 0;
   // Threads of a library scan: 0 the machine's cores, 1 the deals one by one on the
-  // calling thread; more read the library in chunks of scanChunkDeals deals.
+  // calling thread; more read the library in chunks of scanChunkDeals deals, 0 standing
+  // for a size fitted to the scan (4,096 deals, more for a long scan).
   int scanThreads = 0;
-  int64_t scanChunkDeals = 4096;
+  int64_t scanChunkDeals = 0;
   bool stopRequested = false;
   bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
   std::string startCaption = "Start";
