@@ -53,7 +53,7 @@ struct HandBuffer {
   std::vector<uint8_t> folds;
   std::vector<int16_t> named;  // [hand][named count index among the selected]
   std::vector<uint32_t> deals;  // [hand]: the deal's index in the pass (library passes)
-  std::vector<DealKey> keys;    // [deal of the stretch]: canonical keys (library passes)
+  std::vector<CanonicalKey> keys;    // [deal of the stretch]: canonical keys (library passes)
   SplitWords split;
   void Clear() {
     words.clear();
@@ -255,7 +255,7 @@ struct LibraryWorker {
     const OptionSet noOptions;
     const int slots = static_cast<int>(named.size());
     // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
-    const DealKey key = CanonicalDealKey(deal);
+    const CanonicalKey key = CanonicalDealKey(deal);
     buffer.keys.push_back(key);
     const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
     const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
@@ -302,7 +302,7 @@ struct LibraryWorker {
     const int namedSlots = static_cast<int>(named.size());
     const int userSlots = static_cast<int>(userCounts->size());
     // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
-    const DealKey key = CanonicalDealKey(deal);
+    const CanonicalKey key = CanonicalDealKey(deal);
     buffer.keys.push_back(key);
     const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
     const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
@@ -677,7 +677,7 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
     DealSource files;
     int64_t available = source.library.dealCount;
     if (fromFiles) {
-      Status status = files.Open(source.libraryFiles);
+      Status status = files.Open(source.libraryFiles, source.libraryReading);
       if (!status) return status;
     } else {
       for (LibraryWorker& worker : evaluators) {

@@ -19,7 +19,7 @@ uint32_t TurnSeats(uint32_t word, int r) {
 
 }  // namespace
 
-DealKey CanonicalDealKey(const Deal& deal) {
+CanonicalKey CanonicalDealKey(const Deal& deal) {
   uint32_t suits[kSuits]{};
   for (int seat = 0; seat < kSeats; ++seat)
     for (int suit = 0; suit < kSuits; ++suit) {
@@ -27,12 +27,12 @@ DealKey CanonicalDealKey(const Deal& deal) {
       for (int rank = 0; rank < 13; ++rank)
         if (ranks & (1u << rank)) suits[suit] |= static_cast<uint32_t>(seat) << (2 * rank);
     }
-  DealKey best;
+  CanonicalKey best;
   for (int r = 0; r < kSeats; ++r) {
     uint32_t turned[kSuits];
     for (int suit = 0; suit < kSuits; ++suit) turned[suit] = TurnSeats(suits[suit], r);
     std::sort(turned, turned + kSuits);
-    DealKey key;
+    CanonicalKey key;
     key.high = (static_cast<uint64_t>(turned[0]) << 26) | turned[1];
     key.low = (static_cast<uint64_t>(turned[2]) << 26) | turned[3];
     if (r == 0 || key < best) best = key;
@@ -40,7 +40,7 @@ DealKey CanonicalDealKey(const Deal& deal) {
   return best;
 }
 
-int FoldOfKey(const DealKey& key) {
+int FoldOfKey(const CanonicalKey& key) {
   uint64_t mix = key.high * 0x9E3779B97F4A7C15ull ^ key.low;
   mix ^= mix >> 31;
   mix *= 0xBF58476D1CE4E5B9ull;

@@ -22,16 +22,16 @@
 
 namespace kestro {
 
-struct DealKey {
+struct CanonicalKey {
   uint64_t high = 0, low = 0;  // the four sorted suit words, 104 bits
-  bool operator==(const DealKey&) const = default;
-  auto operator<=>(const DealKey&) const = default;
+  bool operator==(const CanonicalKey&) const = default;
+  auto operator<=>(const CanonicalKey&) const = default;
 };
 
-DealKey CanonicalDealKey(const Deal& deal);
+CanonicalKey CanonicalDealKey(const Deal& deal);
 
 // The fold (0 or 1) of a deal in a two-fold cross-validation: a fixed mix of its key, so
 // copies of a deal always share their fold and the folds split the library about evenly.
-int FoldOfKey(const DealKey& key);
+int FoldOfKey(const CanonicalKey& key);
 
 }  // namespace kestro

@@ -5,7 +5,7 @@
 
 namespace kestro {
 
-DealClasses ClassesOfDeals(const std::vector<DealKey>& keys) {
+DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys) {
   DealClasses result;
   result.classOf.assign(keys.size(), 0);
   std::vector<uint32_t> order(keys.size());

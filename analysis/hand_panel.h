@@ -20,7 +20,7 @@ struct HandPanel {
   std::vector<NamedCount> named;         // the named counts of namedValues, in slot order
   int valuesPerHand = 0;                      // values a hand: the named counts, then the user's
   std::vector<int16_t> namedValues;      // [hand][slot]
-  std::vector<DealKey> dealKeys;         // [deal]: deals in the order read
+  std::vector<CanonicalKey> dealKeys;         // [deal]: deals in the order read
 
   size_t Hands() const { return words.size(); }
   int NamedSlot(NamedCount count) const {
@@ -38,6 +38,6 @@ struct DealClasses {
   uint32_t classes = 0;
   int64_t copies = 0;
 };
-DealClasses ClassesOfDeals(const std::vector<DealKey>& keys);
+DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys);
 
 }  // namespace kestro

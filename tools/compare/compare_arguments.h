@@ -30,9 +30,9 @@ struct CompareArguments {
   bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
   CountId against = CountId::Named(NamedCount::kHcp);  // --against COUNT: the reference of the deltas
-  bool distinct = false;         // --distinct: rank each deal once, copies left out
   PopulationArguments population;  // --where, --where-file, --contract, --count (into counts.user)
   Population where;                // the population they give
+  LibraryReading libraryReading;       // --distinct, --strict (with --library)
   std::string error;             // not empty: the arguments are refused with this message
   // Set when error is a language error, printed as it stands (place, line, caret).
   bool languageError = false;
@@ -61,10 +61,6 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
       result.writeTallies = true;
       continue;
     }
-    if (argument == "--distinct") {
-      result.distinct = true;
-      continue;
-    }
     if (TakeLibraryArgument(argc, argv, i, result) || TakePopulationArgument(argc, argv, i, result)) {
       if (!result.error.empty()) return result;
       continue;
@@ -83,6 +79,7 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
     *target = argv[++i];
     if (target->empty() && target != &countsText) return refuse(std::string(argument) + " needs a value");
   }
+  if (const std::string alone = LibraryReadingWithoutFiles(result); !alone.empty()) return refuse(alone);
   std::string countsError;
   const std::optional<CountSelection> counts = ParseCountSelection(countsText, countsError);
   if (!counts) return refuse("--counts: " + countsError);

@@ -4,8 +4,8 @@
 //
 //   kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE]
 //                  [--measures FILE] [--json FILE] [--write-tallies] [--threads N] [--deals N]
-//                  [--no-cache] [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]
-//                  [--contract RULE] [--count NAME=EXPR ...]
+//                  [--no-cache] [--wait] [--library FILE ...] [--distinct] [--strict]
+//                  [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
 
@@ -43,7 +43,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE] [--measures FILE]\n"
     "                      [--json FILE] [--write-tallies] [--threads N] [--deals N] [--no-cache]\n"
-    "                      [--against COUNT] [--distinct] [--wait] [--library FILE ...]\n"
+    "                      [--against COUNT] [--wait] [--library FILE ...] [--distinct] [--strict]\n"
     "                      [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Compares how well point counts predict double-dummy tricks, in one pass over the deal\n"
@@ -64,8 +64,6 @@ constexpr char kUsage[] =
     "  --measures FILE   the measures, one row per line, kind and population, with the RMSE\n"
     "                    difference to the reference and its 95% interval clustered by deal\n"
     "  --against COUNT   the reference of the differences (default HCP)\n"
-    "  --distinct        rank each deal once: copies of a deal (the same deal up to turning\n"
-    "                    the table and renaming the suits) after the first are left out\n"
     "  --json FILE       everything, the measures included\n"
     "  --write-tallies   also write DataFiles/<options>Kestro.dat of every option combination\n"
     "                    and HCPfreq.dat, as scans with those options would (HCPfreq.dat when\n"
@@ -82,6 +80,15 @@ constexpr char kUsage[] =
     "                    given several times, the files are one library in that order. The\n"
     "                    cache and the tally files are still those of DIR/DataFiles, tied to\n"
     "                    this library\n"
+    "  --distinct        with --library: keep the first of each deal and leave out its copies\n"
+    "                    (the same 52 cards in the same hands, as a PBN results file gives a\n"
+    "                    board once per table); a library of other deals, with results of its own;\n"
+    "                    the rankings also leave out copies up to turning the table and\n"
+    "                    renaming the suits\n"
+    "  --strict          with --library: refuse a file that any part is passed over in (a PBN\n"
+    "                    game without a deal, the torn last record of a .bin, .asc or .zrd),\n"
+    "                    which otherwise is skipped and counted in the line that says what was\n"
+    "                    read\n"
     "  --where EXPR      tally only the pairs meeting EXPR, a condition in dealer's input\n"
     "                    language; each deal is seen once from each pair, turned so that the\n"
     "                    pair sits North-South: hcp(north)+hcp(south) >= 25 is \"the pair holds\n"
@@ -194,7 +201,8 @@ int main(int argc, char** argv) {
   lock.BeginChanges();
   const kestro::Status prepared = arguments.libraries.empty()
                                       ? kestro::PrepareRunFiles(*state, &startup)
-                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
+                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup,
+                                                                    arguments.libraryReading);
   lock.EndChanges();
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
   if (!prepared) return Failed(prepared.message() + "; nothing was read");
@@ -224,6 +232,7 @@ int main(int argc, char** argv) {
                  kestro::CacheCoverageText(source.coveredDeals, source.library.dealCount).c_str());
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
   TerminalProgress progress;
   kestro::ComparisonControl control;
   control.threads = arguments.threads;
@@ -245,7 +254,7 @@ int main(int argc, char** argv) {
 
   kestro::RankingOptions rankingOptions;
   rankingOptions.against = arguments.against;
-  rankingOptions.distinct = arguments.distinct;
+  rankingOptions.distinct = arguments.libraryReading.distinct;
   rankingOptions.threads = arguments.threads;
   const kestro::RankingReport ranking = kestro::RankOnSameHands(result.keptHands, arguments.counts, rankingOptions);
   if (!arguments.csvPath.empty()) {

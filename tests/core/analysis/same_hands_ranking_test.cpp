@@ -38,7 +38,7 @@ HandPanel PanelOf(const std::vector<Hand>& hands, uint64_t seed = 0, size_t hand
                                                 hands[i].hcp, hands[i].tricks, parts));
     panel.deals.push_back(static_cast<uint32_t>(i / handsPerDeal));
     panel.namedValues.push_back(static_cast<int16_t>(hands[i].zar));
-    if (i % handsPerDeal == 0) panel.dealKeys.push_back(kestro::DealKey{i / handsPerDeal + 1, seed});
+    if (i % handsPerDeal == 0) panel.dealKeys.push_back(kestro::CanonicalKey{i / handsPerDeal + 1, seed});
   }
   return panel;
 }
