@@ -17,16 +17,27 @@ uint32_t TurnSeats(uint32_t word, int r) {
   return word;
 }
 
+// Each of the 13 rank bits moved to the low bit of its two-bit field.
+struct SpreadTable {
+  uint32_t spread[1 << 13];
+  SpreadTable() {
+    for (uint32_t ranks = 0; ranks < (1u << 13); ++ranks) {
+      uint32_t word = 0;
+      for (int rank = 0; rank < 13; ++rank)
+        if (ranks & (1u << rank)) word |= 1u << (2 * rank);
+      spread[ranks] = word;
+    }
+  }
+};
+const SpreadTable kSpread;
+
 }  // namespace
 
 CanonicalKey CanonicalDealKey(const Deal& deal) {
   uint32_t suits[kSuits]{};
-  for (int seat = 0; seat < kSeats; ++seat)
-    for (int suit = 0; suit < kSuits; ++suit) {
-      const unsigned ranks = deal.hands[seat][suit].ranks;
-      for (int rank = 0; rank < 13; ++rank)
-        if (ranks & (1u << rank)) suits[suit] |= static_cast<uint32_t>(seat) << (2 * rank);
-    }
+  for (int seat = 1; seat < kSeats; ++seat)  // West is seat 0: its fields stay 0
+    for (int suit = 0; suit < kSuits; ++suit)
+      suits[suit] |= kSpread.spread[deal.hands[seat][suit].ranks & 0x1FFF] * static_cast<uint32_t>(seat);
   CanonicalKey best;
   for (int r = 0; r < kSeats; ++r) {
     uint32_t turned[kSuits];
