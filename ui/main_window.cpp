@@ -80,6 +80,9 @@ MainWindow::MainWindow(Options options)
   comments_ = std::make_unique<CommentWindows>(ui_);
   ui_.ShowComment = [this] { comments_->ShowComment(); };
   ui_.CloseComment = [this] { comments_->CloseComment(); };
+  // Every save and print leaves a word on the message line.
+  ui_.Tell = [this](const QString& text) { ShowMessage(text); };
+  ui_.exportDialogs.saved = [this](const QString& path, int language) { ShowMessage(SavedMessage(path, language)); };
   graphs_->onResultFileMissing = [this] { EnableDisableButtons(); };
   BuildControls();
   WireControls();
@@ -97,6 +100,8 @@ MainWindow::~MainWindow() {
   }
   ui_.ShowComment = nullptr;
   ui_.CloseComment = nullptr;
+  ui_.Tell = nullptr;
+  ui_.exportDialogs.saved = nullptr;
   graphs_.reset();
   comments_.reset();
 }

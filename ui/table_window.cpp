@@ -1,11 +1,15 @@
 #include "ui/table_window.h"
 
+#include "ui/picture_export.h"
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QToolTip>
 #include <QFontMetricsF>
@@ -13,6 +17,7 @@
 #include <algorithm>
 
 #include "scan/tally.h"
+#include "ui/picture_export.h"
 #include "ui/success_rate.h"
 #include "ui/twips.h"
 
@@ -99,6 +104,20 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
   counts_.Clear();
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &TableWindow::CopyTable);
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  connect(save, &QShortcut::activated, this, [this] { SaveTableAsCsv(); });
+  auto* print = new QShortcut(QKeySequence::Print, this);
+  connect(print, &QShortcut::activated, this, &TableWindow::Print);
+}
+
+void TableWindow::Print() {
+  const QPointer<TableWindow> self = this;
+  PrintWithDialog(
+      this, ui_.LanguageIndex, size(),
+      [self](QPainter& painter) {
+        if (!self.isNull()) self->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+      },
+      ui_.Tell);
 }
 
 int TableWindow::Scaled(double pixels) const { return RoundHalfEven(pixels * scale_); }
@@ -228,8 +247,13 @@ QString TableWindow::CellToolTip(int row, int points) const {
   const int language = ui_.LanguageIndex == 1 ? 1 : 0;
   const QString cell = QString::number(counts_.Hands(kind, tricks, points));
   const RateWithInterval rate = SuccessAt(counts_, kind, tricks, points);
-  const QString first = language == 0 ? QStringLiteral("%1 at %2 points: %3 hands").arg(labels_[13 * row]->text()).arg(points).arg(cell)
-                                      : QStringLiteral("%1, %2 点: %3 ハンド").arg(labels_[13 * row]->text()).arg(points).arg(cell);
+  // The row captions are the same in both languages; the tooltip names the row in its own.
+  const QString rowName = language == 0 ? labels_[13 * row]->text()
+                                        : (kind == -1 ? QStringLiteral("ノートランプ %1 トリック")
+                                                      : QStringLiteral("スーツ %1 トリック"))
+                                              .arg(tricks);
+  const QString first = language == 0 ? QStringLiteral("%1 at %2 points: %3 hands").arg(rowName).arg(points).arg(cell)
+                                      : QStringLiteral("%1, %2 点: %3 ハンド").arg(rowName).arg(points).arg(cell);
   return first + QStringLiteral("\n") + TargetText(kind, tricks, language) + QStringLiteral(": ") +
          RateText(rate, language);
 }
@@ -239,7 +263,10 @@ void TableWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* copy = menu.addAction(texts.copy, this, &TableWindow::CopyTable);
   copy->setShortcut(QKeySequence::Copy);
-  menu.addAction(texts.saveCsv, this, [this] { SaveTableAsCsv(); });
+  QAction* save = menu.addAction(texts.saveCsv, this, [this] { SaveTableAsCsv(); });
+  save->setShortcut(QKeySequence::Save);
+  QAction* print = menu.addAction(texts.print, this, &TableWindow::Print);
+  print->setShortcut(QKeySequence::Print);
   menu.exec(event->globalPos());
 }
 

@@ -66,7 +66,10 @@ class TableWindow : public QWidget {
   // clipboard with tabs (Ctrl+C, "Copy") or saved with commas ("Save as CSV…").
   TextTable ShownTable() const;
   void CopyTable();
-  // The path written, empty when cancelled or failed.
+  // Ctrl+P and the context menu: the table on paper.
+  void Print();
+  // Ctrl+S and the context menu. The path written, empty when cancelled, failed or
+  // still being asked.
   QString SaveTableAsCsv();
   // The counts behind the cells, for the cells' tooltips: the hands of the cell and the
   // success rate at its points value with its 95% interval.
