@@ -26,6 +26,7 @@ QSize Scaled(const QSize& size, double scale) {
 double CanvasDpi(const GraphCanvas& canvas) { return canvas.Image().dotsPerMeterX() * 0.0254; }
 
 const char* const kPrinted[2] = {"Sent to the printer.", "印刷に送りました."};
+const char* const kNotPrinted[2] = {"The printer could not be used.", "プリンターを使えませんでした."};
 
 }  // namespace
 
@@ -87,14 +88,16 @@ QByteArray PicturePdf(const GraphCanvas& canvas, double scale, const QString& ti
   return bytes;
 }
 
-void PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(QPainter&)>& draw) {
-  QPainter painter(&printer);
+bool PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(QPainter&)>& draw) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
   const QRect page = painter.viewport();
   const double scale = std::min(static_cast<double>(page.width()) / size.width(),
                                 static_cast<double>(page.height()) / size.height());
   painter.translate(page.x() + (page.width() - size.width() * scale) / 2, page.y());
   painter.scale(scale, scale);
   draw(painter);
+  return painter.end();
 }
 
 void PrintWithDialog(QWidget* parent, int languageIndex, const QSize& size, std::function<void(QPainter&)> draw,
@@ -106,8 +109,8 @@ void PrintWithDialog(QWidget* parent, int languageIndex, const QSize& size, std:
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const int language = languageIndex == 1 ? 1 : 0;
   QObject::connect(dialog, &QDialog::accepted, dialog, [printer, size, draw, tell, language] {
-    PrintFitted(*printer, size, draw);
-    if (tell) tell(QString::fromUtf8(kPrinted[language]));
+    const bool printed = PrintFitted(*printer, size, draw);
+    if (tell) tell(QString::fromUtf8(printed ? kPrinted[language] : kNotPrinted[language]));
   });
   dialog->open();
 }

@@ -34,8 +34,9 @@ QByteArray PictureSvg(const GraphCanvas& canvas, double scale, const QString& ti
 QByteArray PicturePdf(const GraphCanvas& canvas, double scale, const QString& title);
 
 // Draws a picture of the given size (in its own pixels) on the printer's page, as large
-// as the page allows without changing its shape.
-void PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(QPainter&)>& draw);
+// as the page allows without changing its shape. False when the printer cannot be
+// drawn on.
+bool PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(QPainter&)>& draw);
 
 // The print dialog; when it is accepted the picture is printed and tell gets a word
 // for the message line in the language given.

@@ -250,7 +250,7 @@ QString TableWindow::CellToolTip(int row, int points) const {
   // The row captions are the same in both languages; the tooltip names the row in its own.
   const QString rowName = language == 0 ? labels_[13 * row]->text()
                                         : (kind == -1 ? QStringLiteral("ノートランプ %1 トリック")
-                                                      : QStringLiteral("スーツ %1 トリック"))
+                                                      : QStringLiteral("スート %1 トリック"))
                                               .arg(tricks);
   const QString first = language == 0 ? QStringLiteral("%1 at %2 points: %3 hands").arg(rowName).arg(points).arg(cell)
                                       : QStringLiteral("%1, %2 点: %3 ハンド").arg(rowName).arg(points).arg(cell);
