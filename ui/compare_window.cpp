@@ -346,8 +346,9 @@ void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
   }
   // The named evaluations need the cards: the pass reads the library itself.
   const RunState& run = main.run();
-  const AnalysisSource source =
+  AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+  source.libraryFiles = run.libraryFiles;
   const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
   window = new CompareWindow(main.ui(), source, threads);
   window->show();

@@ -8,6 +8,7 @@
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
+#include "ui/library_menu.h"
 #include "ui/main_window.h"
 #include "ui/tally_export.h"
 #include "ui/window_services.h"
@@ -24,6 +25,8 @@ namespace {
 
 struct MenuTexts {
   const char* file;
+  const char* openLibrary;
+  const char* recent;
   const char* exportCsv;
   const char* savePicture;
   const char* quit;
@@ -36,9 +39,9 @@ struct MenuTexts {
 
 // [LanguageIndex]
 const MenuTexts kTexts[2] = {
-    {"&File", "&Export the current tally as CSV…", "&Save the current graph as a picture…", "&Quit", "&Analysis",
+    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…", "&Save the current graph as a picture…", "&Quit", "&Analysis",
      "&Compare point counts…", "&Help", "&Keyboard shortcuts", "&About"},
-    {"ファイル(&F)", "現在の集計を CSV で書き出す(&E)…", "現在のグラフを図として保存(&S)…", "終了(&Q)", "分析(&A)",
+    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…", "現在のグラフを図として保存(&S)…", "終了(&Q)", "分析(&A)",
      "点数の数え方を比べる(&C)…", "ヘルプ(&H)", "キーボード操作(&K)", "KestroPlay について(&A)"},
 };
 
@@ -50,6 +53,11 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   // The bar keeps the look of the desktop's menus rather than the form's 12-point face.
   bar_->setFont(QApplication::font());
   file_ = bar_->addMenu(QString());
+  openLibrary_ = file_->addAction(QString(), this, &MainMenu::OpenLibrary);
+  openLibrary_->setShortcut(QKeySequence::Open);
+  recent_ = file_->addMenu(QString());
+  connect(recent_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(*recent_, window_); });
+  file_->addSeparator();
   exportCsv_ = file_->addAction(QString(), this, &MainMenu::ExportCsv);
   savePicture_ = file_->addAction(QString(), this, &MainMenu::SavePicture);
   file_->addSeparator();
@@ -97,6 +105,8 @@ CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
   file_->setTitle(QString::fromUtf8(texts.file));
+  openLibrary_->setText(QString::fromUtf8(texts.openLibrary));
+  recent_->setTitle(QString::fromUtf8(texts.recent));
   exportCsv_->setText(QString::fromUtf8(texts.exportCsv));
   savePicture_->setText(QString::fromUtf8(texts.savePicture));
   quit_->setText(QString::fromUtf8(texts.quit));
@@ -136,6 +146,8 @@ void MainMenu::Refresh() {
   exportCsv_->setEnabled(idle && window_.cmdGrph()->isEnabledTo(&window_));
   savePicture_->setEnabled(idle && CurrentGraph() != nullptr);
   compare_->setEnabled(idle);
+  openLibrary_->setEnabled(idle);
+  recent_->setEnabled(idle);
 }
 
 GraphWindow* MainMenu::CurrentGraph() const {
@@ -152,6 +164,13 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::EnabledChange || (watched == window_.LibraryName() && event->type() == QEvent::Show))
     Refresh();
   return QObject::eventFilter(watched, event);
+}
+
+void MainMenu::OpenLibrary() {
+  Refresh();
+  if (!openLibrary_->isEnabled()) return;
+  const QStringList files = ChooseLibraryFiles(&window_, window_.ui().LanguageIndex);
+  if (!files.isEmpty()) UseLibraryFiles(window_, files);
 }
 
 void MainMenu::ExportCsv() {

@@ -1,5 +1,5 @@
-// The main window's menu bar: File (export the current tally as CSV, save the current
-// graph as a picture, quit), Analysis (compare point counts) and Help (keyboard
+// The main window's menu bar: File (open a library, recent libraries, export the
+// current tally as CSV, save the current graph as a picture, quit), Analysis (compare point counts) and Help (keyboard
 // shortcuts, about). Its items follow the language toggle and are enabled by the rules
 // of the buttons that do the same things: nothing but Quit and Help during a scan, no
 // CSV export while the tally file of the current options is missing.
@@ -40,6 +40,8 @@ class MainMenu : public QObject {
   // The graph window that was active last (or the newest one open), if any.
   GraphWindow* CurrentGraph() const;
 
+  QAction* openLibrary() const { return openLibrary_; }
+  QMenu* recentMenu() const { return recent_; }
   QAction* exportCsv() const { return exportCsv_; }
   QAction* savePicture() const { return savePicture_; }
   QAction* quit() const { return quit_; }
@@ -55,6 +57,7 @@ class MainMenu : public QObject {
   InfoWindow* aboutWindow() const;
   CompareWindow* compareWindow() const;
 
+  void OpenLibrary();
   void ExportCsv();
   void SavePicture();
   void OpenComparison();
@@ -76,6 +79,8 @@ class MainMenu : public QObject {
   QMenu* file_;
   QMenu* analysis_;
   QMenu* help_;
+  QAction* openLibrary_;
+  QMenu* recent_;
   QAction* exportCsv_;
   QAction* savePicture_;
   QAction* quit_;

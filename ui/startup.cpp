@@ -9,6 +9,7 @@
 #include "stats/result_files.h"
 #include "ui/language_choice.h"
 #include "ui/language_switch.h"
+#include "ui/library_menu.h"
 #include "ui/main_window.h"
 #include "ui/message_line.h"
 #include "ui/web_pages.h"
@@ -52,14 +53,16 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   window.show();
 
   if (StopIfArchiveFolder(window)) return MainWindow::StartupResult::kArchiveFolder;
-  run.library = ChooseLibraryAtStartup(run.folder);
+  // A library opened from the menu in an earlier run comes first; else the folder's own.
+  const std::optional<StartupNotes> remembered = PrepareRememberedLibrary(run);
+  if (!remembered) run.library = ChooseLibraryAtStartup(run.folder);
   if (!run.library.found) {
     StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
     if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) window.ShowMessage(where);
     return window.Ended() ? MainWindow::StartupResult::kEnded : MainWindow::StartupResult::kLibraryNotFound;
   }
   // Results of another library are moved aside before the cache rule decides the mode.
-  const StartupNotes settled = SettleRunFiles(run);
+  const StartupNotes settled = remembered ? *remembered : SettleRunFiles(run);
   window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
   window.LibraryName()->show();
   window.tBox()->setText(QString::number(run.library.dealCount));
@@ -150,6 +153,8 @@ void StopForMissingLibrary(MainWindow& window, const QString& fileName) {
 }
 
 bool SwitchLibraryOnClick(RunState& run, QLabel& label) {
+  // Files opened from the menu have no other form to switch to.
+  if (!run.libraryFiles.empty()) return false;
   if (!SwitchLibraryForm(run.folder, run.library)) return false;
   label.setText(FromUtf8(run.library.labelCaption));
   return true;
