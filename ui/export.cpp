@@ -25,11 +25,11 @@ const ExportTexts kTexts[2] = {
     {QStringLiteral("Copy"), QStringLiteral("Save as CSV…"), QStringLiteral("Save the picture…"),
      QStringLiteral("Copy the picture"), QStringLiteral("CSV file (*.csv)"), QStringLiteral("PNG image (*.png)"),
      QStringLiteral("SVG picture (*.svg)"), QStringLiteral("PDF document (*.pdf)"), QStringLiteral("Si&ze:"),
-     QStringLiteral("&Print…")},
+     QStringLiteral("&Print…"), QStringLiteral("CSV file, UTF-8 with BOM (*.csv)")},
     {QStringLiteral("コピー"), QStringLiteral("CSV で保存…"), QStringLiteral("図を保存…"),
      QStringLiteral("図をコピー"), QStringLiteral("CSV ファイル (*.csv)"), QStringLiteral("PNG 画像 (*.png)"),
      QStringLiteral("SVG 図 (*.svg)"), QStringLiteral("PDF 文書 (*.pdf)"), QStringLiteral("大きさ(&Z):"),
-     QStringLiteral("印刷(&P)…")},
+     QStringLiteral("印刷(&P)…"), QStringLiteral("CSV ファイル, BOM 付き UTF-8 (*.csv)")},
 };
 const char* const kReplaceTitle[2] = {"Replace the file?", "ファイルを置き換えますか?"};
 const char* const kReplaceQuestion[2] = {"%1 already exists.\nDo you want to replace it?",
@@ -164,9 +164,10 @@ std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs,
   if (path.isEmpty()) return QString();
   filter = std::clamp<int>(filter, 0, std::max<int>(0, request.filters.size() - 1));
   // A name without a suffix takes the chosen kind's; a known suffix picks its kind.
+  // (Two kinds may share a suffix: the one picked stays when it matches.)
   const QString suffix = QFileInfo(path).suffix().toLower();
-  bool known = false;
-  for (int i = 0; i < request.filters.size(); ++i)
+  bool known = !suffix.isEmpty() && !request.filters.isEmpty() && FilterSuffix(request.filters[filter]) == suffix;
+  for (int i = 0; i < request.filters.size() && !known; ++i)
     if (!suffix.isEmpty() && FilterSuffix(request.filters[i]) == suffix) {
       filter = i;
       known = true;

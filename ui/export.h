@@ -102,8 +102,14 @@ QString FilterSuffix(const QString& filter);
 // The texts of the exports in the language given ([LanguageIndex]).
 struct ExportTexts {
   QString copy, saveCsv, savePicture, copyPicture, csvFilter, pngFilter, svgFilter, pdfFilter, size, print;
+  // CSV that starts with the UTF-8 byte order mark, for spreadsheets that need it to
+  // read Japanese headings.
+  QString csvBomFilter;
 };
 const ExportTexts& ExportText(int languageIndex);
+
+// The UTF-8 byte order mark.
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // The picture as PNG bytes.
 QByteArray PngBytes(const QImage& image);

@@ -1,5 +1,6 @@
 #include "ui/info_window.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kestro::ui {
@@ -60,6 +61,12 @@ InfoWindow::InfoWindow(const QString& caption, const QString& text, int language
   text_->setWordWrap(false);
   close_ = new QPushButton(QString::fromUtf8(kClose[Language(languageIndex)]), this);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  // Esc, Enter and Return close it, as they close a message box.
+  close_->setDefault(true);
+  for (const QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 12);
   layout->setSpacing(12);

@@ -18,6 +18,7 @@
 #include "ui/window_services.h"
 // The menu bar above the controls.
 #include "ui/menu_bar.h"
+#include "ui/window_places.h"
 
 namespace kestro::ui {
 namespace {
@@ -87,6 +88,8 @@ MainWindow::MainWindow(Options options)
   BuildControls();
   WireControls();
   menu_ = new MainMenu(*this);
+  // Every window opens on the screen, where the user left its kind last time.
+  new WindowPlaces(this);
 }
 
 MainWindow::~MainWindow() {
