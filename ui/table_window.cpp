@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolTip>
 #include <QFontMetricsF>
@@ -73,18 +74,30 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
   setPalette(palette);
   setAutoFillBackground(true);
   QFont font(QStringLiteral("Microsoft Sans Serif"));
-  font.setPointSizeF(11.25);
-  setFont(font);
-  const QFontMetricsF metrics(this->font());
-  grid_ = ComputeTableGrid(metrics.horizontalAdvance(QStringLiteral("A")), metrics.height());
   // The layout was drawn for an "A" 9 pixels wide, whose twelve columns end at 699. A
   // wider "A" (a substitute font) widens the grid; the frame, the lines, the buttons and
-  // the window move right with its end so that every column stays inside.
-  widen_ = std::max(0, 15 * grid_.w + 12 * grid_.cw - Scaled(699));
+  // the window move right with its end so that every column stays inside. A window
+  // wider than the screen (a small screen at a large scale) is drawn smaller as a whole,
+  // fonts and all, so that it fits.
+  // (Fonts do not shrink in proportion to their point size: a few tries.)
+  const double unfitted = scale_;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    font.setPointSizeF(Points(11.25));
+    setFont(font);
+    const QFontMetricsF metrics(this->font());
+    grid_ = ComputeTableGrid(metrics.horizontalAdvance(QStringLiteral("A")), metrics.height());
+    widen_ = std::max(0, 15 * grid_.w + 12 * grid_.cw - Scaled(699));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() - 8 : 0;
+    const int width = Scaled(727) + widen_;
+    if (attempt == 4 || room <= 0 || width <= room) break;
+    fit_ = std::max(0.4, fit_ * 0.98 * room / width);
+    scale_ = unfitted * fit_;
+  }
   setFixedSize(Scaled(727) + widen_, Scaled(207));
 
   QFont buttonFont = this->font();
-  buttonFont.setPointSizeF(12);
+  buttonFont.setPointSizeF(Points(12));
   const QColor buttonColour = ui.background;
   cmdComment = new QPushButton(this);
   cmdComment->setGeometry(Scaled(425) + widen_, Scaled(159), Scaled(187), Scaled(29));
@@ -127,9 +140,9 @@ void TableWindow::BuildGrid(const std::array<QString, kTableRows>& rowCaptions) 
   const int labelHeight = 30;
 
   QFont cellFont(QStringLiteral("Arial Narrow"));
-  cellFont.setPointSizeF(11.25);
+  cellFont.setPointSizeF(Points(11.25));
   QFont rowFont(QStringLiteral("Arial"));
-  rowFont.setPointSizeF(12);
+  rowFont.setPointSizeF(Points(12));
 
   // The points row.
   for (int i = 1; i <= 12; ++i) {
@@ -154,7 +167,7 @@ void TableWindow::BuildGrid(const std::array<QString, kTableRows>& rowCaptions) 
   line3Bottom_ = Scaled(12 + 137);
   // The template becomes the heading of the points row.
   QFont headingFont(QStringLiteral("Arial"));
-  headingFont.setPointSizeF(12.5);
+  headingFont.setPointSizeF(Points(12.5));
   QLabel* heading = MakeLabel(this, headingFont, Qt::AlignHCenter);
   heading->setGeometry(labels_[13]->x(), labels_[1]->y() + 2, 15 * w, labelHeight);
   heading->setText(QStringLiteral("Points"));

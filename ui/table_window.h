@@ -93,7 +93,9 @@ class TableWindow : public QWidget {
   int Scaled(double pixels) const;
 
   const UiState& ui_;
-  double scale_ = 1.0;  // logical DPI / 96
+  double scale_ = 1.0;  // logical DPI / 96, times fit_
+  double fit_ = 1.0;    // below 1 when the window is drawn smaller to fit the screen
+  double Points(double size) const { return size * fit_; }
   TableGrid grid_;
   int line3Bottom_ = 0;
   int widen_ = 0;  // pixels the grid needs beyond the design width

@@ -60,9 +60,10 @@ class WindowPlacesTest : public QObject {
                              QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"));
     QDir(settings).removeRecursively();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size() *
-                         QGuiApplication::primaryScreen()->devicePixelRatio();
-    if (screen != QSize(1024, 768)) QSKIP("the screen is not the test's 1024 x 768 one");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSizeF pixels = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
+    if (std::abs(pixels.width() - 1024) > 2 || std::abs(pixels.height() - 768) > 2)
+      QSKIP("the screen is not the test's 1024 x 768 one");
   }
 
   void everyWindowOpensOnTheScreen() {
