@@ -133,7 +133,7 @@ void AddToGroup(CombinationAccumulator* const* group, int kind, const std::vecto
       CombinationAccumulator& a = *group[g];
       int column = hcp + a.replay.byte2[byte2] + a.replay.byte3[byte3];
       column = column < 0 ? 0 : column > 40 ? 40 : column;
-      // As UpdateWithProbability enters it: the weight of an uncorrected hand is exactly
+      // As EnterWeightedHand enters it: the weight of an uncorrected hand is exactly
       // 1, and adding 1 in double precision and rounding gives the float sum of += 1.0f.
       float& cell = a.weighted[kind][tricks][column];
       cell = static_cast<float>(static_cast<double>(cell) + weight[column]);
@@ -206,7 +206,7 @@ struct LibraryWorker {
     buffer.Clear();
     status = Status::Ok();
     for (int64_t dealNumber = first; dealNumber <= last; ++dealNumber) {
-      Status read = MainProc(library, libraryKind, dealNumber, deal, contracts);
+      Status read = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
       if (!read) {
         status = read;
         return;
@@ -251,16 +251,16 @@ struct LibraryWorker {
       if (choice.notrump) {
         const DenominationRow& row = contracts.Row(pair, kNotrump);
         const int dummy = PartnerSeat(row.declarer);
-        const int pattern = checkNT(deal, row.declarer, dummy);
-        NTcorrectionPts(deal, noOptions, pair, dummy, parts);
+        const int pattern = CheckNotrumpPattern(deal, row.declarer, dummy);
+        NotrumpCorrection(deal, noOptions, pair, dummy, parts);
         push(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts));
       }
       if (choice.suit) {
-        const int trump = contracts.PairContract[pair].denomination;
+        const int trump = contracts.pairContract[pair].denomination;
         const DenominationRow& row = contracts.Row(pair, trump);
         const int dummy = PartnerSeat(row.declarer);
         const int pattern = CheckSuitPattern(deal, row.declarer, trump);
-        SuitCorrectionPts(deal, noOptions, pair, row.declarer, dummy, trump, parts);
+        SuitCorrection(deal, noOptions, pair, row.declarer, dummy, trump, parts);
         push(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts));
       }
     }
@@ -312,8 +312,8 @@ void FinishCount(const Tallies& tallies, const HcpWeights& weights, const std::v
       for (int t = 0; t < kTrickRows; ++t)
         for (int p = 0; p < kPointColumns; ++p) {
           const float weighted = (k == 0 ? notrump : &a)->weighted[k][t][p];
-          count.tally.WeightedCount[k][t][p] = weighted;
-          count.tally.HandCount[k][t][p] = RoundHalfEven(weighted);
+          count.tally.weightedCount[k][t][p] = weighted;
+          count.tally.handCount[k][t][p] = RoundHalfEven(weighted);
         }
     // The plain counts and the weights of each column, from the words.
     for (const auto& [word, fold, hands] : words) {

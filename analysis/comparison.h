@@ -37,7 +37,7 @@
 #include "analysis/count_tally.h"
 #include "analysis/source.h"
 #include "analysis/success_rows.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

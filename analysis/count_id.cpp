@@ -33,7 +33,7 @@ const char* NamedCountName(NamedCount count) {
 
 std::string CountId::Name() const {
   if (named) return NamedCountName(evaluation);
-  return SetupFilename(CombinationOptions(combination)).OptionCode;
+  return MakeOptionNames(CombinationOptions(combination)).optionCode;
 }
 
 bool CountSelection::AnyNamed() const {

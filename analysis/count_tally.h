@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/count_id.h"
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 namespace kestro {
 
@@ -51,8 +51,8 @@ struct CountTally {
   CountId id;
   std::array<KindCounts, 2> kinds;
 
-  // Option combinations only: the tally a scan with these options writes (WeightedCount
-  // summed in the scan's order; HandCount as the tally file reads back, the weighted
+  // Option combinations only: the tally a scan with these options writes (weightedCount
+  // summed in the scan's order; handCount as the tally file reads back, the weighted
   // counts rounded half to even), and per points column the sum of the hands' weights
   // and of their squares, for the effective number of hands.
   bool weighted = false;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "analysis/count_tally.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

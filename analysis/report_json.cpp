@@ -4,7 +4,7 @@
 
 #include "analysis/measures.h"
 #include "analysis/success_rows.h"
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace kestro {
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "analysis/comparison.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/wilson.h"
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 #include "stats/theory.h"
 
 namespace kestro {
@@ -32,7 +32,7 @@ std::vector<SuccessRow> SuccessRowsOf(const CountTally& count, int kind) {
   const KindCounts& counts = count.Kind(kind);
   const std::string name = count.id.Name();
   SuccessTable success{};
-  if (count.weighted) GetSuccessProb(count.tally, success);
+  if (count.weighted) ComputeSuccessTable(count.tally, success);
   const int* targets = kind == kNotrumpContract ? kNotrumpTargets : kSuitTargets;
   for (int t = 0; t < 3; ++t) {
     const int target = targets[t];

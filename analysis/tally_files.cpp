@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "scan/scan_driver.h"
-#include "stats/atomic_file.h"
-#include "stats/result_files.h"
+#include "files/atomic_file.h"
+#include "tally/result_files.h"
 
 namespace kestro {
 
@@ -26,13 +26,13 @@ Status WriteCombinationTallies(const std::filesystem::path& folder, const Compar
   Status status = CreateDataFolder(folder);
   if (!status) return status;
 
-  // What Fout writes for each, the tally file first and HCPfreq.dat when it is missing.
+  // What WriteScanResults writes for each, the tally file first and HCPfreq.dat when it is missing.
   std::vector<Status> statuses(tallies.size(), Status::Ok());
   std::atomic<size_t> next{0};
   const auto write = [&] {
     for (size_t i = next++; i < tallies.size(); i = next++) {
       const CountTally& count = *tallies[i];
-      const std::string key = SetupFilename(CombinationOptions(count.id.combination)).ResultKey;
+      const std::string key = MakeOptionNames(CombinationOptions(count.id.combination)).resultKey;
       statuses[i] = WriteFileAtomically(TallyFilePath(folder, key), FormatTallyFile(result.libraryDeals, count.tally));
     }
   };

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "analysis/comparison.h"
-#include "library/status.h"
+#include "files/status.h"
 #include "scan/run_state.h"
 
 namespace kestro {

@@ -74,7 +74,7 @@ double ScanSeconds(const fs::path& folder, const fs::path& file, const fs::path&
   auto state = std::make_unique<kestro::RunState>();
   state->folder = folder;
   state->options = *kestro::OptionSet::FromLetters("none");
-  state->optionNames = kestro::SetupFilename(state->options);
+  state->optionNames = kestro::MakeOptionNames(state->options);
   if (file.empty()) {
     fs::copy_file(binary, folder / "Library.bin", fs::copy_options::overwrite_existing);
     Check(kestro::PrepareRunFiles(*state));
@@ -89,7 +89,7 @@ double ScanSeconds(const fs::path& folder, const fs::path& file, const fs::path&
   state->cache = {};
   NullHooks hooks;
   const double seconds = MedianSeconds(runs, [&] {
-    if (kestro::Start(*state, hooks, 1, deals) != kestro::ScanOutcome::kFinished) std::exit(1);
+    if (kestro::ScanDeals(*state, hooks, 1, deals) != kestro::ScanOutcome::kFinished) std::exit(1);
   });
   fs::remove_all(folder);
   return seconds;
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         kestro::Status status = kestro::Status::Ok();
         while (source.NextDeal(deal, status)) {
           if (evaluate) kestro::EvaluateDeal(deal, tables);
-          checksum += deal.tricks[1][0] + tables.PairContract[0].score;
+          checksum += deal.tricks[1][0] + tables.pairContract[0].score;
         }
         Check(status);
       });

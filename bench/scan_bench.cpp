@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
   long long checksum = 0;
   const double decode = MedianSeconds(runs, [&] {
     for (int64_t n = 1; n <= deals; ++n) {
-      if (!kestro::MainProc(file, kestro::kBinaryLibrary, n, deal, tables)) std::abort();
-      checksum += tables.PairContract[0].score + tables.PairContract[1].denomination;
+      if (!kestro::ReadAndEvaluateDeal(file, kestro::kBinaryLibrary, n, deal, tables)) std::abort();
+      checksum += tables.pairContract[0].score + tables.pairContract[1].denomination;
     }
   });
-  std::printf("decode + MainProc:         %8.4f s  %6.2f M deals/s  (checksum %lld)\n", decode, deals / decode / 1e6,
+  std::printf("decode + evaluate:         %8.4f s  %6.2f M deals/s  (checksum %lld)\n", decode, deals / decode / 1e6,
               checksum);
 
   // A whole library scan with cache writing, then the replay of that cache.
@@ -72,21 +72,21 @@ int main(int argc, char** argv) {
     auto state = std::make_unique<kestro::RunState>();
     state->folder = folder;
     state->options = *kestro::OptionSet::FromLetters(letters);
-    state->optionNames = kestro::SetupFilename(state->options);
+    state->optionNames = kestro::MakeOptionNames(state->options);
     kestro::PrepareRunFiles(*state);
     state->cache = {};
-    const double scan = MedianSeconds(runs, [&] { kestro::Start(*state, hooks, 1, deals); });
+    const double scan = MedianSeconds(runs, [&] { kestro::ScanDeals(*state, hooks, 1, deals); });
     std::printf("library scan %-9s      %8.4f s  %6.2f M deals/s\n", letters, scan, deals / scan / 1e6);
   }
   for (const char* letters : {"none", "DLSBACU"}) {
     auto state = std::make_unique<kestro::RunState>();
     state->folder = folder;
     state->options = *kestro::OptionSet::FromLetters(letters);
-    state->optionNames = kestro::SetupFilename(state->options);
+    state->optionNames = kestro::MakeOptionNames(state->options);
     const auto cacheLength = static_cast<int64_t>(fs::file_size(folder / kestro::kCacheFileName));
     state->library = kestro::ChooseLibraryAtStartup(folder);
     state->cache = {true, cacheLength};
-    const double replay = MedianSeconds(runs, [&] { kestro::Start(*state, hooks, 1, deals); });
+    const double replay = MedianSeconds(runs, [&] { kestro::ScanDeals(*state, hooks, 1, deals); });
     std::printf("cache replay %-9s      %8.4f s  %6.2f M records/s (%lld records)\n", letters, replay,
                 state->cache.cacheLength / 4 / replay / 1e6, static_cast<long long>(state->cache.cacheLength / 4));
   }

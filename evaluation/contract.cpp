@@ -60,7 +60,7 @@ int BestSuitByTricks(const ContractTables& tables, int pair) {
 
 void MakePairContract(ContractTables& tables, int pair, int suit) {
   const DenominationRow& row = tables.Row(pair, suit);
-  tables.PairContract[pair] = {row.declarer, row.tricks, row.pairLength, suit, row.score};
+  tables.pairContract[pair] = {row.declarer, row.tricks, row.pairLength, suit, row.score};
 }
 
 namespace {
@@ -83,7 +83,7 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
     const int a = pair, b = pair + 2;
     const int bHasMore = deal.hcp[b] > deal.hcp[a];
     const int byHcp = a + 2 * bHasMore;
-    DenominationRow* rows = tables.DenominationResult[pair];
+    DenominationRow* rows = tables.denominationResult[pair];
     int32_t tricks[4], scores[4], lengths[4];
     // Whole rows are assigned at once: fewer, wider stores.
     const int notrumpTricks = deal.tricks[byHcp][0];
@@ -104,7 +104,8 @@ void EvaluateDeal(const Deal& deal, ContractTables& tables) {
   }
 }
 
-Status MainProc(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables) {
+Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal,
+                           ContractTables& tables) {
   Status status = ReadDeal(library, libraryKind, currentDeal, deal);
   if (!status) return status;
   // The binary decoder has set the lengths and tricks already.
@@ -118,7 +119,7 @@ Status MainProc(RecordFile& library, int libraryKind, int64_t currentDeal, Deal&
 
 TallyChoice ChooseTallies(const ContractTables& tables, int pair) {
   const int notrump = tables.Row(pair, kNotrump).score;
-  const int suit = tables.PairContract[pair].score;
+  const int suit = tables.pairContract[pair].score;
   return {notrump > 0 && notrump >= suit, suit > 0};
 }
 

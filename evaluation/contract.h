@@ -6,7 +6,7 @@
 
 #include "library/deal.h"
 #include "library/library_file.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 
@@ -26,13 +26,13 @@ struct PairContractRow {
 };
 
 struct ContractTables {
-  DenominationRow DenominationResult[2][kDenominations];  // [pair][DenominationIndex(d)]
-  PairContractRow PairContract[2];
+  DenominationRow denominationResult[2][kDenominations];  // [pair][DenominationIndex(d)]
+  PairContractRow pairContract[2];
 
   const DenominationRow& Row(int pair, int denomination) const {
-    return DenominationResult[pair][DenominationIndex(denomination)];
+    return denominationResult[pair][DenominationIndex(denomination)];
   }
-  DenominationRow& Row(int pair, int denomination) { return DenominationResult[pair][DenominationIndex(denomination)]; }
+  DenominationRow& Row(int pair, int denomination) { return denominationResult[pair][DenominationIndex(denomination)]; }
 };
 
 // Trick score of the contract bid to the level of the tricks taken, plus 500 for 12
@@ -72,11 +72,13 @@ int BestSuitByTricks(const ContractTables& tables, int pair);
 
 void MakePairContract(ContractTables& tables, int pair, int suit);
 
-// The pair lengths, then steps 2 and 3 of MainProc on a decoded deal.
+// Evaluates both pairs of a decoded deal: every denomination's row (declarer, tricks,
+// combined length, score) and the pair's best suit.
 void EvaluateDeal(const Deal& deal, ContractTables& tables);
 
 // Reads deal currentDeal of the library, decodes it fully and evaluates both pairs.
-Status MainProc(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal, ContractTables& tables);
+Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t currentDeal, Deal& deal,
+                           ContractTables& tables);
 
 // Which tallies a pair's hand enters: the suit whenever its score is above 0, notrump
 // whenever its score is above 0 and at least the suit's. Notrump is tallied first.

@@ -57,7 +57,7 @@ PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRu
         add({kNotrump, row.declarer, PartnerSeat(row.declarer), row.tricks});
       }
       if (choice.suit) {
-        const int trump = tables.PairContract[pair].denomination;
+        const int trump = tables.pairContract[pair].denomination;
         const DenominationRow& row = tables.Row(pair, trump);
         add({trump, row.declarer, PartnerSeat(row.declarer), row.tricks});
       }

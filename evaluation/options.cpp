@@ -20,13 +20,13 @@ std::optional<OptionSet> OptionSet::FromLetters(std::string_view letters) {
   return options;
 }
 
-OptionNames SetupFilename(const OptionSet& options) {
+OptionNames MakeOptionNames(const OptionSet& options) {
   std::string letters;
   for (int option = 1; option <= 7; ++option)
     if (options[option]) letters += kOptionLetters[option - 1];
   OptionNames names;
-  names.OptionCode = letters.empty() ? "(none)" : "(" + letters + ")";
-  names.ResultKey = names.OptionCode + "Kestro";
+  names.optionCode = letters.empty() ? "(none)" : "(" + letters + ")";
+  names.resultKey = names.optionCode + "Kestro";
   return names;
 }
 
@@ -49,14 +49,14 @@ int DummyPoints(const Deal& deal, int dummy, int trump) {
   return points;
 }
 
-int LengthPts(const Deal& deal, int seat) {
+int LengthPoints(const Deal& deal, int seat) {
   int points = 0;
   for (int suit = 0; suit < kSuits; ++suit) points += kLengthPoints[deal.lengths[seat][suit]];
   return points;
 }
 
-int LengthPointsNT(const Deal& deal, int dummy) { return LengthPts(deal, dummy); }
-int LengthPointsSuit(const Deal& deal, int declarer) { return LengthPts(deal, declarer); }
+int LengthPointsNotrump(const Deal& deal, int dummy) { return LengthPoints(deal, dummy); }
+int LengthPointsSuit(const Deal& deal, int declarer) { return LengthPoints(deal, declarer); }
 
 namespace {
 
@@ -135,32 +135,32 @@ int CombineCorrection(const OptionSet& options, const CorrectionParts& parts) {
   return correction;
 }
 
-int NTcorrectionPts(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts) {
+int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts) {
   parts.part[1] = 0;
-  parts.part[2] = LengthPointsNT(deal, dummy);
+  parts.part[2] = LengthPointsNotrump(deal, dummy);
   FillCommonParts(deal, pair, parts);
   return CombineCorrection(options, parts);
 }
 
-int SuitCorrectionPts(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
-                      CorrectionParts& parts) {
+int SuitCorrection(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
+                   CorrectionParts& parts) {
   parts.part[1] = DummyPoints(deal, dummy, trump);
   parts.part[2] = LengthPointsSuit(deal, declarer);
   FillCommonParts(deal, pair, parts);
   return CombineCorrection(options, parts);
 }
 
-int checkNT(const Deal& deal, int declarer, int dummy) {
+PatternCheck CheckNotrumpPattern(const Deal& deal, int declarer, int dummy) {
   bool passes = true;
   for (int suit = 0; suit < kSuits; ++suit)
     passes &= (deal.lengths[declarer][suit] >= 2) & (deal.lengths[dummy][suit] >= 1);
-  return passes ? 64 : 0;
+  return passes ? kPatternPasses : kPatternFails;
 }
 
-int CheckSuitPattern(const Deal& deal, int declarer, int trump) {
+PatternCheck CheckSuitPattern(const Deal& deal, int declarer, int trump) {
   bool shortSideSuit = false;
   for (int suit = 0; suit < kSuits; ++suit) shortSideSuit |= (suit != trump) & (deal.lengths[declarer][suit] <= 1);
-  return shortSideSuit ? 64 : 0;
+  return shortSideSuit ? kPatternPasses : kPatternFails;
 }
 
 }  // namespace kestro

@@ -34,17 +34,17 @@ struct CorrectionParts {
 };
 
 struct OptionNames {
-  std::string OptionCode;  // "(none)" or "(" + letters + ")"
-  std::string ResultKey;   // OptionCode + "Kestro"
+  std::string optionCode;  // "(none)" or "(" + letters + ")"
+  std::string resultKey;   // optionCode + "Kestro"
 };
-OptionNames SetupFilename(const OptionSet& options);
+OptionNames MakeOptionNames(const OptionSet& options);
 
 // Dummy points: for each side suit of two cards or fewer, 5/3/1 with four or more trumps,
 // 3/2/1 with three; nothing with fewer. Several short suits add up (at most 15).
 int DummyPoints(const Deal& deal, int dummy, int trump);
 // Length minus 4 for every suit of five or more cards.
-int LengthPts(const Deal& deal, int seat);
-int LengthPointsNT(const Deal& deal, int dummy);
+int LengthPoints(const Deal& deal, int seat);
+int LengthPointsNotrump(const Deal& deal, int dummy);
 int LengthPointsSuit(const Deal& deal, int declarer);
 // 1 at the first singleton K, Q or J in either hand of the pair.
 int SingletonHonors(const Deal& deal, int pair);
@@ -59,14 +59,18 @@ int Aceless(const Deal& deal, int pair);
 int CombineCorrection(const OptionSet& options, const CorrectionParts& parts);
 
 // Fill all six parts and return the signed correction under the options.
-int NTcorrectionPts(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts);
-int SuitCorrectionPts(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
-                      CorrectionParts& parts);
+int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts);
+int SuitCorrection(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
+                   CorrectionParts& parts);
 
-// Pattern limit: 64 when the hand passes, else 0. Notrump: the declarer holds two or
-// more cards and the dummy one or more in every suit.
-int checkNT(const Deal& deal, int declarer, int dummy);
+// The answer of a pattern check. A pass is 64 because the cache record keeps it as
+// that bit of its first byte, added to the HCP.
+enum PatternCheck : int32_t { kPatternFails = 0, kPatternPasses = 64 };
+
+// The pattern limit. Notrump: the declarer holds two or more cards and the dummy one
+// or more in every suit.
+PatternCheck CheckNotrumpPattern(const Deal& deal, int declarer, int dummy);
 // Suit contract: the declarer holds at most one card in some side suit.
-int CheckSuitPattern(const Deal& deal, int declarer, int trump);
+PatternCheck CheckSuitPattern(const Deal& deal, int declarer, int trump);
 
 }  // namespace kestro

@@ -28,25 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.tally.Clear();
   int64_t last = 0;
   for (int64_t n = 1;; ++n) {
-    int64_t recordNo = n;
-    const Status status = reader.GetRec25bin(recordNo);
+    int64_t recordNumber = n;
+    const Status status = reader.GetRec25bin(recordNumber);
     if (!status) {
       // Only a cacheLength beyond the real end (a file that shrank since start-up) may
       // fail; a block that reaches past the real end fails as a whole.
       if (cacheLength <= fileLength) fuzz::Fail("a read inside the file failed");
       break;
     }
-    if (recordNo < 0) {
+    if (recordNumber < 0) {
       if (4 * n <= cacheLength) fuzz::Fail("the cache ended before cacheLength");
       break;
     }
-    if (recordNo != n) fuzz::Fail("GetRec25bin changed the record number");
+    if (recordNumber != n) fuzz::Fail("GetRec25bin changed the record number");
     if (n > readable) fuzz::Fail("a record beyond the file or cacheLength was read");
     if (std::memcmp(reader.currentRecord().bytes.data(), file + 4 * (n - 1), 4) != 0)
       fuzz::Fail("GetRec25bin gave the wrong bytes");
     last = n;
     if (CheckCacheRecord(reader.currentRecord()) != nullptr) continue;
-    Kestrocommon(reader.currentRecord(), options, state.tally, state.theory);
+    TallyCacheRecordByOptions(reader.currentRecord(), options, state.tally, state.theory);
   }
   if (cacheLength <= fileLength && last != std::max<int64_t>(0, cacheLength / 4))
     fuzz::Fail("the reader did not give every record");
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.cache.cacheLength = cacheLength;
   state.library.dealCount = 717102;
   state.options = options;
-  state.optionNames = SetupFilename(options);
+  state.optionNames = MakeOptionNames(options);
   state.stopRequested = false;
   fuzz::QuietHooks hooks;
-  Start(state, hooks, 1, 25);
+  ScanDeals(state, hooks, 1, 25);
   return 0;
 }

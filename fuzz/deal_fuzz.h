@@ -95,10 +95,10 @@ inline int FuzzLibraryRecords(const uint8_t* data, size_t size, int recordLength
   state.library.found = true;
   state.cache = CacheStartup{};
   state.options = OptionsFromBits(optionBits);
-  state.optionNames = SetupFilename(state.options);
+  state.optionNames = MakeOptionNames(state.options);
   state.stopRequested = false;
   QuietHooks hooks;
-  Start(state, hooks, 1, static_cast<int64_t>(records));
+  ScanDeals(state, hooks, 1, static_cast<int64_t>(records));
   state.cacheFile.Close();
   return 0;
 }

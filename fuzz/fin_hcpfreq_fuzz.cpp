@@ -1,12 +1,12 @@
 // The HCP frequency file reader: the input is HCPfreq.dat.
 #include "fuzz/scan_fixture.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestro;
   RunState& state = fuzz::FuzzRunState();
   fuzz::WriteInputFile(state.folder / kHcpFrequencyFile, data, size);
-  if (!FinHCPfreq(state.folder, state.hcpFrequency)) fuzz::Fail("FinHCPfreq could not read a file that exists");
+  if (!ReadHcpFrequency(state.folder, state.hcpFrequency)) fuzz::Fail("ReadHcpFrequency could not read a file that exists");
   FormatHcpFrequencyFile(state.hcpFrequency, size % 2);
   return 0;
 }

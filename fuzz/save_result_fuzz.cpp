@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "fuzz/scan_fixture.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestro;
@@ -15,16 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code error;
   std::filesystem::remove(path, error);
   if (size > 1) fuzz::WriteInputFile(path, data + 1, size - 1);
-  const OptionNames names = SetupFilename(fuzz::OptionsFromBits(data[0]));
+  const OptionNames names = MakeOptionNames(fuzz::OptionsFromBits(data[0]));
   SuccessTable success{};
   for (int points = 24; points <= 27; ++points) {
     success.value[0][9][points] = static_cast<float>(points) / 40.0f;
     success.value[1][10][points] = static_cast<float>(points) / 50.0f;
   }
-  if (!SaveResult(state.folder, names.OptionCode, success, data[0] >> 7))
+  if (!SaveResult(state.folder, names.optionCode, success, data[0] >> 7))
     fuzz::Fail("SaveResult failed on a writable folder");
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.find(names.OptionCode) == std::string::npos) fuzz::Fail("the summary does not name the options");
+  if (text.find(names.optionCode) == std::string::npos) fuzz::Fail("the summary does not name the options");
   return 0;
 }

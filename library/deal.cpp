@@ -79,12 +79,12 @@ const char* CheckTrickDigits(const Deal& deal) {
 
 }  // namespace
 
-NameTables InitTables() {
+NameTables MakeNameTables() {
   NameTables tables;
-  tables.SeatNames = {" W ", " N ", " E ", " S ", "W-E", "N-S"};
-  tables.DenominationNames = {"NoTrump", "Spades", "Hearts", "Diamonds", "Clubs"};
-  tables.RankLetters = {"A", "K", "Q", "J", "T"};
-  for (int i = 5; i < 13; ++i) tables.RankLetters[i] = IntToText(14 - i);
+  tables.seatNames = {" W ", " N ", " E ", " S ", "W-E", "N-S"};
+  tables.denominationNames = {"NoTrump", "Spades", "Hearts", "Diamonds", "Clubs"};
+  tables.rankLetters = {"A", "K", "Q", "J", "T"};
+  for (int i = 5; i < 13; ++i) tables.rankLetters[i] = IntToText(14 - i);
   return tables;
 }
 

@@ -73,16 +73,16 @@ struct Deal {
 
 // The name tables that other parts print.
 struct NameTables {
-  std::array<std::string, 6> SeatNames;           // " W ", " N ", " E ", " S ", "W-E", "N-S"
-  std::array<std::string, 5> DenominationNames;   // [DenominationIndex(d)]
-  std::array<std::string, 13> RankLetters;
+  std::array<std::string, 6> seatNames;           // " W ", " N ", " E ", " S ", "W-E", "N-S"
+  std::array<std::string, 5> denominationNames;   // [DenominationIndex(d)]
+  std::array<std::string, 13> rankLetters;
 
   const std::string& Denomination(int denomination) const {
-    return DenominationNames[DenominationIndex(denomination)];
+    return denominationNames[DenominationIndex(denomination)];
   }
 };
 
-NameTables InitTables();
+NameTables MakeNameTables();
 
 // Seat 0 gives 2, 1 gives 3, 3 gives 1, anything else gives 0.
 int PartnerSeat(int seat);

@@ -17,7 +17,7 @@
 #include "library/library_identity.h"
 #include "library/pbn_form.h"
 #include "library/record_writer.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

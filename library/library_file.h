@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/deal.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

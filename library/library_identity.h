@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

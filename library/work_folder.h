@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

@@ -124,40 +124,40 @@ void CacheReader::Close() {
   fd_ = -1;
 }
 
-Status CacheReader::ReadAt(int64_t offset, void* destination, size_t bytes, int64_t recordNo) {
+Status CacheReader::ReadAt(int64_t offset, void* destination, size_t bytes, int64_t recordNumber) {
   size_t done = 0;
   auto* out = static_cast<uint8_t*>(destination);
   while (done < bytes) {
     const ssize_t got = ::pread(fd_, out + done, bytes - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
-      return Status::Error("Cannot read record " + std::to_string(recordNo) + " of the evaluation cache " +
+      return Status::Error("Cannot read record " + std::to_string(recordNumber) + " of the evaluation cache " +
                            path_.string() + ": " + std::strerror(errno));
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
   if (done < bytes)
     return Status::Error("The evaluation cache " + path_.string() + " ends before record " +
-                         std::to_string(recordNo) + ": it has changed since the program started");
+                         std::to_string(recordNumber) + ": it has changed since the program started");
   return Status::Ok();
 }
 
-Status CacheReader::GetRec25bin(int64_t& recordNo) {
-  if (recordNo == 1) blockPos_ = 0;
-  if (4 * recordNo > cacheLength_) {
-    recordNo = -1;
+Status CacheReader::GetRec25bin(int64_t& recordNumber) {
+  if (recordNumber == 1) blockPos_ = 0;
+  if (4 * recordNumber > cacheLength_) {
+    recordNumber = -1;
     return Status::Ok();
   }
   if (fd_ < 0) return Status::Error("The evaluation cache " + path_.string() + " is not open");
-  if (4 * recordNo < cacheLength_ - 1100) {
+  if (4 * recordNumber < cacheLength_ - 1100) {
     lastReadFromBlock_ = true;
     if (blockPos_ == 0) {
-      // Block (recordNo / 1000) + 1 in whole 4,000-byte blocks; read in order from
-      // record 1 this is the block that starts at recordNo. Only whole records that
+      // Block (recordNumber / 1000) + 1 in whole 4,000-byte blocks; read in order from
+      // record 1 this is the block that starts at recordNumber. Only whole records that
       // lie before the end of the file are read.
-      const int64_t offset = (recordNo / kBlockRecords) * kBlockRecords * 4;
+      const int64_t offset = (recordNumber / kBlockRecords) * kBlockRecords * 4;
       const int64_t available = std::min<int64_t>(kBlockRecords * 4, (cacheLength_ - offset) / 4 * 4);
-      Status status = ReadAt(offset, cacheBlock_.data(), static_cast<size_t>(available), recordNo);
+      Status status = ReadAt(offset, cacheBlock_.data(), static_cast<size_t>(available), recordNumber);
       if (!status) return status;
     }
     ++blockPos_;
@@ -166,7 +166,7 @@ Status CacheReader::GetRec25bin(int64_t& recordNo) {
     return Status::Ok();
   }
   lastReadFromBlock_ = false;
-  return ReadAt((recordNo - 1) * 4, currentRecord_.bytes.data(), 4, recordNo);
+  return ReadAt((recordNumber - 1) * 4, currentRecord_.bytes.data(), 4, recordNumber);
 }
 
 ReplayTables MakeReplayTables(const OptionSet& options) {
@@ -182,12 +182,12 @@ ReplayTables MakeReplayTables(const OptionSet& options) {
   return tables;
 }
 
-int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
-                 const HcpDistribution& theory) {
+int TallyCacheRecordByOptions(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
+                              const HcpDistribution& theory) {
   const CacheHand hand = DecodeCacheRecord(record);
   const int correction = CombineCorrection(options, hand.parts);
   if (options[kLimitPatternOption] && !hand.patternPassed) return -1;
-  return UpdateWithProbability(tally, theory, correction, hand.kind, hand.tricks, hand.hcp);
+  return EnterWeightedHand(tally, theory, correction, hand.kind, hand.tricks, hand.hcp);
 }
 
 }  // namespace kestro

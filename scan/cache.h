@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "evaluation/options.h"
-#include "library/status.h"
-#include "scan/tally.h"
+#include "files/status.h"
+#include "tally/tally.h"
 
 namespace kestro {
 
@@ -23,7 +23,7 @@ struct CacheRecord {
   std::array<uint8_t, 4> bytes{};
 };
 
-// pattern is the test's value, 64 or 0.
+// pattern is the test's value, kPatternPasses or kPatternFails.
 CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
 // The same four bytes as one little-endian word (byte 0 lowest), as the writer takes them.
 uint32_t MakeCacheWord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
@@ -97,9 +97,9 @@ class CacheReader {
   Status Open(const std::filesystem::path& path, int64_t cacheLength);
   void Close();
 
-  // Loads record recordNo into currentRecord, or sets recordNo to -1 when the cache
-  // holds no such record. A failed read is reported and leaves recordNo as it was.
-  Status GetRec25bin(int64_t& recordNo);
+  // Loads record recordNumber into currentRecord, or sets recordNumber to -1 when the cache
+  // holds no such record. A failed read is reported and leaves recordNumber as it was.
+  Status GetRec25bin(int64_t& recordNumber);
 
   const CacheRecord& currentRecord() const { return currentRecord_; }
   // How the last record was read, for tests of the block boundary.
@@ -108,7 +108,7 @@ class CacheReader {
  private:
   static constexpr int kBlockRecords = 1000;
 
-  Status ReadAt(int64_t offset, void* destination, size_t bytes, int64_t recordNo);
+  Status ReadAt(int64_t offset, void* destination, size_t bytes, int64_t recordNumber);
 
   int fd_ = -1;
   int64_t cacheLength_ = 0;
@@ -122,8 +122,8 @@ class CacheReader {
 // Tallies a cache record under the options: the correction of the parts whose options
 // are on, nothing when option 7 is on and the pattern test failed. Returns the points
 // column entered, or -1 when the hand was not tallied.
-int Kestrocommon(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
-                 const HcpDistribution& theory);
+int TallyCacheRecordByOptions(const CacheRecord& record, const OptionSet& options, TrickTally& tally,
+                              const HcpDistribution& theory);
 // The corrections of every possible byte 2 and byte 3 under one option set, so a
 // replay adds two looked-up numbers instead of weighing six parts for every record.
 struct ReplayTables {
@@ -133,14 +133,14 @@ struct ReplayTables {
 };
 ReplayTables MakeReplayTables(const OptionSet& options);
 
-// Kestrocommon through the tables; the same result for every record.
+// TallyCacheRecordByOptions through the tables; the same result for every record.
 inline int TallyCacheRecord(const CacheRecord& record, const ReplayTables& tables, TrickTally& tally,
                             const HcpWeights& weights) {
   const auto& b = record.bytes;
   if (tables.limitPattern && !(b[0] & 0x40)) return -1;
   const int correction = tables.byte2[b[2]] + tables.byte3[b[3]];
-  return UpdateWithProbability(tally, weights, correction, (b[0] & 0x80) ? kNotrumpContract : kSuitContract, b[1],
-                               b[0] & 0x3F);
+  return EnterWeightedHand(tally, weights, correction, (b[0] & 0x80) ? kNotrumpContract : kSuitContract, b[1],
+                           b[0] & 0x3F);
 }
 
 

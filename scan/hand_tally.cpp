@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "stats/atomic_file.h"
-#include "stats/result_files.h"
+#include "files/atomic_file.h"
+#include "tally/result_files.h"
 
 namespace kestro {
 
@@ -11,38 +11,38 @@ std::string FailLine(const NameTables& names, int64_t dealNumber, int declarer, 
                      int correction, const CorrectionParts& parts) {
   std::string number = IntToText(dealNumber);
   if (number.size() < 7) number.append(7 - number.size(), ' ');
-  std::string line = "#" + number + names.SeatNames[declarer] + NumberText(tricks) + " tricks " + "in " +
+  std::string line = "#" + number + names.seatNames[declarer] + NumberText(tricks) + " tricks " + "in " +
                      names.Denomination(trump) + " HCP =" + NumberText(hcp) + "==>" + NumberText(hcp + correction) +
                      "(";
   for (int part = 1; part <= 6; ++part) line += NumberText(parts.part[part]);
   return line + ")\r\n";
 }
 
-void ProcNT(RunState& state, int pair, int hcp) {
+void TallyNotrumpHand(RunState& state, int pair, int hcp) {
   const DenominationRow& row = state.contracts.Row(pair, kNotrump);
   const int declarer = row.declarer;
   const int dummy = PartnerSeat(declarer);
-  const int pattern = checkNT(state.deal, declarer, dummy);
-  const int correction = NTcorrectionPts(state.deal, state.options, pair, dummy, state.parts);
-  if (!state.options[kLimitPatternOption] || pattern == 64) {
-    const int column = UpdateWithProbability(state.tally, state.weights, correction, kNotrumpContract, row.tricks, hcp);
+  const PatternCheck pattern = CheckNotrumpPattern(state.deal, declarer, dummy);
+  const int correction = NotrumpCorrection(state.deal, state.options, pair, dummy, state.parts);
+  if (!state.options[kLimitPatternOption] || pattern == kPatternPasses) {
+    const int column = EnterWeightedHand(state.tally, state.weights, correction, kNotrumpContract, row.tricks, hcp);
     state.marks.Mark(kNotrumpContract, row.tricks, column);
   }
   state.cacheFile.Append(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, state.parts));
 }
 
-void ProcSuit(RunState& state, int pair, int hcp) {
-  const int trump = state.contracts.PairContract[pair].denomination;
+void TallySuitHand(RunState& state, int pair, int hcp) {
+  const int trump = state.contracts.pairContract[pair].denomination;
   const DenominationRow& row = state.contracts.Row(pair, trump);
   const int declarer = row.declarer;
   const int dummy = PartnerSeat(declarer);
-  const int pattern = CheckSuitPattern(state.deal, declarer, trump);
-  const int correction = SuitCorrectionPts(state.deal, state.options, pair, declarer, dummy, trump, state.parts);
-  if (!state.options[kLimitPatternOption] || pattern == 64) {
-    const int column = UpdateWithProbability(state.tally, state.weights, correction, kSuitContract, row.tricks, hcp);
+  const PatternCheck pattern = CheckSuitPattern(state.deal, declarer, trump);
+  const int correction = SuitCorrection(state.deal, state.options, pair, declarer, dummy, trump, state.parts);
+  if (!state.options[kLimitPatternOption] || pattern == kPatternPasses) {
+    const int column = EnterWeightedHand(state.tally, state.weights, correction, kSuitContract, row.tricks, hcp);
     state.marks.Mark(kSuitContract, row.tricks, column);
     // The diagnostic file is only appended to when the user has created it.
-    if (hcp + correction == 25 && row.tricks < 10 && state.currentDeal <= 20000) {
+    if (hcp + correction == kFailLogPoints && row.tricks < kFailLogTricks && state.currentDeal <= kFailLogDeals) {
       const std::filesystem::path log = state.folder / kFailLogFile;
       std::error_code error;
       if (std::filesystem::is_regular_file(log, error))

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "scan/cache.h"
-#include "stats/atomic_file.h"
-#include "stats/result_files.h"
+#include "files/atomic_file.h"
+#include "tally/result_files.h"
 
 namespace kestro {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "library/library_identity.h"
-#include "library/status.h"
-#include "scan/tally.h"
+#include "files/status.h"
+#include "tally/tally.h"
 
 namespace kestro {
 

@@ -15,7 +15,7 @@
 #include "library/library_choice.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
-#include "scan/tally.h"
+#include "tally/tally.h"
 #include "stats/theory.h"
 
 namespace kestro {
@@ -37,7 +37,7 @@ struct ScanNotes {
 
 struct RunState {
   std::filesystem::path folder;  // the program folder; every file name is relative to it
-  NameTables names = InitTables();
+  NameTables names = MakeNameTables();
   HcpDistribution theory = TheoreticalHcpDistribution();
   HcpWeights weights{theory};  // refreshed from theory when a scan starts
   LibraryChoice library;
@@ -51,7 +51,7 @@ struct RunState {
   int languageIndex = 0;
 
   OptionSet options;
-  OptionNames optionNames = SetupFilename(OptionSet{});
+  OptionNames optionNames = MakeOptionNames(OptionSet{});
 
   TrickTally tally{};
   HcpFrequency hcpFrequency{};

@@ -6,11 +6,16 @@
 #include "library/deal_source.h"
 #include "library/library_identity.h"
 #include "scan/hand_tally.h"
-#include "stats/atomic_file.h"
-#include "stats/result_files.h"
+#include "files/atomic_file.h"
+#include "tally/result_files.h"
 
 namespace kestro {
 namespace {
+
+// How often a scan hands control to the interface: a library deal costs far more than
+// a cache record, so the library checks in more often for the same pace.
+constexpr int64_t kLibraryCheckpointDeals = 10;
+constexpr int64_t kCacheCheckpointRecords = 40;
 
 // Tells the window about every table cell marked since the last checkpoint.
 void FlushTableMarks(RunState& state, ScanHooks& hooks) {
@@ -19,8 +24,8 @@ void FlushTableMarks(RunState& state, ScanHooks& hooks) {
   while (bits != 0) {
     const int bit = __builtin_ctzll(bits);
     bits &= bits - 1;
-    const int row = bit / 12 + 1;
-    const int points = bit % 12 + 20;
+    const int row = bit / TableMarks::kColumns + 1;
+    const int points = bit % TableMarks::kColumns + TableMarks::kFirstPoints;
     static constexpr int kKind[6] = {0, kNotrumpContract, kNotrumpContract, kSuitContract, kSuitContract, kSuitContract};
     static constexpr int kTricks[6] = {0, 8, 9, 9, 10, 11};
     hooks.UpdateTable(kKind[row], kTricks[row], points);
@@ -73,7 +78,7 @@ Status SetOtherLibrarysResultsAside(RunState& state, const LibraryIdentity& pres
   return status;
 }
 
-// The next deal of the --library files, decoded and evaluated as MainProc does.
+// The next deal of the --library files, decoded and evaluated as ReadAndEvaluateDeal does.
 Status NextFileDeal(DealSource& files, RunState& state) {
   Status status = Status::Ok();
   if (!files.NextDeal(state.deal, status)) {
@@ -118,20 +123,20 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   // The files are read in order: the deals before the first are passed over.
   for (Deal skipped; fromFiles && status && files.dealsRead() < first - 1;) files.NextDeal(skipped, status);
   for (state.currentDeal = first; status && state.currentDeal <= last; ++state.currentDeal) {
-    if (state.currentDeal % 10 == 0) {
+    if (state.currentDeal % kLibraryCheckpointDeals == 0) {
       hooks.ShowDealNumber(IntToText(state.currentDeal));
       if (!Checkpoint(state, hooks)) break;
     }
     status = fromFiles ? NextFileDeal(files, state)
-                       : MainProc(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
+                       : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
     if (!status) break;
     for (int pair = 0; pair < 2; ++pair) {
       state.parts.Clear();
       const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
       if (pair == 0) ++state.hcpFrequency[hcp];
       const TallyChoice choice = ChooseTallies(state.contracts, pair);
-      if (choice.notrump) ProcNT(state, pair, hcp);
-      if (choice.suit) ProcSuit(state, pair, hcp);
+      if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
+      if (choice.suit) TallySuitHand(state, pair, hcp);
     }
   }
   library.Close();
@@ -176,27 +181,27 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
   const bool described = state.origin && state.origin->Describes(state.cache.cacheLength);
   if (described) state.notes.coveredDeals = state.origin->coveredDeals;
   const ReplayTables replay = MakeReplayTables(state.options);
-  int64_t cacheRecordNo = 0;
+  int64_t cacheRecordNumber = 0;
   while (true) {
     state.parts.Clear();
-    ++cacheRecordNo;
-    if (cacheRecordNo % 40 == 0) {
+    ++cacheRecordNumber;
+    if (cacheRecordNumber % kCacheCheckpointRecords == 0) {
       FlushTableMarks(state, hooks);
       hooks.ProcessEvents();
-      const double estimate = static_cast<double>(cacheRecordNo) / static_cast<double>(std::max<int64_t>(records, 1)) *
+      const double estimate = static_cast<double>(cacheRecordNumber) / static_cast<double>(std::max<int64_t>(records, 1)) *
                                   static_cast<double>(state.library.dealCount) + 0.5;
       hooks.ShowDealNumber(IntToText(static_cast<long long>(std::floor(estimate))));
       if (state.stopRequested) break;
       if (hooks.TableClosed()) hooks.EnableReShowTable();
     }
-    status = reader.GetRec25bin(cacheRecordNo);
+    status = reader.GetRec25bin(cacheRecordNumber);
     if (!status) break;
-    if (cacheRecordNo < 0) {
+    if (cacheRecordNumber < 0) {
       hooks.ShowDealNumber(IntToText(last));
       break;
     }
     if (const char* reason = CheckCacheRecord(reader.currentRecord())) {
-      status = Status::Error("Record " + std::to_string(cacheRecordNo) + " of the evaluation cache " +
+      status = Status::Error("Record " + std::to_string(cacheRecordNumber) + " of the evaluation cache " +
                              (state.folder / kCacheFileName).string() + " is malformed: " + reason);
       break;
     }
@@ -251,7 +256,7 @@ ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealB
     state.stopRequested = false;
     state.startCaption = kWorkingCaption;
     hooks.SetStartCaption(state.startCaption);
-    return Start(state, hooks, 1, *last);
+    return ScanDeals(state, hooks, 1, *last);
   }
   if (caption == kWorkingCaption) {
     state.stopRequested = true;
@@ -266,7 +271,7 @@ ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealB
   return ScanOutcome::kNoScan;
 }
 
-ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
+ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
   state.notes = {};
   // A library of no deals is said so whatever the deal box asks, also at the 0 that
   // start-up put there for it.
@@ -301,8 +306,8 @@ ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last
       status = Status::Error("A count of the tally has reached " + IntToText(static_cast<long long>(kExactCountLimit)) +
                              ", beyond which it cannot be held exactly; no result file was written");
     if (status)
-      status = Fout(state.folder, state.optionNames.ResultKey, state.library.dealCount, state.tally,
-                    state.hcpFrequency, state.languageIndex);
+      status = WriteScanResults(state.folder, state.optionNames.resultKey, state.library.dealCount, state.tally,
+                                state.hcpFrequency, state.languageIndex);
     if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
       std::error_code error;
       state.notes.frequencyNotWritten = !std::filesystem::exists(state.folder / kHcpFrequencyFile, error);

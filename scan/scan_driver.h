@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/status.h"
+#include "files/status.h"
 #include "scan/run_state.h"
 
 namespace kestro {
@@ -80,7 +80,7 @@ std::optional<int64_t> ParseDealBox(std::string_view text);
 ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealBoxText);
 
 // Runs one scan of deals first..last (the cache scan replays every record instead).
-ScanOutcome Start(RunState& state, ScanHooks& hooks, int64_t first, int64_t last);
+ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t last);
 
 // What the start-up steps on files did that the user must hear of.
 struct StartupNotes {

@@ -34,7 +34,7 @@ HcpDistribution TheoreticalHcpDistribution() {
   return table;
 }
 
-void GetSuccessProb(const TrickTally& tally, SuccessTable& table) {
+void ComputeSuccessTable(const TrickTally& tally, SuccessTable& table) {
   for (int kind = kNotrumpContract; kind <= kSuitContract; ++kind)
     for (int points = 0; points < kPointColumns; ++points) {
       int64_t total = 0;

@@ -2,7 +2,8 @@
 // ways of dealing it 26 cards, and success probabilities computed from the tallies.
 #pragma once
 
-#include "scan/tally.h"
+#include "tally/success_table.h"
+#include "tally/tally.h"
 
 namespace kestro {
 
@@ -11,14 +12,6 @@ double Binomial(int n, int k);
 
 HcpDistribution TheoreticalHcpDistribution();
 
-// [kind + 1][threshold][points]: the fraction of hands in the column that took at
-// least threshold tricks. Columns without hands keep their earlier values.
-struct SuccessTable {
-  float value[2][kTrickRows][kPointColumns]{};
-
-  float At(int kind, int threshold, int points) const { return value[kind + 1][threshold][points]; }
-};
-
-void GetSuccessProb(const TrickTally& tally, SuccessTable& table);
+void ComputeSuccessTable(const TrickTally& tally, SuccessTable& table);
 
 }  // namespace kestro

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 #include "ui/program_settings.h"
 
 namespace kestro::ui {

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <filesystem>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "ui/graph_window.h"
 #include "ui/hcp_graph.h"
 #include "ui/window_services.h"
@@ -61,25 +61,25 @@ void GraphWindows::ReportMissingFile(const QString& file, const std::string& det
 
 void GraphWindows::OpenProbabilityGraph() {
   const bool anyPointOption = run_.options.AnyPointOption();
-  const QString optionCode = QString::fromStdString(run_.optionNames.OptionCode);
+  const QString optionCode = QString::fromStdString(run_.optionNames.optionCode);
   const QString caption = QStringLiteral("Graph") + optionCode;
   // The open one comes forward, and a new one is drawn over it all the same.
   if (QWidget* open = FindWindowByCaption(caption)) BringToFront(open);
   ui_.CommentTopic = 2;
 
-  const std::string& key = run_.optionNames.ResultKey;
+  const std::string& key = run_.optionNames.resultKey;
   const QString file = QStringLiteral("DataFiles/%1.dat").arg(QString::fromStdString(key));
   std::error_code error;
   if (!std::filesystem::is_regular_file(TallyFilePath(run_.folder, key), error)) {
     ReportMissingFile(file, {});
     return;
   }
-  if (const Status read = Fin(run_.folder, key, run_.tally); !read) {
+  if (const Status read = ReadTallyFile(run_.folder, key, run_.tally); !read) {
     ReportMissingFile(file, read.message());
     return;
   }
-  GetSuccessProb(run_.tally, run_.success);
-  if (const Status saved = SaveResult(run_.folder, run_.optionNames.OptionCode, run_.success, ui_.LanguageIndex);
+  ComputeSuccessTable(run_.tally, run_.success);
+  if (const Status saved = SaveResult(run_.folder, run_.optionNames.optionCode, run_.success, ui_.LanguageIndex);
       !saved) {
     const int language = ui_.LanguageIndex == 1 ? 1 : 0;
     ShowMessage(QString::fromUtf8(kSummaryFailed[language]).arg(QString::fromStdString(saved.message())));
@@ -114,7 +114,7 @@ void GraphWindows::OpenHcpFrequencyGraph() {
     ReportMissingFile(file, {});
     return;
   }
-  if (const Status read = FinHCPfreq(run_.folder, run_.hcpFrequency); !read) {
+  if (const Status read = ReadHcpFrequency(run_.folder, run_.hcpFrequency); !read) {
     ReportMissingFile(file, read.message());
     return;
   }

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QString>
 
-#include "scan/tally.h"
+#include "tally/tally.h"
 #include "ui/graph_canvas.h"
 
 namespace kestro::ui {

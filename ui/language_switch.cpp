@@ -71,7 +71,7 @@ void ApplyLanguage(MainWindow& window) {
   run.languageIndex = language;
   run.startCaption = StartText(language);
   window.cmdGrph()->setText((language == 0 ? QStringLiteral("View Graph for ") : QStringLiteral("グラフを見る ")) +
-                            QString::fromStdString(run.optionNames.OptionCode));
+                            QString::fromStdString(run.optionNames.optionCode));
   SetFamily(window.cmdGrph(), family);
   if (window.menu() != nullptr) window.menu()->Retranslate();
   UseQtLanguage(language);

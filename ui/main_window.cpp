@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "ui/comments.h"
 #include "ui/control_style.h"
 #include "ui/graphs.h"
@@ -215,12 +215,12 @@ void MainWindow::ToggleLanguage() { kestro::ui::ToggleLanguage(*this); }
 void MainWindow::EnableDisableButtons() {
   graphs_->CloseHcpFrequencyGraph();
   for (int i = 1; i <= 7; ++i) run_->options.on[i] = opt_[i]->isChecked();
-  run_->optionNames = SetupFilename(run_->options);
-  const QString optionCode = FromUtf8(run_->optionNames.OptionCode);
+  run_->optionNames = MakeOptionNames(run_->options);
+  const QString optionCode = FromUtf8(run_->optionNames.optionCode);
   const bool english = ui_.LanguageIndex == 0;
   const QString family = english ? QStringLiteral("Arial") : ui_.UiFonts[1];
   std::error_code error;
-  if (std::filesystem::exists(TallyFilePath(run_->folder, run_->optionNames.ResultKey), error)) {
+  if (std::filesystem::exists(TallyFilePath(run_->folder, run_->optionNames.resultKey), error)) {
     for (QPushButton* button : {cmdGrph_, cmdTable_}) {
       button->setEnabled(true);
       SetBold(button, true);
@@ -236,7 +236,7 @@ void MainWindow::EnableDisableButtons() {
     cmdTable_->setEnabled(false);
   }
   if (std::filesystem::exists(run_->folder / kHcpFrequencyFile, error)) {
-    const Status status = FinHCPfreq(run_->folder, run_->hcpFrequency);
+    const Status status = ReadHcpFrequency(run_->folder, run_->hcpFrequency);
     if (!status) ShowMessage(FromUtf8(status.message()));
     cmdGraphHCP_->setEnabled(true);
   } else {
@@ -260,7 +260,7 @@ void MainWindow::ShowTable() {
         return;
       }
       TrickTally tally = run_->tally;
-      const Status status = Fin(run_->folder, run_->optionNames.ResultKey, tally);
+      const Status status = ReadTallyFile(run_->folder, run_->optionNames.resultKey, tally);
       if (!status) {
         ShowMessage(FromUtf8(status.message()));
         EnableDisableButtons();

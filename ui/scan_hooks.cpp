@@ -47,7 +47,7 @@ void MainScanHooks::DisableButtons() {
 }
 
 QString MainScanHooks::TableCaption() const {
-  return QStringLiteral("Table") + FromUtf8(window_.run().optionNames.ResultKey);
+  return QStringLiteral("Table") + FromUtf8(window_.run().optionNames.resultKey);
 }
 
 void MainScanHooks::LoadTab() {

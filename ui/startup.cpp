@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "ui/language_choice.h"
 #include "ui/language_switch.h"
 #include "ui/library_menu.h"
@@ -45,7 +45,7 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   window.LoadCaptions();
   const Status dataFolder = CreateDataFolder(run.folder);
   ApplyBackground(window);
-  run.names = InitTables();
+  run.names = MakeNameTables();
   // A Japanese system: the font the Japanese layouts were drawn for, or a Japanese locale
   // (a Japanese user of IPA fonts has no font of that name).
   if (options.fontInstalled(QStringLiteral("ＭＳ ゴシック")) || LocaleIsJapanese(options.environment))
@@ -70,8 +70,8 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   window.printer().Clear();
   window.update();
   window.EnableDisableButtons();
-  MoveTxtFiles(run.folder);
-  RenameTxtFiles(run.folder);
+  MoveOldTallyFiles(run.folder);
+  RenameOldTallyFiles(run.folder);
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
   if (!dataFolder) startupLines << FromUtf8(dataFolder.message());

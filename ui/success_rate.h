@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 namespace kestro::ui {
 
@@ -15,7 +15,7 @@ struct RateWithInterval {
   double rate = 0, low = 0, high = 0;  // 0..1; the 95% interval
 };
 
-// Hands of the column counted as whole hands (HandCount), as the success table counts them.
+// Hands of the column counted as whole hands (handCount), as the success table counts them.
 RateWithInterval SuccessAt(const TrickTally& tally, int kind, int target, int points);
 
 // "52.3% (95%: 50.3–54.3%) of 2,360 hands", in the language given.

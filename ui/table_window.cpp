@@ -17,7 +17,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "scan/tally.h"
+#include "tally/tally.h"
 #include "ui/picture_export.h"
 #include "ui/success_rate.h"
 #include "ui/twips.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <array>
 
-#include "scan/tally.h"
+#include "tally/tally.h"
 #include "ui/export.h"
 #include "ui/ui_state.h"
 

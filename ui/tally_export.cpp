@@ -38,7 +38,7 @@ std::optional<QByteArray> CurrentTallyCsv(const RunState& run, QString* error) {
 QString ExportCurrentTally(QWidget* parent, RunState& run, UiState& ui) {
   const int language = ui.LanguageIndex == 1 ? 1 : 0;
   SaveRequest request{QString::fromUtf8(kTitle[language]),
-                      QString::fromStdString(run.optionNames.ResultKey) + QStringLiteral(".csv"),
+                      QString::fromStdString(run.optionNames.resultKey) + QStringLiteral(".csv"),
                       {ExportText(language).csvFilter, ExportText(language).csvBomFilter}};
   return SaveWithQuestion(parent, ui.exportDialogs, language, request, [&run](const QString&, int filter, QString* error) {
     std::optional<QByteArray> csv = CurrentTallyCsv(run, error);

@@ -56,7 +56,7 @@ TEST(CacheRecord, RecordsThatWouldIndexOutsideTheTalliesAreRefused) {
   EXPECT_NE(CheckCacheRecord(CacheRecord{Bytes(20, 255, 0, 0)}), nullptr);
 }
 
-TEST(Kestrocommon, ReplaysTheRecordUnderTheCurrentOptions) {
+TEST(TallyCacheRecordByOptions, ReplaysTheRecordUnderTheCurrentOptions) {
   const HcpDistribution t = TheoreticalHcpDistribution();
   const CacheRecord suit{Bytes(23, 10, 50, 65)};  // dummy 3, length 2, singleton 1, aceless 1, pattern failed
   TrickTally tally;
@@ -68,7 +68,7 @@ TEST(Kestrocommon, ReplaysTheRecordUnderTheCurrentOptions) {
                 {"C", 22},    {"A", 23}, {"SC", 21}};
   for (const auto& c : kCases) {
     tally.Clear();
-    EXPECT_EQ(Kestrocommon(suit, Options(c.options), tally, t), c.column) << c.options;
+    EXPECT_EQ(TallyCacheRecordByOptions(suit, Options(c.options), tally, t), c.column) << c.options;
     if (c.column < 0) continue;
     const float weight = c.column == 23 ? 1.0f : static_cast<float>(static_cast<double>(t[c.column]) / t[23]);
     EXPECT_EQ(tally.Weighted(kSuitContract, 10, c.column), weight) << c.options;
@@ -77,8 +77,8 @@ TEST(Kestrocommon, ReplaysTheRecordUnderTheCurrentOptions) {
   // Notrump records never carry dummy points, so option D changes nothing for them.
   const CacheRecord notrump = MakeCacheRecord(kNotrumpContract, 64, 25, 9, Parts(0, 1, 0, 0, 0, 0));
   tally.Clear();
-  EXPECT_EQ(Kestrocommon(notrump, Options("D"), tally, t), 25);
-  EXPECT_EQ(Kestrocommon(notrump, Options("DLU"), tally, t), 26);
+  EXPECT_EQ(TallyCacheRecordByOptions(notrump, Options("D"), tally, t), 25);
+  EXPECT_EQ(TallyCacheRecordByOptions(notrump, Options("DLU"), tally, t), 26);
   EXPECT_EQ(tally.Hands(kNotrumpContract, 9, 25), 1);
 }
 
@@ -137,11 +137,11 @@ ReadAll ReadEveryRecord(const std::filesystem::path& path, int64_t cacheLength) 
   EXPECT_TRUE(reader.Open(path, cacheLength));
   ReadAll result;
   for (int64_t n = 1;; ++n) {
-    int64_t recordNo = n;
-    const Status status = reader.GetRec25bin(recordNo);
+    int64_t recordNumber = n;
+    const Status status = reader.GetRec25bin(recordNumber);
     EXPECT_TRUE(status) << status.message();
     if (!status) break;
-    if (recordNo < 0) {
+    if (recordNumber < 0) {
       result.endedAt = n;
       break;
     }
@@ -189,15 +189,15 @@ TEST(CacheReader, ACacheThatChangedSinceStartUpIsReportedNotReadPastItsEnd) {
   const auto path = WriteNumberedCache(scratch.path(), 5'000, 0);
   CacheReader reader;
   ASSERT_TRUE(reader.Open(path, 5'000 * 4));
-  int64_t recordNo = 1;
-  ASSERT_TRUE(reader.GetRec25bin(recordNo));
+  int64_t recordNumber = 1;
+  ASSERT_TRUE(reader.GetRec25bin(recordNumber));
   // The file shrinks to 2,500 records while the scan runs.
   std::filesystem::resize_file(path, 2'500 * 4);
   Status status = Status::Ok();
   int64_t n = 2;
   for (; n <= 5'000 && status; ++n) {
-    recordNo = n;
-    status = reader.GetRec25bin(recordNo);
+    recordNumber = n;
+    status = reader.GetRec25bin(recordNumber);
   }
   ASSERT_FALSE(status);
   EXPECT_NE(status.message().find("Kestro.bin"), std::string::npos) << status.message();

@@ -42,7 +42,7 @@ TEST(ContractRule, FitTakesTheMajorWhereTheBestDoubleDummyContractIsAMinor) {
   // 12 tricks in diamonds (620) and 8 in spades (60).
   const Evaluated e = Evaluate({"AK32.J2.KQJ32.32", "T98.T98.T98.T987", "QJ54.AK4.A654.Q4", "76.Q7653.7.AKJ65"},
                                EastWestDigits(9, 8, 7, 12, 7));
-  ASSERT_EQ(e.tables.PairContract[0].denomination, 2);  // diamonds, by score
+  ASSERT_EQ(e.tables.pairContract[0].denomination, 2);  // diamonds, by score
   // Longest fit: diamonds 5+4 = 9 beats spades 4+4 = 8.
   EXPECT_EQ(LongestFitSuit(e.deal, 0), 2);
 

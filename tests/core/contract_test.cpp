@@ -72,7 +72,7 @@ TEST(TallyRule, NotrumpFirstSuitWheneverItScores) {
   for (const Case& c : cases) {
     ContractTables tables{};
     tables.Row(0, kNotrump).score = c.notrumpScore;
-    tables.PairContract[0].score = c.suitScore;
+    tables.pairContract[0].score = c.suitScore;
     const TallyChoice choice = ChooseTallies(tables, 0);
     EXPECT_EQ(choice.notrump, c.notrump) << c.notrumpScore << " " << c.suitScore;
     EXPECT_EQ(choice.suit, c.suit) << c.notrumpScore << " " << c.suitScore;
@@ -137,11 +137,11 @@ TEST(EvaluateDeal, PicksTheBestSuitAndFallsBackToTricks) {
   Deal deal = Evaluated({"AKJ32.J32.Q32.32", "T98.T98.T98.T987", "Q765.AK4.K54.Q64", "4.Q765.AJ76.AKJ5"},
                         EastWestDigits(9, 10, 8, 7, 7), tables);
   EXPECT_EQ(tables.Row(0, kNotrump).score, 100);
-  EXPECT_EQ(tables.PairContract[0].denomination, 0);
-  EXPECT_EQ(tables.PairContract[0].score, 120);
-  EXPECT_EQ(tables.PairContract[0].tricks, 10);
-  EXPECT_EQ(tables.PairContract[0].pairLength, 9);
-  EXPECT_EQ(tables.PairContract[0].declarer, kWest);
+  EXPECT_EQ(tables.pairContract[0].denomination, 0);
+  EXPECT_EQ(tables.pairContract[0].score, 120);
+  EXPECT_EQ(tables.pairContract[0].tricks, 10);
+  EXPECT_EQ(tables.pairContract[0].pairLength, 9);
+  EXPECT_EQ(tables.pairContract[0].declarer, kWest);
   EXPECT_EQ(tables.Row(0, kNotrump).pairLength, 0);
   const TallyChoice choice = ChooseTallies(tables, 0);
   EXPECT_FALSE(choice.notrump);
@@ -150,20 +150,20 @@ TEST(EvaluateDeal, PicksTheBestSuitAndFallsBackToTricks) {
   // Nothing above six tricks: no tally, the suit with most tricks is kept.
   deal = Evaluated({"AKJ32.J32.Q32.32", "T98.T98.T98.T987", "Q765.AK4.K54.Q64", "4.Q765.AJ76.AKJ5"},
                    EastWestDigits(6, 4, 6, 5, 3), tables);
-  EXPECT_EQ(tables.PairContract[0].denomination, 1);
-  EXPECT_EQ(tables.PairContract[0].score, 0);
+  EXPECT_EQ(tables.pairContract[0].denomination, 1);
+  EXPECT_EQ(tables.pairContract[0].score, 0);
   EXPECT_FALSE(ChooseTallies(tables, 0).notrump);
   EXPECT_FALSE(ChooseTallies(tables, 0).suit);
   // North-South took the rest: 7 tricks in everything from the '6' digits.
   EXPECT_EQ(tables.Row(1, kNotrump).tricks, 6);
 }
 
-TEST(MainProc, EvaluatesARealDeal) {
+TEST(ReadAndEvaluateDeal, EvaluatesARealDeal) {
   RecordFile library;
   ASSERT_TRUE(library.Open(KESTRO_TEST_DATA "/first40.bin", kBinaryRecordLength).ok());
   Deal deal;
   ContractTables tables{};
-  ASSERT_TRUE(MainProc(library, kBinaryLibrary, 1, deal, tables).ok());
+  ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, 1, deal, tables).ok());
   // West-East: notrump 7 tricks by East (14 HCP against 9), 40 points.
   EXPECT_EQ(tables.Row(0, kNotrump).declarer, kEast);
   EXPECT_EQ(tables.Row(0, kNotrump).tricks, 7);
@@ -171,10 +171,10 @@ TEST(MainProc, EvaluatesARealDeal) {
   // Spades 5-4: West declares, 8 tricks, 60.
   EXPECT_EQ(tables.Row(0, 0).declarer, kWest);
   EXPECT_EQ(tables.Row(0, 0).tricks, 8);
-  EXPECT_EQ(tables.PairContract[0].denomination, 0);
+  EXPECT_EQ(tables.pairContract[0].denomination, 0);
   // North-South: clubs 8-8 digits give North and South 7 and 8.
   EXPECT_EQ(tables.Row(1, 3).tricks, deal.Tricks(tables.Row(1, 3).declarer, 3));
-  EXPECT_FALSE(MainProc(library, kBinaryLibrary, 41, deal, tables).ok());
+  EXPECT_FALSE(ReadAndEvaluateDeal(library, kBinaryLibrary, 41, deal, tables).ok());
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ const std::string kFirstDeal = TextRecord(
     {"AJ852.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KT76"}, "66665555666688888787");
 
 TEST(NameTables, HoldTheNamesOtherPartsPrint) {
-  const NameTables names = InitTables();
-  EXPECT_EQ(names.SeatNames, (std::array<std::string, 6>{" W ", " N ", " E ", " S ", "W-E", "N-S"}));
+  const NameTables names = MakeNameTables();
+  EXPECT_EQ(names.seatNames, (std::array<std::string, 6>{" W ", " N ", " E ", " S ", "W-E", "N-S"}));
   EXPECT_EQ(names.Denomination(kNotrump), "NoTrump");
   EXPECT_EQ(names.Denomination(3), "Clubs");
   const std::string letters = "AKQJT98765432";
   for (int rank = 0; rank < 13; ++rank) {
-    EXPECT_EQ(names.RankLetters[rank], std::string(1, letters[rank]));
+    EXPECT_EQ(names.rankLetters[rank], std::string(1, letters[rank]));
     EXPECT_EQ(kRankLetters[rank], letters[rank]);
   }
 }

@@ -11,9 +11,9 @@
 
 #include "library/deal.h"
 #include "scan/scan_driver.h"
-#include "scan/tally.h"
-#include "stats/atomic_file.h"
-#include "stats/result_files.h"
+#include "tally/tally.h"
+#include "files/atomic_file.h"
+#include "tally/result_files.h"
 
 namespace fs = std::filesystem;
 using namespace kestro;
@@ -55,7 +55,7 @@ class ScanFolder : public ::testing::Test {
   }
   ScanOutcome Scan(int64_t last) {
     state_->stopRequested = false;
-    return Start(*state_, hooks_, 1, last);
+    return ScanDeals(*state_, hooks_, 1, last);
   }
 
   fs::path folder_;
@@ -109,7 +109,7 @@ TEST_F(ScanFolder, LibraryWithAnHonourHeldTwiceFailsAtThatRecord) {
   EXPECT_EQ(Scan(3), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("Record 3 "), std::string::npos) << hooks_.failure;
   EXPECT_NE(hooks_.failure.find("an honour appears twice"), std::string::npos) << hooks_.failure;
-  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
+  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.resultKey)));
 }
 
 // A scan that asks for more deals than can be counted exactly is refused before the
@@ -132,7 +132,7 @@ TEST_F(ScanFolder, LibraryScanAboveTheDealLimitIsRefused) {
   EXPECT_NE(hooks_.failure.find("Record 41 "), std::string::npos) << hooks_.failure;
 
   EXPECT_EQ(Scan(40), ScanOutcome::kFinished);
-  const std::string tally = ReadAll(TallyFilePath(folder_, state_->optionNames.ResultKey));
+  const std::string tally = ReadAll(TallyFilePath(folder_, state_->optionNames.resultKey));
   const std::string dealCount = " " + std::to_string(kMaxScanDeals + 1) + " \r";
   EXPECT_EQ(tally.substr(0, dealCount.size()), dealCount);
 }
@@ -145,7 +145,7 @@ TEST_F(ScanFolder, CacheAboveTheRecordLimitIsRefused) {
   EXPECT_EQ(Scan(40), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("holds " + std::to_string(kMaxCacheRecords + 1) + " records"), std::string::npos)
       << hooks_.failure;
-  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
+  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.resultKey)));
 }
 
 // A cache made by hand can pile more hands into one cell than a float counts: 2^24 + 1
@@ -157,7 +157,7 @@ TEST_F(ScanFolder, CountBeyondWhatAFloatHoldsIsNotStored) {
   ASSERT_TRUE(PrepareRunFiles(*state_));
   EXPECT_EQ(Scan(40), ScanOutcome::kFailed);
   EXPECT_NE(hooks_.failure.find("reached 16777216"), std::string::npos) << hooks_.failure;
-  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.ResultKey)));
+  EXPECT_FALSE(fs::exists(TallyFilePath(folder_, state_->optionNames.resultKey)));
 }
 
 TEST(CountsAreExact, UpToTheLastWholeNumberAFloatHolds) {

@@ -60,8 +60,8 @@ TEST(LengthPoints, OneForEachCardBeyondFour) {
     const std::string record = test::TextRecord({c.hand, "...", "...", "..."}, kDigits);
     ASSERT_EQ(DecodeTextRecord(test::Bytes(record), deal), nullptr);
     CountSuitLengths(deal);
-    EXPECT_EQ(LengthPts(deal, kWest), c.points) << c.hand;
-    EXPECT_EQ(LengthPointsNT(deal, kWest), c.points);
+    EXPECT_EQ(LengthPoints(deal, kWest), c.points) << c.hand;
+    EXPECT_EQ(LengthPointsNotrump(deal, kWest), c.points);
     EXPECT_EQ(LengthPointsSuit(deal, kWest), c.points);
   }
 }
@@ -129,19 +129,19 @@ TEST(Corrections, PartsAndSigns) {
   // Suit contract in spades, West declares, East is dummy: four trumps, a doubleton
   // heart (1) and a singleton club (3); West's six spades give 2 length points; East's
   // KQ doubleton, West's four aces and East's aceless hand one each.
-  int correction = SuitCorrectionPts(deal, all, 0, kWest, kEast, 0, parts);
+  int correction = SuitCorrection(deal, all, 0, kWest, kEast, 0, parts);
   EXPECT_EQ(parts.part, (std::array<int32_t, 7>{0, 4, 2, 0, 1, 1, 1}));
   EXPECT_EQ(correction, 4 + 2 - 0 - 1 + 1 - 1);
   // Four aces and aceless cancel when only those two are on.
-  correction = SuitCorrectionPts(deal, *OptionSet::FromLetters("AC"), 0, kWest, kEast, 0, parts);
+  correction = SuitCorrection(deal, *OptionSet::FromLetters("AC"), 0, kWest, kEast, 0, parts);
   EXPECT_EQ(correction, 0);
   // Notrump: no dummy points, length points of the dummy (East's six diamonds give 2).
-  correction = NTcorrectionPts(deal, all, 0, kEast, parts);
+  correction = NotrumpCorrection(deal, all, 0, kEast, parts);
   EXPECT_EQ(parts.part, (std::array<int32_t, 7>{0, 0, 2, 0, 1, 1, 1}));
   EXPECT_EQ(correction, 2 - 0 - 1 + 1 - 1);
-  EXPECT_EQ(NTcorrectionPts(deal, *OptionSet::FromLetters("D"), 0, kEast, parts), 0);
+  EXPECT_EQ(NotrumpCorrection(deal, *OptionSet::FromLetters("D"), 0, kEast, parts), 0);
   // Every option off: no correction, but every part is still filled for the cache.
-  EXPECT_EQ(SuitCorrectionPts(deal, OptionSet{}, 0, kWest, kEast, 0, parts), 0);
+  EXPECT_EQ(SuitCorrection(deal, OptionSet{}, 0, kWest, kEast, 0, parts), 0);
   EXPECT_EQ(parts.part[1], 4);
 }
 
@@ -150,31 +150,31 @@ TEST(PatternLimit, NotrumpAndSuitTests) {
       {"AK32.QJ32.K32.32", "QJ54.AK5.AQ4.A54", "T98.T98.T98.T987", "76.764.J765.KQJ6"}, kDigits);
   Deal deal = test::DecodeText(record);
   // Declarer 4-4-3-2 with a dummy that holds every suit passes.
-  EXPECT_EQ(checkNT(deal, kWest, kEast), 64);
+  EXPECT_EQ(CheckNotrumpPattern(deal, kWest, kEast), kPatternPasses);
   // Declarer with a doubleton passes; a dummy void fails.
   const std::string voidDummy = test::TextRecord(
       {"AK32.QJ32.K32.32", "QJ5.AK5.AQ4.A654", "T9876.T9876.T98.", "4.4.J765.KQJT987"}, kDigits);
   deal = test::DecodeText(voidDummy);
-  EXPECT_EQ(checkNT(deal, kWest, kEast), 0);
+  EXPECT_EQ(CheckNotrumpPattern(deal, kWest, kEast), kPatternFails);
   // Declarer 6-3-2-2 with dummy 4-3-3-3 passes; a declarer singleton fails.
   const std::string sixThree = test::TextRecord(
       {"AK5432.QJ3.K3.32", "QJ.AK5.AQ42.A654", "T987.T98.T98.T98", "6.7642.J765.KQJ7"}, kDigits);
   deal = test::DecodeText(sixThree);
-  EXPECT_EQ(checkNT(deal, kWest, kEast), 64);
-  EXPECT_EQ(checkNT(deal, kSouth, kNorth), 0);
+  EXPECT_EQ(CheckNotrumpPattern(deal, kWest, kEast), kPatternPasses);
+  EXPECT_EQ(CheckNotrumpPattern(deal, kSouth, kNorth), kPatternFails);
   // Suit: a declarer void in trumps only, 4-5-4 in the side suits, fails.
   const std::string trumpVoid = test::TextRecord(
       {".QJ32.K32.AK5432", "QJ54.AK5.AQ4.876", "T98.T987.T98.T9J", "AK7632.64.J765.Q"}, kDigits);
   deal = test::DecodeText(trumpVoid);
   EXPECT_EQ(deal.lengths[kWest][0], 0);
-  EXPECT_EQ(CheckSuitPattern(deal, kNorth, 3), 0);
-  EXPECT_EQ(CheckSuitPattern(deal, kWest, 0), 0);
+  EXPECT_EQ(CheckSuitPattern(deal, kNorth, 3), kPatternFails);
+  EXPECT_EQ(CheckSuitPattern(deal, kWest, 0), kPatternFails);
   // A singleton side suit passes.
-  EXPECT_EQ(CheckSuitPattern(deal, kSouth, 0), 64);
+  EXPECT_EQ(CheckSuitPattern(deal, kSouth, 0), kPatternPasses);
   // The trump suit's own shortness does not count.
   // South is 6-2-4-1: with clubs as trumps the singleton is the trump suit and no side
   // suit is short.
-  EXPECT_EQ(CheckSuitPattern(deal, kSouth, 3), 0);
+  EXPECT_EQ(CheckSuitPattern(deal, kSouth, 3), kPatternFails);
 }
 
 TEST(OptionNames, CodesAndKeys) {
@@ -187,9 +187,9 @@ TEST(OptionNames, CodesAndKeys) {
   for (const Case& c : cases) {
     const auto options = OptionSet::FromLetters(c.letters);
     ASSERT_TRUE(options.has_value()) << c.letters;
-    const OptionNames names = SetupFilename(*options);
-    EXPECT_EQ(names.OptionCode, c.code);
-    EXPECT_EQ(names.ResultKey, std::string(c.code) + "Kestro");
+    const OptionNames names = MakeOptionNames(*options);
+    EXPECT_EQ(names.optionCode, c.code);
+    EXPECT_EQ(names.resultKey, std::string(c.code) + "Kestro");
   }
   EXPECT_FALSE(OptionSet::FromLetters("DD").has_value());
   EXPECT_FALSE(OptionSet::FromLetters("X").has_value());

@@ -8,9 +8,9 @@
 namespace kestro {
 namespace {
 
-// The replay through per-option tables must tally every record exactly as Kestrocommon
+// The replay through per-option tables must tally every record exactly as TallyCacheRecordByOptions
 // does, under every combination of the seven options.
-TEST(ReplayTables, AgreeWithKestrocommonForEveryOptionSetAndPartByte) {
+TEST(ReplayTables, AgreeWithTallyCacheRecordByOptionsForEveryOptionSetAndPartByte) {
   const HcpDistribution theory = TheoreticalHcpDistribution();
   const HcpWeights weights(theory);
   for (int mask = 0; mask < 128; ++mask) {
@@ -24,13 +24,13 @@ TEST(ReplayTables, AgreeWithKestrocommonForEveryOptionSetAndPartByte) {
         for (const CacheRecord record : {CacheRecord{{first, 9, static_cast<uint8_t>(byte), 0x41}},
                                          CacheRecord{{first, 10, 0x32, static_cast<uint8_t>(byte)}}}) {
           ASSERT_EQ(TallyCacheRecord(record, tables, byTables, weights),
-                    Kestrocommon(record, options, byReference, theory))
+                    TallyCacheRecordByOptions(record, options, byReference, theory))
               << "options " << mask << " record " << int(record.bytes[0]) << " " << int(record.bytes[2]) << " "
               << int(record.bytes[3]);
         }
       }
-    ASSERT_EQ(0, std::memcmp(byTables.HandCount, byReference.HandCount, sizeof byTables.HandCount)) << mask;
-    ASSERT_EQ(0, std::memcmp(byTables.WeightedCount, byReference.WeightedCount, sizeof byTables.WeightedCount))
+    ASSERT_EQ(0, std::memcmp(byTables.handCount, byReference.handCount, sizeof byTables.handCount)) << mask;
+    ASSERT_EQ(0, std::memcmp(byTables.weightedCount, byReference.weightedCount, sizeof byTables.weightedCount))
         << mask;
   }
 }

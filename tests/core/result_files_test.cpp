@@ -1,11 +1,11 @@
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 #include "test_files.h"
 
 namespace kestro {
@@ -57,7 +57,7 @@ TEST(TallyFile, EveryByteOfTheLayout) {
   tally.Weighted(kSuitContract, 13, 2) = 0.4f;
   tally.Weighted(kSuitContract, 13, 3) = 0.6f;
   tally.Weighted(kSuitContract, 13, 40) = 123456.0f;
-  // HandCount is not what the file stores.
+  // handCount is not what the file stores.
   tally.Hands(kSuitContract, 5, 5) = 99;
 
   std::string expected = " 717102 \r\n";
@@ -68,7 +68,7 @@ TEST(TallyFile, EveryByteOfTheLayout) {
   EXPECT_EQ(FormatTallyFile(717102, tally), expected);
 
   ProgramFolder program;
-  ASSERT_TRUE(Fout(program.folder, "(none)Kestro", 717102, tally, HcpFrequency{}, 0));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(none)Kestro", 717102, tally, HcpFrequency{}, 0));
   EXPECT_EQ(ReadBytes(program.data / "(none)Kestro.dat"), expected);
   EXPECT_EQ(TallyFilePath(program.folder, "(DL)Kestro"), program.folder / "DataFiles" / "(DL)Kestro.dat");
 }
@@ -90,16 +90,16 @@ TEST(HcpFrequencyFile, EnglishAndJapaneseLayouts) {
 // The frequency file is written when it is missing or counts fewer deals than the scan
 // (a short first scan, then a longer one); frequencies of as many deals or fewer leave it,
 // and frequencies of no deal are never written.
-TEST(Fout, WritesTheFrequencyFileWhenItIsMissingOrCountsFewerDeals) {
+TEST(WriteScanResults, WritesTheFrequencyFileWhenItIsMissingOrCountsFewerDeals) {
   ProgramFolder program;
   TrickTally tally = EmptyTally();
   HcpFrequency zero{};
-  ASSERT_TRUE(Fout(program.folder, "(D)Kestro", 40, tally, zero, 1));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, zero, 1));
   EXPECT_FALSE(fs::exists(program.data / "HCPfreq.dat"));
 
   HcpFrequency frequency{};
   frequency[10] = 7;
-  ASSERT_TRUE(Fout(program.folder, "(D)Kestro", 40, tally, frequency, 1));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, frequency, 1));
   const std::string written = ReadBytes(program.data / "HCPfreq.dat");
   EXPECT_EQ(written, FormatHcpFrequencyFile(frequency, 1));
 
@@ -114,24 +114,24 @@ TEST(Fout, WritesTheFrequencyFileWhenItIsMissingOrCountsFewerDeals) {
     next[10] = c.at10;
     next[11] = c.at11;
     tally.Weighted(kSuitContract, 10, 25) = static_cast<float>(c.at10);
-    ASSERT_TRUE(Fout(program.folder, "(D)Kestro", 40, tally, next, 0));
+    ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, next, 0));
     EXPECT_EQ(ReadBytes(program.data / "HCPfreq.dat"), c.rewritten ? FormatHcpFrequencyFile(next, 0) : written)
         << c.at10 << " " << c.at11;
     EXPECT_EQ(ReadBytes(program.data / "(D)Kestro.dat"), FormatTallyFile(40, tally));  // always replaced
   }
 
   fs::remove(program.data / "HCPfreq.dat");
-  ASSERT_TRUE(Fout(program.folder, "(D)Kestro", 40, tally, frequency, 0));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, frequency, 0));
   EXPECT_EQ(ReadBytes(program.data / "HCPfreq.dat"), FormatHcpFrequencyFile(frequency, 0));
   // Written through temporary files that are all gone.
   EXPECT_EQ(FileNames(program.data), (std::set<std::string>{"(D)Kestro.dat", "HCPfreq.dat"}));
 }
 
-TEST(Fout, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+TEST(WriteScanResults, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ProgramFolder program;
   // A folder in the way of the tally file: the rename over it fails.
   fs::create_directories(program.data / "(DL)Kestro.dat" / "inside");
-  const Status status = Fout(program.folder, "(DL)Kestro", 40, EmptyTally(), HcpFrequency{}, 0);
+  const Status status = WriteScanResults(program.folder, "(DL)Kestro", 40, EmptyTally(), HcpFrequency{}, 0);
   EXPECT_FALSE(status);
   EXPECT_NE(status.message().find("(DL)Kestro.dat"), std::string::npos) << status.message();
   EXPECT_TRUE(fs::is_directory(program.data / "(DL)Kestro.dat" / "inside"));
@@ -139,7 +139,7 @@ TEST(Fout, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   // Without DataFiles nothing can be written, and that is reported.
   ScratchDir bare;
-  EXPECT_FALSE(Fout(bare.path(), "(none)Kestro", 40, EmptyTally(), HcpFrequency{}, 0));
+  EXPECT_FALSE(WriteScanResults(bare.path(), "(none)Kestro", 40, EmptyTally(), HcpFrequency{}, 0));
   EXPECT_TRUE(FileNames(bare.path()).empty());
 }
 
@@ -154,7 +154,7 @@ TEST(WriteFileAtomically, ReplacesTheWholeFile) {
   EXPECT_EQ(FileNames(scratch.path()), (std::set<std::string>{"a.txt"}));
 }
 
-TEST(Fin, ReadsBackWhatFoutWrote) {
+TEST(ReadTallyFile, ReadsBackWhatWriteScanResultsWrote) {
   ProgramFolder program;
   TrickTally written = EmptyTally();
   int value = 0;
@@ -164,12 +164,12 @@ TEST(Fin, ReadsBackWhatFoutWrote) {
         value = (value * 7919 + 13) % 100003;
         written.Weighted(kind, tricks, p) = (value % 5 == 0) ? 0.0f : static_cast<float>(value) + 0.25f;
       }
-  ASSERT_TRUE(Fout(program.folder, "(SB)Kestro", 717102, written, HcpFrequency{}, 0));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(SB)Kestro", 717102, written, HcpFrequency{}, 0));
   TrickTally read;
-  for (auto& plane : read.HandCount)
+  for (auto& plane : read.handCount)
     for (auto& row : plane)
       for (auto& cell : row) cell = -1;
-  ASSERT_TRUE(Fin(program.folder, "(SB)Kestro", read));
+  ASSERT_TRUE(ReadTallyFile(program.folder, "(SB)Kestro", read));
   for (int kind : {kNotrumpContract, kSuitContract})
     for (int tricks = 0; tricks < kTrickRows; ++tricks)
       for (int p = 0; p < kPointColumns; ++p)
@@ -177,7 +177,7 @@ TEST(Fin, ReadsBackWhatFoutWrote) {
             << kind << " " << tricks << " " << p;
 }
 
-TEST(Fin, DamagedFilesReadMissingAndUnreadableValuesAsZero) {
+TEST(ReadTallyFile, DamagedFilesReadMissingAndUnreadableValuesAsZero) {
   ProgramFolder program;
   std::string text = " 40 \r\n";
   text += " 0 0 7\r\n";                                           // notrump 0: a short line
@@ -189,10 +189,10 @@ TEST(Fin, DamagedFilesReadMissingAndUnreadableValuesAsZero) {
   WriteBytes(program.data / "(none)Kestro.dat", text);
 
   TrickTally tally;
-  for (auto& plane : tally.HandCount)
+  for (auto& plane : tally.handCount)
     for (auto& row : plane)
       for (auto& cell : row) cell = -1;
-  ASSERT_TRUE(Fin(program.folder, "(none)Kestro", tally));
+  ASSERT_TRUE(ReadTallyFile(program.folder, "(none)Kestro", tally));
   EXPECT_EQ(tally.Hands(kNotrumpContract, 0, 0), 0);
   EXPECT_EQ(tally.Hands(kNotrumpContract, 0, 1), 0);
   EXPECT_EQ(tally.Hands(kNotrumpContract, 0, 2), 7);
@@ -215,29 +215,29 @@ TEST(Fin, DamagedFilesReadMissingAndUnreadableValuesAsZero) {
 
   // Binary junk and a file of nothing but the deal count read as zeros, without a crash.
   WriteBytes(program.data / "(L)Kestro.dat", std::string("\0\xFF\r\n\x80 99999999999999999999 -7\n", 30));
-  ASSERT_TRUE(Fin(program.folder, "(L)Kestro", tally));
+  ASSERT_TRUE(ReadTallyFile(program.folder, "(L)Kestro", tally));
   EXPECT_EQ(tally.Hands(kNotrumpContract, 0, 0), 0);
   EXPECT_EQ(tally.Hands(kNotrumpContract, 0, 1), 2147483647);
   EXPECT_EQ(tally.Hands(kNotrumpContract, 0, 2), -7);
   EXPECT_EQ(tally.Hands(kSuitContract, 13, 40), 0);
 
-  EXPECT_FALSE(Fin(program.folder, "(U)Kestro", tally));
+  EXPECT_FALSE(ReadTallyFile(program.folder, "(U)Kestro", tally));
 }
 
-TEST(FinHCPfreq, ReadsByLinePosition) {
+TEST(ReadHcpFrequency, ReadsByLinePosition) {
   ProgramFolder program;
   HcpFrequency frequency{};
   for (int i = 0; i <= 40; ++i) frequency[i] = i * i * 11;
-  ASSERT_TRUE(Fout(program.folder, "(none)Kestro", 40, EmptyTally(), frequency, 1));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(none)Kestro", 40, EmptyTally(), frequency, 1));
   HcpFrequency read{};
   read.fill(-1);
-  ASSERT_TRUE(FinHCPfreq(program.folder, read));
+  ASSERT_TRUE(ReadHcpFrequency(program.folder, read));
   EXPECT_EQ(read, frequency);
 
   // The HCP at the start of a line is not checked; damaged and missing lines read as 0.
   WriteBytes(program.data / "HCPfreq.dat", "7 100\r\n1 x\r\n2\r\n3  4.5\r\n4 12 13\r\n");
   read.fill(-1);
-  ASSERT_TRUE(FinHCPfreq(program.folder, read));
+  ASSERT_TRUE(ReadHcpFrequency(program.folder, read));
   EXPECT_EQ(read[0], 100);
   EXPECT_EQ(read[1], 0);
   EXPECT_EQ(read[2], 2);  // no blank: the whole line is the number
@@ -246,7 +246,7 @@ TEST(FinHCPfreq, ReadsByLinePosition) {
   for (int i = 5; i <= 40; ++i) EXPECT_EQ(read[i], 0) << i;
 
   fs::remove(program.data / "HCPfreq.dat");
-  EXPECT_FALSE(FinHCPfreq(program.folder, read));
+  EXPECT_FALSE(ReadHcpFrequency(program.folder, read));
 }
 
 const char* const kEnglishHeader =
@@ -333,8 +333,8 @@ TEST(StartUpTidying, OldTallyFilesMoveIntoDataFilesAndBecomeDatFiles) {
   WriteBytes(program.folder / "Kestro.bin.txt", "other");
   WriteBytes(program.folder / "(A)Kestro.dat", "not a txt");
 
-  MoveTxtFiles(program.folder);
-  RenameTxtFiles(program.folder);
+  MoveOldTallyFiles(program.folder);
+  RenameOldTallyFiles(program.folder);
 
   // Moved and renamed.
   EXPECT_EQ(ReadBytes(program.data / "(DL)Kestro.dat"), "dl");

@@ -12,7 +12,7 @@
 #include "library/deal.h"
 #include "library/library_identity.h"
 #include "scan/scan_driver.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "test_files.h"
 
 namespace kestro {
@@ -112,7 +112,7 @@ struct ProgramRun {
     state->folder = folder;
     EXPECT_TRUE(PrepareRunFiles(*state, &startup));
     state->options = *OptionSet::FromLetters(letters);
-    state->optionNames = SetupFilename(state->options);
+    state->optionNames = MakeOptionNames(state->options);
   }
   ~ProgramRun() { state->cacheFile.Close(); }
   ScanOutcome Press(const std::string& dealBox) {
@@ -126,7 +126,7 @@ struct ProgramRun {
 
 int64_t FrequencyFileDeals(const fs::path& folder) {
   HcpFrequency frequency{};
-  EXPECT_TRUE(FinHCPfreq(folder, frequency));
+  EXPECT_TRUE(ReadHcpFrequency(folder, frequency));
   return FrequencyDeals(frequency);
 }
 

@@ -14,7 +14,7 @@
 
 #include "library/library_file.h"
 #include "scan/hand_tally.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "test_files.h"
 
 namespace kestro {
@@ -68,7 +68,7 @@ class RecordingHooks : public ScanHooks {
 
 void SetOptions(RunState& state, const char* letters) {
   state.options = *OptionSet::FromLetters(letters);
-  state.optionNames = SetupFilename(state.options);
+  state.optionNames = MakeOptionNames(state.options);
 }
 
 // A run with the start-up file steps done in a program folder.
@@ -101,13 +101,13 @@ bool TalliesMarked(const RunState& state) {
 
 // Cell by cell (the arrays are C arrays; == would compare addresses).
 bool SameHands(const TrickTally& a, const TrickTally& b) {
-  return std::memcmp(a.HandCount, b.HandCount, sizeof a.HandCount) == 0;
+  return std::memcmp(a.handCount, b.handCount, sizeof a.handCount) == 0;
 }
 bool SameWeights(const TrickTally& a, const TrickTally& b) {
-  return std::memcmp(a.WeightedCount, b.WeightedCount, sizeof a.WeightedCount) == 0;
+  return std::memcmp(a.weightedCount, b.weightedCount, sizeof a.weightedCount) == 0;
 }
 
-fs::path TallyFile(const RunState& state) { return TallyFilePath(state.folder, state.optionNames.ResultKey); }
+fs::path TallyFile(const RunState& state) { return TallyFilePath(state.folder, state.optionNames.resultKey); }
 
 int64_t Sum(const HcpFrequency& frequency) {
   int64_t sum = 0;
@@ -429,7 +429,7 @@ TEST(LibraryScan, TheCacheHoldsTheHandsDealByDealWestEastFirstNotrumpBeforeSuit)
   ContractTables tables{};
   int both = 0;
   for (int64_t n = 1; n <= 200; ++n) {
-    ASSERT_TRUE(MainProc(library, kBinaryLibrary, n, deal, tables));
+    ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, n, deal, tables));
     for (int pair = 0; pair < 2; ++pair) {
       const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
       const TallyChoice choice = ChooseTallies(tables, pair);
@@ -439,7 +439,7 @@ TEST(LibraryScan, TheCacheHoldsTheHandsDealByDealWestEastFirstNotrumpBeforeSuit)
       }
       if (choice.suit) {
         expected += static_cast<char>(hcp);
-        expected += static_cast<char>(tables.Row(pair, tables.PairContract[pair].denomination).tricks);
+        expected += static_cast<char>(tables.Row(pair, tables.pairContract[pair].denomination).tricks);
       }
       both += choice.notrump && choice.suit;
     }

@@ -1,4 +1,4 @@
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +8,24 @@
 namespace kestro {
 namespace {
 
-class UpdateWithProbabilityTest : public ::testing::Test {
+class EnterWeightedHandTest : public ::testing::Test {
  protected:
   void SetUp() override { tally.Clear(); }
   TrickTally tally;
   const HcpDistribution t = TheoreticalHcpDistribution();
 };
 
-TEST_F(UpdateWithProbabilityTest, CorrectedColumnIsLimitedToTheTableWithWeightOfItsColumn) {
-  EXPECT_EQ(UpdateWithProbability(tally, t, +3, kSuitContract, 11, 39), 40);
+TEST_F(EnterWeightedHandTest, CorrectedColumnIsLimitedToTheTableWithWeightOfItsColumn) {
+  EXPECT_EQ(EnterWeightedHand(tally, t, +3, kSuitContract, 11, 39), 40);
   const float top = static_cast<float>(static_cast<double>(t[40]) / t[39]);
   EXPECT_EQ(tally.Weighted(kSuitContract, 11, 40), top);
   EXPECT_EQ(tally.Hands(kSuitContract, 11, 40), 0);  // a tiny weight rounds to no hand
 
-  EXPECT_EQ(UpdateWithProbability(tally, t, -2, kNotrumpContract, 3, 1), 0);
+  EXPECT_EQ(EnterWeightedHand(tally, t, -2, kNotrumpContract, 3, 1), 0);
   EXPECT_EQ(tally.Weighted(kNotrumpContract, 3, 0), static_cast<float>(static_cast<double>(t[0]) / t[1]));
 
-  EXPECT_EQ(UpdateWithProbability(tally, t, -9, kNotrumpContract, 3, 4), 0);
-  EXPECT_EQ(UpdateWithProbability(tally, t, +9, kNotrumpContract, 3, 36), 40);
+  EXPECT_EQ(EnterWeightedHand(tally, t, -9, kNotrumpContract, 3, 4), 0);
+  EXPECT_EQ(EnterWeightedHand(tally, t, +9, kNotrumpContract, 3, 36), 40);
 
   // Nothing else was touched.
   int touched = 0;
@@ -35,12 +35,12 @@ TEST_F(UpdateWithProbabilityTest, CorrectedColumnIsLimitedToTheTableWithWeightOf
   EXPECT_EQ(touched, 3);
 }
 
-TEST_F(UpdateWithProbabilityTest, HandCountIsTheRoundedWeightAndZeroCorrectionsAddExactlyOne) {
+TEST_F(EnterWeightedHandTest, HandCountIsTheRoundedWeightAndZeroCorrectionsAddExactlyOne) {
   // 25 HCP + 1 enters column 26 at 0.79384 of a hand; 15 + 1 enters 16 at 1.20757.
   float expected = 0.0f;
   const double w26 = static_cast<double>(t[26]) / t[25];
   for (int hand = 1; hand <= 5; ++hand) {
-    EXPECT_EQ(UpdateWithProbability(tally, t, +1, kNotrumpContract, 9, 25), 26);
+    EXPECT_EQ(EnterWeightedHand(tally, t, +1, kNotrumpContract, 9, 25), 26);
     expected = static_cast<float>(static_cast<double>(expected) + w26);
     EXPECT_EQ(tally.Weighted(kNotrumpContract, 9, 26), expected) << hand;
     EXPECT_EQ(tally.Hands(kNotrumpContract, 9, 26), RoundHalfEven(expected)) << hand;
@@ -50,22 +50,22 @@ TEST_F(UpdateWithProbabilityTest, HandCountIsTheRoundedWeightAndZeroCorrectionsA
 
   // Hands without correction in the same cell add exactly 1 to each array.
   const float before = tally.Weighted(kNotrumpContract, 9, 26);
-  EXPECT_EQ(UpdateWithProbability(tally, t, 0, kNotrumpContract, 9, 26), 26);
-  EXPECT_EQ(UpdateWithProbability(tally, t, 0, kNotrumpContract, 9, 26), 26);
+  EXPECT_EQ(EnterWeightedHand(tally, t, 0, kNotrumpContract, 9, 26), 26);
+  EXPECT_EQ(EnterWeightedHand(tally, t, 0, kNotrumpContract, 9, 26), 26);
   EXPECT_EQ(tally.Weighted(kNotrumpContract, 9, 26), before + 2.0f);
   EXPECT_EQ(tally.Hands(kNotrumpContract, 9, 26), 6);
 
-  UpdateWithProbability(tally, t, +1, kSuitContract, 10, 15);
+  EnterWeightedHand(tally, t, +1, kSuitContract, 10, 15);
   EXPECT_NEAR(tally.Weighted(kSuitContract, 10, 16), 1.20757, 5e-6);
   EXPECT_EQ(tally.Hands(kSuitContract, 10, 16), 1);
 }
 
-TEST_F(UpdateWithProbabilityTest, ACorrectedHandSetsHandCountFromTheWeightedCell) {
+TEST_F(EnterWeightedHandTest, ACorrectedHandSetsHandCountFromTheWeightedCell) {
   // A corrected hand re-rounds the cell from its weighted sum instead of adding to the
   // count (here the two had drifted apart).
   tally.Weighted(kSuitContract, 10, 16) = 2.0f;
   tally.Hands(kSuitContract, 10, 16) = 5;
-  UpdateWithProbability(tally, t, +1, kSuitContract, 10, 15);  // weight 1.20757
+  EnterWeightedHand(tally, t, +1, kSuitContract, 10, 15);  // weight 1.20757
   EXPECT_EQ(tally.Weighted(kSuitContract, 10, 16), static_cast<float>(2.0 + static_cast<double>(t[16]) / t[15]));
   EXPECT_EQ(tally.Hands(kSuitContract, 10, 16), 3);
 }
@@ -99,7 +99,7 @@ TEST(TableMarks, OnlyTheShownCellsAreMarked) {
 }
 
 TEST(FailLine, EveryFieldInItsPlace) {
-  const NameTables names = InitTables();
+  const NameTables names = MakeNameTables();
   CorrectionParts parts;
   parts.part = {0, 2, 0, 0, 0, 0, 0};
   EXPECT_EQ(FailLine(names, 17, kSouth, 9, 0, 23, 2, parts),

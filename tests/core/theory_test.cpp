@@ -54,7 +54,7 @@ TrickTally EmptyTally() {
   return tally;
 }
 
-TEST(GetSuccessProb, FractionsOfHandsAtOrAboveEachThreshold) {
+TEST(ComputeSuccessTable, FractionsOfHandsAtOrAboveEachThreshold) {
   TrickTally tally = EmptyTally();
   // Column 25, notrump: every hand took exactly 8 tricks.
   tally.Hands(kNotrumpContract, 8, 25) = 7;
@@ -65,7 +65,7 @@ TEST(GetSuccessProb, FractionsOfHandsAtOrAboveEachThreshold) {
   // Weighted counts play no part.
   tally.Weighted(kSuitContract, 0, 26) = 100.0f;
   SuccessTable table;
-  GetSuccessProb(tally, table);
+  ComputeSuccessTable(tally, table);
   for (int threshold = 0; threshold <= 13; ++threshold)
     EXPECT_EQ(table.At(kNotrumpContract, threshold, 25), threshold <= 8 ? 1.0f : 0.0f) << threshold;
   const float expected[14] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.75f, 0.25f, 0.25f, 0};
@@ -79,13 +79,13 @@ TEST(GetSuccessProb, FractionsOfHandsAtOrAboveEachThreshold) {
     }
 }
 
-TEST(GetSuccessProb, ColumnsWithoutHandsKeepEarlierValues) {
+TEST(ComputeSuccessTable, ColumnsWithoutHandsKeepEarlierValues) {
   SuccessTable table;
   TrickTally first = EmptyTally();
   first.Hands(kNotrumpContract, 9, 24) = 1;
   first.Hands(kNotrumpContract, 7, 24) = 3;
   first.Hands(kSuitContract, 10, 24) = 2;
-  GetSuccessProb(first, table);
+  ComputeSuccessTable(first, table);
   EXPECT_EQ(table.At(kNotrumpContract, 9, 24), 0.25f);
   EXPECT_EQ(table.At(kSuitContract, 10, 24), 1.0f);
 
@@ -93,7 +93,7 @@ TEST(GetSuccessProb, ColumnsWithoutHandsKeepEarlierValues) {
   TrickTally second = EmptyTally();
   second.Hands(kSuitContract, 9, 24) = 1;
   second.Hands(kNotrumpContract, 9, 30) = 1;
-  GetSuccessProb(second, table);
+  ComputeSuccessTable(second, table);
   EXPECT_EQ(table.At(kNotrumpContract, 9, 24), 0.25f);  // kept
   EXPECT_EQ(table.At(kNotrumpContract, 8, 24), 0.25f);
   EXPECT_EQ(table.At(kNotrumpContract, 7, 24), 1.0f);

@@ -15,7 +15,7 @@
 #include "analysis/count_id.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "stats/theory.h"
 #include "tools/compare/compare_arguments.h"
 #include "tests/tools/run_tool.h"
@@ -103,10 +103,10 @@ TEST(KestroCompare, TallyFilesEqualThoseOf128KestroScanRunsAndRatesTheSuccessTab
   // The rates of the CSV are the program's success table of each tally file.
   std::map<std::string, kestro::SuccessTable> tables;
   for (int combination = 0; combination < kestro::kCombinations; ++combination) {
-    const kestro::OptionNames optionNames = kestro::SetupFilename(kestro::CombinationOptions(combination));
+    const kestro::OptionNames optionNames = kestro::MakeOptionNames(kestro::CombinationOptions(combination));
     kestro::TrickTally tally{};
-    ASSERT_TRUE(kestro::Fin(scans, optionNames.ResultKey, tally));
-    kestro::GetSuccessProb(tally, tables[optionNames.OptionCode]);
+    ASSERT_TRUE(kestro::ReadTallyFile(scans, optionNames.resultKey, tally));
+    kestro::ComputeSuccessTable(tally, tables[optionNames.optionCode]);
   }
   const std::vector<std::string> lines = Split(ReadBytes(csv), '\n');
   ASSERT_GT(lines.size(), 1000u);

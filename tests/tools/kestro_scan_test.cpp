@@ -10,7 +10,7 @@
 
 #include "../core/test_files.h"
 #include "scan/scan_driver.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
@@ -63,7 +63,7 @@ void CoreScan(const fs::path& folder, const char* letters, const std::string& de
   state->folder = folder;
   ASSERT_TRUE(kestro::PrepareRunFiles(*state));
   state->options = *kestro::OptionSet::FromLetters(letters);
-  state->optionNames = kestro::SetupFilename(state->options);
+  state->optionNames = kestro::MakeOptionNames(state->options);
   state->languageIndex = languageIndex;
   state->startCaption = kestro::StartText(languageIndex);
   QuietHooks hooks;
@@ -176,7 +176,7 @@ TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
     EXPECT_NE(result.err.find("library scan of Library.bin: 150 deals"), std::string::npos) << result.err;
     CoreScan(core, letters, "150");
     ExpectSameFiles(tool, core);
-    const std::string key = kestro::SetupFilename(*kestro::OptionSet::FromLetters(letters)).ResultKey;
+    const std::string key = kestro::MakeOptionNames(*kestro::OptionSet::FromLetters(letters)).resultKey;
     ASSERT_TRUE(fs::exists(tool / "DataFiles" / (key + ".dat")));
     EXPECT_EQ(SplitCrLf(ReadBytes(tool / "DataFiles" / (key + ".dat")))[0], " 200 ");
   }

@@ -20,7 +20,7 @@
 
 #include "analysis/comparison.h"
 #include "graph_fixture.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare_window.h"
 #include "ui/graph_window.h"
@@ -498,9 +498,9 @@ void ExportTest::tallyCsvEqualsTheComparison() {
     // The rates are those of the program's success table, drawn from the tally file.
     kestro::TrickTally fromFile{};
     fromFile.Clear();
-    QVERIFY(kestro::Fin(folder.fsPath(), window->run().optionNames.ResultKey, fromFile).ok());
+    QVERIFY(kestro::ReadTallyFile(folder.fsPath(), window->run().optionNames.resultKey, fromFile).ok());
     kestro::SuccessTable success{};
-    kestro::GetSuccessProb(fromFile, success);
+    kestro::ComputeSuccessTable(fromFile, success);
     for (const kestro::SuccessRow& row : rows)
       QCOMPARE(row.rate, success.At(row.kind, row.target, static_cast<int>(row.points)));
     if (step == 0) first = written;

@@ -1,4 +1,4 @@
-// A program folder for the graph tests: DataFiles with tally files written by Fout from
+// A program folder for the graph tests: DataFiles with tally files written by WriteScanResults from
 // tallies whose success probabilities are chosen by the test, and HCPfreq.dat.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "scan/run_state.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "ui/graph_canvas.h"
 
 namespace graph_test {
@@ -67,8 +67,8 @@ inline double StandardPercent(int kind, int tricks, int q) {
 
 inline void WriteTally(const std::filesystem::path& folder, const kestro::OptionSet& options,
                        const kestro::TrickTally& tally, const kestro::HcpFrequency& frequency = {}) {
-  const kestro::OptionNames names = kestro::SetupFilename(options);
-  const kestro::Status status = kestro::Fout(folder, names.ResultKey, 717102, tally, frequency, 0);
+  const kestro::OptionNames names = kestro::MakeOptionNames(options);
+  const kestro::Status status = kestro::WriteScanResults(folder, names.resultKey, 717102, tally, frequency, 0);
   if (!status) qFatal("%s", status.message().c_str());
 }
 

@@ -62,7 +62,7 @@ struct Run {
   }
   void Choose(const char* letters) {
     run.options = Options(letters);
-    run.optionNames = SetupFilename(run.options);
+    run.optionNames = MakeOptionNames(run.options);
   }
   GraphWindow* Last() const {
     const QList<GraphWindow*> windows = graphs->ProbabilityWindows();

@@ -45,9 +45,9 @@ class GraphScreenshotTest : public QObject {
     QVERIFY(run.library.found);
     for (const char* letters : {"none", "DL"}) {
       run.options = *OptionSet::FromLetters(letters);
-      run.optionNames = SetupFilename(run.options);
+      run.optionNames = MakeOptionNames(run.options);
       QuietHooks hooks;
-      QCOMPARE(Start(run, hooks, 1, run.library.dealCount), ScanOutcome::kFinished);
+      QCOMPARE(ScanDeals(run, hooks, 1, run.library.dealCount), ScanOutcome::kFinished);
     }
 
     UiState ui;
@@ -70,7 +70,7 @@ class GraphScreenshotTest : public QObject {
       const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("ja");
       for (const char* letters : {"none", "DL"}) {
         run.options = *OptionSet::FromLetters(letters);
-        run.optionNames = SetupFilename(run.options);
+        run.optionNames = MakeOptionNames(run.options);
         graphs.OpenProbabilityGraph();
         GraphWindow* window = graphs.ProbabilityWindows().back();
         window->move(0, 0);

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/graphs.h"
 #include "ui/main_window.h"
@@ -60,7 +60,7 @@ void WriteResult(const ProgramFolder& folder, const std::string& key, bool withH
   tally.Clear();
   kestro::HcpFrequency frequency{};
   frequency[20] = 1;  // frequencies of no deal are not written
-  QVERIFY(kestro::Fout(folder.fsPath(), key, 40, tally, frequency, 0).ok());
+  QVERIFY(kestro::WriteScanResults(folder.fsPath(), key, 40, tally, frequency, 0).ok());
   if (!withHcpFrequency) QFile::remove(folder.file(QStringLiteral("DataFiles/HCPfreq.dat")));
 }
 
@@ -287,7 +287,7 @@ void MainWindowTest::buttonRulesFollowResultFiles() {
 
   // D alone has no result file: graph and table off, caption back, face and colour kept.
   QTest::mouseClick(window->opt(1), Qt::LeftButton);
-  QCOMPARE(window->run().optionNames.ResultKey, std::string("(D)Kestro"));
+  QCOMPARE(window->run().optionNames.resultKey, std::string("(D)Kestro"));
   QVERIFY(!window->cmdGrph()->isEnabled() && !window->cmdTable()->isEnabled());
   QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph"));
   QVERIFY(Highlighted(window->cmdGrph()));
@@ -493,8 +493,8 @@ void MainWindowTest::scanByClicksWithStopAndRestart() {
   state->optionNames = window->run().optionNames;
   kestro::PrepareRunFiles(*state);
   kestro::test::NullHooks hooks;
-  QCOMPARE(kestro::Start(*state, hooks, 1, 40), ScanOutcome::kFinished);
-  QCOMPARE(std::memcmp(state->tally.HandCount, window->run().tally.HandCount, sizeof state->tally.HandCount), 0);
+  QCOMPARE(kestro::ScanDeals(*state, hooks, 1, 40), ScanOutcome::kFinished);
+  QCOMPARE(std::memcmp(state->tally.handCount, window->run().tally.handCount, sizeof state->tally.handCount), 0);
   // The table of the scan stays on the screen with the final counts.
   QVERIFY(window->tableWindow() != nullptr && window->tableWindow()->isVisible());
   QCOMPARE(window->tableState(), TableState::kClosed);

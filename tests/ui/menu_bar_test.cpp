@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare_window.h"
 #include "ui/graph_window.h"

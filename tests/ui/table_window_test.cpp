@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main_window.h"
@@ -209,7 +209,7 @@ void TableWindowTest::showTablePressAtTheClosingCheckpointReadsNoFile() {
   stale.Clear();
   for (int points = 20; points <= 31; ++points) stale.Hands(-1, 8, points) = stale.Weighted(-1, 8, points) = 999999;
   kestro::HcpFrequency frequency{};
-  QVERIFY(kestro::Fout(folder.fsPath(), "(none)Kestro", 3000, stale, frequency, 0).ok());
+  QVERIFY(kestro::WriteScanResults(folder.fsPath(), "(none)Kestro", 3000, stale, frequency, 0).ok());
 
   auto window = ReadyWindow(folder);
   QVERIFY(window);
@@ -240,10 +240,10 @@ void TableWindowTest::showTablePressAtTheClosingCheckpointReadsNoFile() {
   state->folder = reference.fsPath();
   kestro::PrepareRunFiles(*state);
   kestro::test::NullHooks hooks;
-  QCOMPARE(kestro::Start(*state, hooks, 1, 3000), ScanOutcome::kFinished);
+  QCOMPARE(kestro::ScanDeals(*state, hooks, 1, 3000), ScanOutcome::kFinished);
   kestro::TrickTally written{};
-  QVERIFY(kestro::Fin(folder.fsPath(), "(none)Kestro", written).ok());
-  QCOMPARE(std::memcmp(written.HandCount, state->tally.HandCount, sizeof written.HandCount), 0);
+  QVERIFY(kestro::ReadTallyFile(folder.fsPath(), "(none)Kestro", written).ok());
+  QCOMPARE(std::memcmp(written.handCount, state->tally.handCount, sizeof written.handCount), 0);
 }
 
 void TableWindowTest::statesAfterAScan() {
@@ -275,7 +275,7 @@ void TableWindowTest::statesAfterAScan() {
   QPointer<TableWindow> fromFile = window->tableWindow();
   QVERIFY(fromFile != nullptr && fromFile->isVisible());
   QCOMPARE(window->tableState(), TableState::kShown);
-  QCOMPARE(std::memcmp(window->run().tally.HandCount, counts.HandCount, sizeof counts.HandCount), 0);
+  QCOMPARE(std::memcmp(window->run().tally.handCount, counts.handCount, sizeof counts.handCount), 0);
   QVERIFY(CellsMatchCounts(*window, fromFile));
   QVERIFY(SumOfCells(fromFile) > 0);
 
@@ -329,7 +329,7 @@ void TableWindowTest::showTableAfterAnEmptyStartReadsTheFile() {
   stored.Clear();
   stored.Hands(-1, 8, 25) = stored.Weighted(-1, 8, 25) = 4321;
   kestro::HcpFrequency frequency{};
-  QVERIFY(kestro::Fout(folder.fsPath(), "(D)Kestro", 40, stored, frequency, 0).ok());
+  QVERIFY(kestro::WriteScanResults(folder.fsPath(), "(D)Kestro", 40, stored, frequency, 0).ok());
 
   auto window = ReadyWindow(folder);
   QVERIFY(window);

@@ -26,7 +26,7 @@
 #include "analysis/success_rows.h"
 #include "analysis/tally_files.h"
 #include "scan/scan_driver.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tools/compare/compare_arguments.h"
 
 namespace {
@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
   if (!startup.failure.empty()) std::cerr << "kestro-compare: " << startup.failure << "\n";
   if (!state->library.found)
     return Failed("Library File \"" + state->library.libraryPath + "\" is not found in " + folder.string());
-  kestro::MoveTxtFiles(folder);
-  kestro::RenameTxtFiles(folder);
+  kestro::MoveOldTallyFiles(folder);
+  kestro::RenameOldTallyFiles(folder);
   if (arguments.noCache) state->cache.cacheMode = false;
   const kestro::AnalysisSource source = kestro::AnalysisSourceOfRun(*state, !arguments.counts.AnyNamed());
 

@@ -18,7 +18,7 @@
 #include "kestro_version.h"
 #include "library/deal_source.h"
 #include "library/library_writer.h"
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 #include "tools/convert/convert_arguments.h"
 #ifdef KESTRO_HAVE_DDS
 #include "tools/makelib/dds_solver.h"

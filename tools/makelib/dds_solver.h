@@ -6,7 +6,7 @@
 #include <span>
 
 #include "library/record_writer.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

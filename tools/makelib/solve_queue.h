@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/record_writer.h"
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

@@ -88,7 +88,7 @@ int Verify(const Arguments& a) {
   const std::vector<int64_t> sample = SampleRecords(a.seed, count, a.sample);
   kestro::DdsSolver solver(a.threads);
   const int batchSize = BatchSize(solver.threads());
-  const kestro::NameTables names = kestro::InitTables();
+  const kestro::NameTables names = kestro::MakeNameTables();
   constexpr const char* kSeatName[kestro::kSeats] = {"West", "North", "East", "South"};
 
   std::signal(SIGINT, OnInterrupt);
@@ -148,7 +148,7 @@ int Verify(const Arguments& a) {
           agrees = false;
           ++mismatches;
           std::cout << "record " << entry.number << ": declarer " << kSeatName[seat] << ", "
-                    << names.DenominationNames[d] << ": stored " << was << " tricks, solved " << is << "\n";
+                    << names.denominationNames[d] << ": stored " << was << " tricks, solved " << is << "\n";
         }
       if (!agrees) ++differing;
       ++k;

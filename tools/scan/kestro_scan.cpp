@@ -15,7 +15,7 @@
 
 #include "kestro_version.h"
 #include "scan/scan_driver.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "tools/scan/scan_arguments.h"
 
 namespace {
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   state->languageIndex = arguments.languageIndex;
   state->startCaption = kestro::StartText(state->languageIndex);
   state->options = arguments.options;
-  state->optionNames = kestro::SetupFilename(arguments.options);
+  state->optionNames = kestro::MakeOptionNames(arguments.options);
 
   kestro::StartupNotes startup;
   const kestro::Status prepared = arguments.libraries.empty() ? kestro::PrepareRunFiles(*state, &startup)
@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
   if (state->cache.cacheMode && deals)
     std::fprintf(stderr, "--deals %lld is not used: a cache scan replays the whole evaluation cache "
                  "(--no-cache scans the library)\n", static_cast<long long>(*deals));
-  kestro::MoveTxtFiles(state->folder);
-  kestro::RenameTxtFiles(state->folder);
+  kestro::MoveOldTallyFiles(state->folder);
+  kestro::RenameOldTallyFiles(state->folder);
 
   const int64_t last = deals.value_or(state->library.dealCount);
   TerminalHooks hooks(*state, state->cache.cacheMode ? state->library.dealCount
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
               : "library scan of " + state->library.libraryPath + ": " +
                     kestro::IntToText(std::max<int64_t>(0, state->currentDeal - 1)) + " deals";
       std::fprintf(stderr, "%s in %.3f s; results in %s\n", what.c_str(), seconds,
-                   kestro::TallyFilePath(state->folder, state->optionNames.ResultKey).string().c_str());
+                   kestro::TallyFilePath(state->folder, state->optionNames.resultKey).string().c_str());
       return 0;
     }
     case kestro::ScanOutcome::kStopped:

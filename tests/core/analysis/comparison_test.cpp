@@ -17,7 +17,7 @@
 #include "scan/cache.h"
 #include "scan/results_origin.h"
 #include "scan/scan_driver.h"
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 #include "stats/theory.h"
 
 namespace kestro {
@@ -41,7 +41,7 @@ TrickTally CoreScan(const fs::path& folder, const OptionSet& options) {
   state->folder = folder;
   EXPECT_TRUE(PrepareRunFiles(*state));
   state->options = options;
-  state->optionNames = SetupFilename(options);
+  state->optionNames = MakeOptionNames(options);
   QuietHooks hooks;
   EXPECT_EQ(PressStart(*state, hooks, IntToText(state->library.dealCount)), ScanOutcome::kFinished);
   state->cacheFile.Close();
@@ -67,12 +67,12 @@ CountSelection AllOf(std::string_view text) {
 }
 
 void ExpectSameTallies(const TrickTally& a, const TrickTally& b, const std::string& what) {
-  EXPECT_EQ(0, std::memcmp(a.WeightedCount, b.WeightedCount, sizeof a.WeightedCount)) << what;
+  EXPECT_EQ(0, std::memcmp(a.weightedCount, b.weightedCount, sizeof a.weightedCount)) << what;
 }
 
 bool SameCounts(const CountTally& a, const CountTally& b) {
   return a.kinds[0].hands == b.kinds[0].hands && a.kinds[1].hands == b.kinds[1].hands &&
-         std::memcmp(a.tally.WeightedCount, b.tally.WeightedCount, sizeof a.tally.WeightedCount) == 0;
+         std::memcmp(a.tally.weightedCount, b.tally.weightedCount, sizeof a.tally.weightedCount) == 0;
 }
 
 TEST(Comparison, EveryCombinationTalliesAsAScanWithItsOptions) {
@@ -187,16 +187,16 @@ TEST(Comparison, SuccessRowsAreTheProgramsSuccessTableOfTheWrittenTally) {
   const ComparisonResult result = Compare(scratch.path(), AllOf("(none),(DL),(SBAC),(DLSBACU)"));
   ASSERT_TRUE(WriteCombinationTallies(scratch.path(), result));
   for (const CountTally& count : result.counts) {
-    const OptionNames names = SetupFilename(CombinationOptions(count.id.combination));
+    const OptionNames names = MakeOptionNames(CombinationOptions(count.id.combination));
     TrickTally read{};
-    ASSERT_TRUE(Fin(scratch.path(), names.ResultKey, read));
+    ASSERT_TRUE(ReadTallyFile(scratch.path(), names.resultKey, read));
     SuccessTable success{};
-    GetSuccessProb(read, success);
+    ComputeSuccessTable(read, success);
     const std::vector<SuccessRow> rows = SuccessRowsOf(count);
     ASSERT_FALSE(rows.empty());
     for (const SuccessRow& row : rows) {
       const int p = static_cast<int>(row.points);
-      EXPECT_EQ(row.rate, success.At(row.kind, row.target, p)) << names.OptionCode << " " << p;
+      EXPECT_EQ(row.rate, success.At(row.kind, row.target, p)) << names.optionCode << " " << p;
       int64_t total = 0, made = 0;
       for (int t = 0; t < kTrickRows; ++t) {
         total += read.Hands(row.kind, t, p);
@@ -236,7 +236,7 @@ TEST(Comparison, RunTalliesTieDataFilesToTheLibraryAsAScan) {
   };
   const auto frequencyDeals = [&] {
     HcpFrequency frequency{};
-    return FinHCPfreq(scratch.path(), frequency) ? FrequencyDeals(frequency) : int64_t{-1};
+    return ReadHcpFrequency(scratch.path(), frequency) ? FrequencyDeals(frequency) : int64_t{-1};
   };
   writeTallies(500, false);
   EXPECT_EQ(frequencyDeals(), 500);

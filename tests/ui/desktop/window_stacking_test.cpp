@@ -24,11 +24,16 @@ using kestro::ui::TableWindow;
 
 namespace {
 
+// How long the window manager may take to answer: generous, since a machine busy with
+// other builds and tests can hold openbox and Xvfb back for seconds.
+constexpr int kWindowManagerMs = 30000;
+
+
 // The window ids of an xprop answer, in its order.
 QList<WId> WindowIds(const QStringList& arguments) {
   QProcess xprop;
   xprop.start(QStringLiteral("xprop"), arguments);
-  xprop.waitForFinished(5000);
+  xprop.waitForFinished(kWindowManagerMs);
   QList<WId> ids;
   const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
   for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+")).globalMatch(text))
@@ -50,20 +55,20 @@ bool KeptAboveOthers(QWidget* window) {
   QProcess xprop;
   xprop.start(QStringLiteral("xprop"),
               {"-id", QStringLiteral("0x%1").arg(window->winId(), 0, 16), "_NET_WM_STATE"});
-  xprop.waitForFinished(5000);
+  xprop.waitForFinished(kWindowManagerMs);
   return QString::fromLatin1(xprop.readAllStandardOutput()).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
 }
 
 // The window manager works in its own time: a state counts once it has held for a while.
 bool Settles(const std::function<bool()>& state) {
-  if (!QTest::qWaitFor(state, 5000)) return false;
+  if (!QTest::qWaitFor(state, kWindowManagerMs)) return false;
   QTest::qWait(500);
   return state();
 }
 
 std::unique_ptr<MainWindow> ShownWindow(const ProgramFolder& folder) {
   auto window = kestro::test::ReadyWindow(folder);
-  if (window == nullptr || !QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  if (window == nullptr || !QTest::qWaitForWindowExposed(window.get(), kWindowManagerMs)) return nullptr;
   return window;
 }
 
@@ -78,7 +83,7 @@ void SaveScreen(const QString& name) {
 // The user clicks the main window before pressing one of its buttons.
 bool ActivateByUser(QWidget* window) {
   window->activateWindow();
-  return QTest::qWaitFor([&] { return ActiveWindow() == window->winId(); }, 5000);
+  return QTest::qWaitFor([&] { return ActiveWindow() == window->winId(); }, kWindowManagerMs);
 }
 
 }  // namespace
@@ -104,7 +109,7 @@ void WindowStackingTest::topmostBandAndBringToFront() {
     window->resize(300, 200);
     window->move(100, 100);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWindowManagerMs));
   }
   QVERIFY(ActivateByUser(&upper));
   QVERIFY(Settles([&] { return Above(&upper, &lower); }));
@@ -123,7 +128,7 @@ void WindowStackingTest::topmostBandAndBringToFront() {
   upper.raise();
   QVERIFY(Settles([&] { return Above(&upper, &lower); }));
   lower.showMinimized();
-  QVERIFY(QTest::qWaitFor([&] { return lower.isMinimized(); }, 5000));
+  QVERIFY(QTest::qWaitFor([&] { return lower.isMinimized(); }, kWindowManagerMs));
   kestro::ui::BringToFront(&lower);
   QVERIFY(Settles([&] { return Above(&lower, &upper) && ActiveWindow() == lower.winId(); }));
   QVERIFY(!lower.isMinimized() && !KeptAboveOthers(&lower));
@@ -142,7 +147,7 @@ void WindowStackingTest::secondOpeningOfAGraphEndsOnTopWithTheFocus() {
   QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
   QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
   GraphWindow* first = window->graphs().ProbabilityWindows()[0];
-  QVERIFY(QTest::qWaitForWindowExposed(first));
+  QVERIFY(QTest::qWaitForWindowExposed(first, kWindowManagerMs));
 
   QVERIFY(ActivateByUser(window.get()));
   QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
@@ -169,7 +174,7 @@ void WindowStackingTest::tableOfAStoppedScanStaysBelowTheNext() {
 
   TableWindow* newest = window->tableWindow();
   QVERIFY(newest != reused && reused != nullptr);
-  QVERIFY(QTest::qWaitForWindowExposed(newest));
+  QVERIFY(QTest::qWaitForWindowExposed(newest, kWindowManagerMs));
   QVERIFY(Settles([&] { return Above(newest, reused); }));
   QVERIFY(!KeptAboveOthers(reused) && !KeptAboveOthers(newest));
   SaveScreen(QStringLiteral("newest-table"));

@@ -9,6 +9,7 @@ namespace kestro {
 
 constexpr int kNotrumpContract = -1, kSuitContract = 0;
 constexpr int kPointColumns = 41, kTrickRows = 14;
+constexpr int kMaxPoints = kPointColumns - 1;
 
 // The counts are 32-bit floats, which hold every whole number up to 2^24 and no more.
 // A deal adds at most one hand of each pair to any one cell, but real deals spread their
@@ -30,20 +31,22 @@ using HcpFrequency = std::array<int32_t, kPointColumns>;
 
 struct TrickTally {
   // [kind + 1][tricks][points]
-  int32_t HandCount[2][kTrickRows][kPointColumns];
-  float WeightedCount[2][kTrickRows][kPointColumns];
+  int32_t handCount[2][kTrickRows][kPointColumns];
+  float weightedCount[2][kTrickRows][kPointColumns];
 
   void Clear();
-  int32_t& Hands(int kind, int tricks, int points) { return HandCount[kind + 1][tricks][points]; }
-  int32_t Hands(int kind, int tricks, int points) const { return HandCount[kind + 1][tricks][points]; }
-  float& Weighted(int kind, int tricks, int points) { return WeightedCount[kind + 1][tricks][points]; }
-  float Weighted(int kind, int tricks, int points) const { return WeightedCount[kind + 1][tricks][points]; }
+  int32_t& Hands(int kind, int tricks, int points) { return handCount[kind + 1][tricks][points]; }
+  int32_t Hands(int kind, int tricks, int points) const { return handCount[kind + 1][tricks][points]; }
+  float& Weighted(int kind, int tricks, int points) { return weightedCount[kind + 1][tricks][points]; }
+  float Weighted(int kind, int tricks, int points) const { return weightedCount[kind + 1][tricks][points]; }
 };
 
 // The 60 cells that the table window shows (rows NT 8, NT 9, suit 9, 10, 11 tricks by
 // points 20..31), one bit each, so a scan marks what changed and the window is told at
 // the next checkpoint instead of on every hand.
 struct TableMarks {
+  static constexpr int kFirstPoints = 20, kColumns = 12;  // points 20..31
+
   uint64_t bits = 0;
 
   // Row 1..5 of a cell, or 0 when the table does not show it.
@@ -54,10 +57,10 @@ struct TableMarks {
   }
   void Mark(int kind, int tricks, int points) {
     const int row = RowOf(kind, tricks);
-    const unsigned column = static_cast<unsigned>(points - 20);
-    const bool shown = (row != 0) & (column < 12);
+    const unsigned column = static_cast<unsigned>(points - kFirstPoints);
+    const bool shown = (row != 0) & (column < kColumns);
     // A cell the table does not show sets nothing (and shifts by 0).
-    const unsigned shift = (static_cast<unsigned>(row - 1) * 12 + column) & (0u - shown);
+    const unsigned shift = (static_cast<unsigned>(row - 1) * kColumns + column) & (0u - shown);
     bits |= uint64_t{shown} << shift;
   }
 };
@@ -79,9 +82,9 @@ struct HcpWeights {
 
 // Enters one hand. A non-zero correction moves it to column hcp + correction (limited
 // to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
-int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                          int hcp);
-int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
-                          int hcp);
+int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
+                      int hcp);
+int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
+                      int hcp);
 
 }  // namespace kestro

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "library/status.h"
+#include "files/status.h"
 
 namespace kestro {
 

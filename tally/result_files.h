@@ -2,7 +2,7 @@
 //
 // DataFiles/<ResultKey>.dat, the tally file: line 1 the library's deal count as a
 //   number; lines 2..15 notrump, 16..29 suit contracts, one line per tricks 0..13, each
-//   41 values for points 0..40 (WeightedCount rounded half to even). A value is written
+//   41 values for points 0..40 (weightedCount rounded half to even). A value is written
 //   as " n " and a zero as " 0".
 // DataFiles/HCPfreq.dat: lines "i count" for HCP 0..40, then a description.
 // KestroPlay.txt, the summary: a header, then one line per option combination whose
@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "library/status.h"
-#include "scan/tally.h"
-#include "stats/theory.h"
+#include "files/status.h"
+#include "tally/success_table.h"
+#include "tally/tally.h"
 
 namespace kestro {
 
@@ -41,17 +41,17 @@ int64_t FrequencyDeals(const HcpFrequency& frequency);
 
 // Writes the tally file of the key, then HCPfreq.dat when the frequencies count more
 // deals than the file holds (or it is missing); frequencies of no deal are not written.
-Status Fout(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
-            const TrickTally& tally, const HcpFrequency& frequency, int languageIndex);
+Status WriteScanResults(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
+                        const TrickTally& tally, const HcpFrequency& frequency, int languageIndex);
 
-// HCPfreq.dat by the rule of Fout, on its own.
+// HCPfreq.dat by the rule of WriteScanResults, on its own.
 Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, int languageIndex);
 
-// Reads the tally file of the key into HandCount. Missing or unreadable values read as 0.
-Status Fin(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally);
+// Reads the tally file of the key into handCount. Missing or unreadable values read as 0.
+Status ReadTallyFile(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally);
 
 // Reads HCPfreq.dat into the frequencies, by line position.
-Status FinHCPfreq(const std::filesystem::path& folder, HcpFrequency& frequency);
+Status ReadHcpFrequency(const std::filesystem::path& folder, HcpFrequency& frequency);
 
 // Appends the option combination to the summary file unless a line already holds its
 // code; creates the file with the header of the language when it is missing.
@@ -60,8 +60,8 @@ Status SaveResult(const std::filesystem::path& folder, std::string_view optionCo
 
 // Start-up tidying of result files of the older layout: "*Kestro.txt" files of the
 // program folder move into DataFiles, and there become "*Kestro.dat".
-void MoveTxtFiles(const std::filesystem::path& folder);
-void RenameTxtFiles(const std::filesystem::path& folder);
+void MoveOldTallyFiles(const std::filesystem::path& folder);
+void RenameOldTallyFiles(const std::filesystem::path& folder);
 
 // The leading decimal number of a text, as the result readers take it: blanks are
 // skipped, then an optional sign, digits and a fraction; anything else reads as 0.

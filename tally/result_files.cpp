@@ -1,4 +1,4 @@
-#include "stats/result_files.h"
+#include "tally/result_files.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "stats/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace kestro {
 namespace {
@@ -167,8 +167,8 @@ std::string SummaryLine(std::string_view optionCode, const SuccessTable& success
   return line + kLineEnd;
 }
 
-Status Fout(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
-            const TrickTally& tally, const HcpFrequency& frequency, int languageIndex) {
+Status WriteScanResults(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
+                        const TrickTally& tally, const HcpFrequency& frequency, int languageIndex) {
   const Status status = WriteFileAtomically(TallyFilePath(folder, resultKey), FormatTallyFile(dealCount, tally));
   if (!status) return status;
   return WriteHcpFrequency(folder, frequency, languageIndex);
@@ -182,12 +182,12 @@ Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency
   const std::filesystem::path frequencyPath = folder / kHcpFrequencyFile;
   if (Exists(frequencyPath)) {
     HcpFrequency written{};
-    if (FinHCPfreq(folder, written) && FrequencyDeals(written) >= deals) return Status::Ok();
+    if (ReadHcpFrequency(folder, written) && FrequencyDeals(written) >= deals) return Status::Ok();
   }
   return WriteFileAtomically(frequencyPath, FormatHcpFrequencyFile(frequency, languageIndex));
 }
 
-Status Fin(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally) {
+Status ReadTallyFile(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally) {
   const std::filesystem::path path = TallyFilePath(folder, resultKey);
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) return Status::Error("Cannot read the tally file " + path.string());
@@ -211,7 +211,7 @@ Status Fin(const std::filesystem::path& folder, std::string_view resultKey, Tric
   return Status::Ok();
 }
 
-Status FinHCPfreq(const std::filesystem::path& folder, HcpFrequency& frequency) {
+Status ReadHcpFrequency(const std::filesystem::path& folder, HcpFrequency& frequency) {
   const std::filesystem::path path = folder / kHcpFrequencyFile;
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) return Status::Error("Cannot read " + path.string());
@@ -242,7 +242,7 @@ Status SaveResult(const std::filesystem::path& folder, std::string_view optionCo
   return AppendToFile(path, SummaryLine(optionCode, success));
 }
 
-void MoveTxtFiles(const std::filesystem::path& folder) {
+void MoveOldTallyFiles(const std::filesystem::path& folder) {
   for (const std::string& name : OldTallyFiles(folder)) {
     const std::filesystem::path target = folder / kDataFolder / name;
     if (Exists(target)) continue;
@@ -251,7 +251,7 @@ void MoveTxtFiles(const std::filesystem::path& folder) {
   }
 }
 
-void RenameTxtFiles(const std::filesystem::path& folder) {
+void RenameOldTallyFiles(const std::filesystem::path& folder) {
   const std::filesystem::path data = folder / kDataFolder;
   for (const std::string& name : OldTallyFiles(data)) {
     // "kestro.txt" in whatever case becomes "Kestro.dat", the name the program reads:

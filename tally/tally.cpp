@@ -1,4 +1,4 @@
-#include "scan/tally.h"
+#include "tally/tally.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,12 +6,12 @@
 namespace kestro {
 
 void TrickTally::Clear() {
-  std::memset(HandCount, 0, sizeof HandCount);
-  std::memset(WeightedCount, 0, sizeof WeightedCount);
+  std::memset(handCount, 0, sizeof handCount);
+  std::memset(weightedCount, 0, sizeof weightedCount);
 }
 
 bool CountsAreExact(const TrickTally& tally) {
-  for (const auto& kind : tally.WeightedCount)
+  for (const auto& kind : tally.weightedCount)
     for (const auto& row : kind)
       for (float count : row)
         if (!(count < kExactCountLimit)) return false;
@@ -46,13 +46,13 @@ inline int Enter(TrickTally& tally, double weight, int column, int kind, int tri
 
 inline int CorrectedColumn(int hcp, int correction) {
   const int column = hcp + correction;
-  return column < 0 ? 0 : column > 40 ? 40 : column;
+  return column < 0 ? 0 : column > kMaxPoints ? kMaxPoints : column;
 }
 
 }  // namespace
 
-int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                          int hcp) {
+int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
+                      int hcp) {
   if (correction == 0) {
     tally.Weighted(kind, tricks, hcp) += 1.0f;
     tally.Hands(kind, tricks, hcp) += 1;
@@ -62,8 +62,8 @@ int UpdateWithProbability(TrickTally& tally, const HcpWeights& weights, int corr
   return Enter(tally, weights.weight[hcp][column], column, kind, tricks);
 }
 
-int UpdateWithProbability(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
-                          int hcp) {
+int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
+                      int hcp) {
   if (correction == 0) {
     tally.Weighted(kind, tricks, hcp) += 1.0f;
     tally.Hands(kind, tricks, hcp) += 1;

@@ -1,0 +1,53 @@
+// A whole dealer input file as kestro-query runs it: the condition, the limits, the
+// vulnerability and dealer of the printed boards, and the actions, every expression
+// compiled. The file's pointcount and altcount settings are in its expressions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "language/expression.h"
+
+namespace kestro::language {
+
+enum class Vulnerability { kNone, kNorthSouth, kEastWest, kAll };
+
+// One piece of a printes list: a text, an end of line, or an expression's value.
+struct PrintItem {
+  enum class Kind { kText, kNewline, kValue };
+  Kind kind = Kind::kText;
+  std::string text;
+  int expression = -1;  // index into Action::expressions
+};
+
+struct Action {
+  enum class Kind {
+    kPrintAll, kPrint, kPrintEw, kPrintPbn, kPrintCompact, kPrintOneLine, kPrintEs, kAverage, kFrequency
+  };
+  Kind kind = Kind::kPrintAll;
+  std::string label;                 // average and frequency: the optional text
+  std::vector<int> seats;            // print: the seats, library numbering
+  std::vector<PrintItem> items;      // printes
+  std::vector<Expression> expressions;  // average 1; frequency 1 or 2; printcompact/printoneline 0 or 1
+  double low[2]{}, high[2]{};        // frequency bounds, per dimension
+};
+
+struct QueryFile {
+  std::optional<Expression> condition;  // absent: every deal
+  int64_t generate = -1, produce = -1;  // -1: not given
+  Vulnerability vulnerable = Vulnerability::kNone;
+  bool vulnerableGiven = false;
+  int dealer = 1;  // seat, library numbering
+  bool dealerGiven = false;
+  std::vector<Action> actions;  // empty: printall
+};
+
+// Parses and compiles a dealer input file. `predeal` is refused: a library's deals are
+// dealt already. `declarer` and `dummy` are refused as seats: no contract is tallied.
+std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName);
+
+}  // namespace kestro::language

@@ -1,0 +1,171 @@
+#include "language/query_pass.h"
+
+#include <algorithm>
+#include <barrier>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace kestro::language {
+
+namespace {
+
+constexpr int kBlockDeals = 8192;
+constexpr size_t kFlushBytes = 1 << 20;
+
+enum class Verdict : uint8_t { kLeftOut, kMeets, kFault };
+
+// One block of deals as the workers leave it.
+struct Block {
+  std::vector<uint8_t> records;
+  std::vector<Deal> deals;
+  std::vector<Verdict> verdicts;
+  std::vector<EvaluationFault> faults;
+  int count = 0;
+
+  Block() : records(kBlockDeals * kBinaryRecordLength), deals(kBlockDeals), verdicts(kBlockDeals), faults(kBlockDeals) {}
+};
+
+// Decodes and tests deals [begin, end) of the block.
+void Judge(Block& block, const Expression* condition, int begin, int end) {
+  for (int i = begin; i < end; ++i) {
+    Deal& deal = block.deals[static_cast<size_t>(i)];
+    // The source has checked the record: it decodes.
+    DecodeBinaryRecord(block.records.data() + static_cast<size_t>(i) * kBinaryRecordLength, deal);
+    if (condition == nullptr) {
+      block.verdicts[static_cast<size_t>(i)] = Verdict::kMeets;
+      continue;
+    }
+    EvaluationFault& fault = block.faults[static_cast<size_t>(i)];
+    fault = EvaluationFault{};
+    const double value = condition->Evaluate(DealContext{&deal}, fault);
+    block.verdicts[static_cast<size_t>(i)] = fault ? Verdict::kFault : value != 0 ? Verdict::kMeets : Verdict::kLeftOut;
+  }
+}
+
+// Threads that judge the current block, each its share, in step with the caller.
+class Judges {
+ public:
+  Judges(int threads, Block& block, const Expression* condition)
+      : threads_(threads), block_(block), condition_(condition), start_(threads + 1), done_(threads + 1) {
+    for (int k = 0; k < threads_; ++k) workers_.emplace_back([this, k] { Work(k); });
+  }
+  ~Judges() {
+    quit_ = true;
+    start_.arrive_and_wait();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  void JudgeBlock() {
+    start_.arrive_and_wait();
+    done_.arrive_and_wait();
+  }
+
+ private:
+  void Work(int k) {
+    while (true) {
+      start_.arrive_and_wait();
+      if (quit_) return;
+      const int count = block_.count;
+      Judge(block_, condition_, count * k / threads_, count * (k + 1) / threads_);
+      done_.arrive_and_wait();
+    }
+  }
+
+  int threads_;
+  Block& block_;
+  const Expression* condition_;
+  std::atomic<bool> quit_{false};
+  std::barrier<> start_, done_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassOptions& options, std::string& out) {
+  QueryPassResult result;
+  const auto flush = [&] {
+    if (options.flush && !options.flush(out)) {
+      result.outcome = QueryPassResult::Outcome::kWriteFailed;
+      return false;
+    }
+    return true;
+  };
+  Status status = Status::Ok();
+  if (options.threads <= 1) {
+    // One thread: each deal decoded straight into one Deal, judged and acted on.
+    Deal deal;
+    while (run.WantsMore()) {
+      if ((result.dealsRead & (kBlockDeals - 1)) == 0) {
+        if (options.stop != nullptr && options.stop->load()) {
+          result.outcome = QueryPassResult::Outcome::kStopped;
+          return result;
+        }
+        if (!flush()) return result;
+        if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
+      }
+      if (!source.NextDeal(deal, status)) break;
+      ++result.dealsRead;
+      SourceError error;
+      if (!run.Take(deal, out, error)) {
+        result.outcome = QueryPassResult::Outcome::kFault;
+        result.message = error.Format();
+        return result;
+      }
+      if (out.size() > kFlushBytes && !flush()) return result;
+    }
+    if (!status) {
+      result.outcome = QueryPassResult::Outcome::kReadFailed;
+      result.message = status.message();
+    }
+    return result;
+  }
+
+  const Expression* condition = run.condition();
+  auto block = std::make_unique<Block>();
+  Judges judges(options.threads, *block, condition);
+  bool ended = false;
+  while (!ended && run.WantsMore()) {
+    if (options.stop != nullptr && options.stop->load()) {
+      result.outcome = QueryPassResult::Outcome::kStopped;
+      return result;
+    }
+    // No more deals than the file's generate limit lets the run look at.
+    const int wanted = static_cast<int>(std::min<int64_t>(kBlockDeals, run.DealsStillWanted()));
+    block->count = 0;
+    while (block->count < wanted) {
+      if (!source.NextRecord(block->records.data() + static_cast<size_t>(block->count) * kBinaryRecordLength,
+                             status)) {
+        ended = true;
+        break;
+      }
+      ++block->count;
+    }
+    judges.JudgeBlock();
+    for (int i = 0; i < block->count && run.WantsMore(); ++i) {
+      ++result.dealsRead;
+      const Verdict verdict = block->verdicts[static_cast<size_t>(i)];
+      SourceError error;
+      if (verdict == Verdict::kFault) {
+        result.outcome = QueryPassResult::Outcome::kFault;
+        result.message = condition->FaultError(block->faults[static_cast<size_t>(i)],
+                                               "deal " + std::to_string(run.generated() + 1)).Format();
+        return result;
+      }
+      if (!run.TakeJudged(block->deals[static_cast<size_t>(i)], verdict == Verdict::kMeets, out, error)) {
+        result.outcome = QueryPassResult::Outcome::kFault;
+        result.message = error.Format();
+        return result;
+      }
+      if (out.size() > kFlushBytes && !flush()) return result;
+    }
+    if (!flush()) return result;
+    if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
+  }
+  if (!status) {
+    result.outcome = QueryPassResult::Outcome::kReadFailed;
+    result.message = status.message();
+  }
+  return result;
+}
+
+}  // namespace kestro::language

@@ -1,0 +1,289 @@
+// kestro-query: dealer's own example files print what dealer prints for the same deals,
+// hand-worked answers on four hand-made boards, the limits, the refusals and the errors.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "../core/test_files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestro_test::RunCommandLine;
+using kestro_test::RunWords;
+using kestro_test::ShellQuote;
+using kestro_test::ToolRun;
+
+const std::string kQuery = std::string(KESTRO_BIN_DIR) + "/kestro-query";
+const fs::path kExamples = "/usr/share/doc/dealer/examples";
+
+std::string DealerProgram() {
+  for (const char* path : {"/usr/games/dealer", "/usr/bin/dealer"})
+    if (fs::exists(path)) return path;
+  return {};
+}
+
+// The output without the lines that differ by nature: the time taken, and printpbn's
+// Event tag, which names the program that made the deal.
+std::string Comparable(const std::string& output) {
+  std::string kept;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(start, end - start);
+    const size_t time = line.find("Time needed");
+    if (time != std::string::npos) kept += line.substr(0, time) + "\n";
+    else if (line.rfind("[Event ", 0) != 0) kept += line + "\n";
+    start = end + 1;
+  }
+  return kept;
+}
+
+ToolRun Query(const fs::path& file, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> words = {kQuery, file.string()};
+  words.insert(words.end(), more.begin(), more.end());
+  return RunWords(words);
+}
+
+// dealer's examples that need no predeal run unchanged over a library of the deals
+// dealer generated for them: dealer with the same seed and no condition prints every
+// deal it generates, and that file, with made-up tricks added, is the library.
+TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
+  const std::string dealer = DealerProgram();
+  if (dealer.empty() || !fs::exists(kExamples)) GTEST_SKIP() << "dealer or its examples are not installed";
+  kestro_test::ScratchDir scratch;
+  const struct {
+    const char* name;
+    int seed;
+  } examples[] = {{"2nt", 1}, {"blue_team", 2}, {"evaluation", 3}, {"notrump", 4},
+                  {"pbn", 5}, {"yarb", 6}, {"test_operator_order", 7}};
+  for (const auto& example : examples) {
+    SCOPED_TRACE(example.name);
+    const fs::path file = kExamples / (std::string("Descr.") + example.name);
+    const std::string seed = std::to_string(example.seed);
+    const ToolRun expected = RunWords({dealer, "-s", seed, file.string()});
+    ASSERT_EQ(expected.status, 0) << expected.output;
+    const size_t generatedAt = expected.output.find("Generated ");
+    ASSERT_NE(generatedAt, std::string::npos);
+    const long long generated = std::stoll(expected.output.substr(generatedAt + 10));
+
+    const fs::path everyDeal = scratch.path() / "every.dl";
+    const fs::path library = scratch.path() / (std::string(example.name) + ".pbn");
+    kestro_test::WriteBytes(everyDeal, "generate " + std::to_string(generated) + "\nproduce " +
+                                           std::to_string(generated) + "\naction printpbn\n");
+    const ToolRun made = RunCommandLine(ShellQuote(dealer) + " -s " + seed + " " + ShellQuote(everyDeal.string()) +
+                                        " | sed 's/^\\(\\[Deal .*\\]\\)$/\\1\\n[DoubleDummyTricks \"789a789a789a789a789a\"]/' > " +
+                                        ShellQuote(library.string()));
+    ASSERT_EQ(made.status, 0) << made.output;
+
+    const ToolRun ours = Query(file, {"--library", library.string(), "--seed", seed});
+    ASSERT_EQ(ours.status, 0) << ours.output;
+    EXPECT_EQ(Comparable(ours.output), Comparable(expected.output));
+  }
+}
+
+TEST(KestroQuery, PredealIsRefusedWithTheReason) {
+  if (!fs::exists(kExamples / "Descr.you_hold")) GTEST_SKIP() << "dealer's examples are not installed";
+  const ToolRun run = Query(kExamples / "Descr.you_hold", {"--library", kestro_test::TestData("query4.pbn").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("Descr.you_hold:8:1: predeal cannot be used here"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the library's deals are dealt already"), std::string::npos);
+}
+
+class KestroQueryOnFourBoards : public ::testing::Test {
+ protected:
+  // The four boards of query4.pbn: 1 every hand 4-3-3-3 with 10 HCP (North-South take 9
+  // in notrump with North declaring, 8 with South); 2 every hand one whole suit (10 HCP,
+  // 6 in notrump); 3 North 37 HCP, North-South every trick; 4 North-South no HCP, no trick.
+  ToolRun Run(const std::string& text, std::vector<std::string> more = {}) {
+    const fs::path file = scratch_.path() / "q.dl";
+    kestro_test::WriteBytes(file, text);
+    more.insert(more.begin(), {"--library", kestro_test::TestData("query4.pbn").string()});
+    return Query(file, more);
+  }
+  kestro_test::ScratchDir scratch_;
+};
+
+TEST_F(KestroQueryOnFourBoards, GivesTheHandWorkedAnswers) {
+  const ToolRun run = Run(
+      "# North-South with 20 or more\n"
+      "condition hcp(north) + hcp(south) >= 20\n"
+      "action\n"
+      "  average \"notrump\" tricks(north, notrump),\n"
+      "  frequency \"north\" (hcp(north), 9, 11),\n"
+      "  printes (hcp(north), \" \", shape(north, any 4333), \" \", tricks(south, notrumps), \\n)\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Comparable(run.output),
+            "10 1 8\n"
+            "10 0 6\n"
+            "37 1 13\n"
+            "notrump: 9.33333\n"
+            "Frequency north:\n"
+            "    9\t       0\n"
+            "   10\t       2\n"
+            "   11\t       0\n"
+            "High\t       1\n"
+            "Generated 4 hands\n"
+            "Produced 3 hands\n"
+            "\n");
+}
+
+TEST_F(KestroQueryOnFourBoards, TwoDimensionalFrequencyHasItsMarginals) {
+  const ToolRun run = Run("action frequency (hcp(north), 10, 11, tricks(north, notrump), 8, 9)\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // (10, 9), (10, 6 low), (37 high, 13 high), (0 low, 0 low).
+  EXPECT_EQ(Comparable(run.output),
+            "Frequency :\n"
+            "        Low      8      9   High    Sum\n"
+            "Low       1      0      0      0      1\n"
+            "  10      1      0      1      0      2\n"
+            "  11      0      0      0      0      0\n"
+            "High      0      0      0      1      1\n"
+            "Sum       2      0      1      1      4\n"
+            "\n"
+            "Generated 4 hands\n"
+            "Produced 4 hands\n"
+            "\n");
+}
+
+TEST_F(KestroQueryOnFourBoards, ProduceAndGenerateStopTheRun) {
+  ToolRun run = Run("produce 2\naction printoneline\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Comparable(run.output),
+            "n AKQJ.T98.765.432 e T98.765.432.AKQJ s 765.432.AKQJ.T98 w 432.AKQJ.T98.765 \n"
+            "n AKQJT98765432... e .AKQJT98765432.. s ..AKQJT98765432. w ...AKQJT98765432 \n"
+            "Generated 2 hands\nProduced 2 hands\n\n");
+  // Boards 1 and 4 meet the condition; generate 3 stops before board 4.
+  run = Run("generate 3\ncondition hascard(east, AC) or hascard(west, AD)\naction average spades(east)\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Comparable(run.output), "3\nGenerated 3 hands\nProduced 1 hands\n\n");
+}
+
+TEST_F(KestroQueryOnFourBoards, PrintsPbnWithTheFilesDealerAndVulnerability) {
+  const ToolRun run = Run("produce 1\ndealer west\nvulnerable EW\naction printpbn\n", {"--seed", "9"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[Board \"1\"]\n[West \"-\"]\n[North \"-\"]\n[East \"-\"]\n[South \"-\"]\n"
+                            "[Dealer \"W\"]\n[Vulnerable \"EW\"]\n"
+                            "[Deal \"N:AKQJ.T98.765.432 T98.765.432.AKQJ 765.432.AKQJ.T98 432.AKQJ.T98.765\"]\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Initial random seed 9\n"), std::string::npos);
+}
+
+TEST_F(KestroQueryOnFourBoards, ARunTimeFaultStopsWithItsPlaceAndDeal) {
+  const ToolRun run = Run("action printes (hcp(north) / hcp(south), \\n)\n");
+  EXPECT_EQ(run.status, 1);
+  const std::string place = (scratch_.path() / "q.dl").string();
+  EXPECT_EQ(run.output,
+            "1\n1\n" + place +
+            ":1:28: division by zero (deal 3)\n"
+            "action printes (hcp(north) / hcp(south), \\n)\n"
+            "                           ^\n");
+}
+
+TEST_F(KestroQueryOnFourBoards, ErrorsNameTheLineAndColumnAndWriteNothing) {
+  const ToolRun run = Run("a = hcp(north)\ncondition a >= 10 &&\n  shape(north, any 4333 + 5xx)\naction printall\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("q.dl:3:27: expected a shape"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n  shape(north, any 4333 + 5xx)\n                          ^"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Generated"), std::string::npos);
+  const ToolRun contract = Run("condition hcp(declarer) > 10\n");
+  EXPECT_EQ(contract.status, 2);
+  EXPECT_NE(contract.output.find("q.dl:1:15: 'declarer' names a seat of the contract being tallied"), std::string::npos)
+      << contract.output;
+}
+
+// Several threads judge the deals; the actions and so the output stay in library order.
+TEST(KestroQuery, ThreadsGiveTheSameOutput) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file,
+                          "produce 30\ncondition hcp(north) + hcp(south) >= 20 && loser(north) < 8\n"
+                          "action printoneline, printes (cccc(south), \" \", tricks(south, hearts), \\n), "
+                          "average hcp(west), frequency (spades(north), 2, 5, hcp(east), 5, 15)\n");
+  const std::string library = kestro_test::TestData("first200.bin").string();
+  const ToolRun one = RunWords({kQuery, file.string(), "--library", library});
+  ASSERT_EQ(one.status, 0) << one.output;
+  EXPECT_NE(one.output.find("Produced 30 hands"), std::string::npos);
+  for (const char* threads : {"2", "3", "7"}) {
+    const ToolRun several = RunWords({kQuery, file.string(), "--library", library, "--threads", threads});
+    ASSERT_EQ(several.status, 0) << several.output;
+    EXPECT_EQ(Comparable(several.output), Comparable(one.output)) << threads << " threads";
+  }
+}
+
+// Ctrl-C ends the run cleanly: what the deals read so far gave is printed, the message
+// says how many, and the exit status is 1.
+TEST(KestroQuery, AnInterruptEndsTheRunWithTheFiguresSoFar) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file, "condition cccc(north) + cccc(south) > 2000 || quality(east, spades) > 300\n"
+                                "action average cccc(west)\n");
+  fs::copy_file(kestro_test::TestData("first200.bin"), scratch.path() / "l.bin");
+  // The 200 deals 50,000 times over: ten million deals, far longer than the wait.
+  std::vector<std::string> words = {kQuery, file.string()};
+  for (int i = 0; i < 50000; ++i) words.insert(words.end(), {"--library", "l.bin"});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const fs::path output = scratch.path() / "out.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const fs::path before = fs::current_path();
+  fs::current_path(scratch.path());
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kQuery.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  fs::current_path(before);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string printed = kestro_test::ReadBytes(output);
+  EXPECT_NE(printed.find("Generated "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("kestro-query: interrupted after "), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Generated 10000000 hands"), std::string::npos) << printed;
+}
+
+TEST(KestroQuery, RefusesSwappingAndBadArguments) {
+  const std::string library = kestro_test::TestData("query4.pbn").string();
+  ToolRun run = RunWords({kQuery, "x.dl", "-2"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("-2 would deal every hand again with East and West swapped"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("nothing to swap"), std::string::npos);
+  EXPECT_EQ(RunWords({kQuery, "x.dl", "-3"}).status, 2);
+  EXPECT_EQ(RunWords({kQuery}).status, 2);
+  EXPECT_EQ(RunWords({kQuery, "a.dl", "b.dl"}).status, 2);
+  EXPECT_EQ(RunWords({kQuery, "a.dl", "--threads", "0"}).status, 2);
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file, "action printall\n");
+  run = RunWords({kQuery, file.string(), "--folder", scratch.path().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("Library File \"Library.bin\" is not found"), std::string::npos) << run.output;
+  // The folder's library by default.
+  fs::copy_file(kestro_test::TestData("first40.bin"), scratch.path() / "Library.bin");
+  run = RunWords({kQuery, file.string(), "--folder", scratch.path().string()});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Generated 40 hands\nProduced 40 hands\n"), std::string::npos) << run.output;
+}
+
+}  // namespace
