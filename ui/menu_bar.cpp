@@ -29,6 +29,7 @@ struct MenuTexts {
   const char* recent;
   const char* exportCsv;
   const char* savePicture;
+  const char* print;
   const char* quit;
   const char* analysis;
   const char* compare;
@@ -39,9 +40,9 @@ struct MenuTexts {
 
 // [LanguageIndex]
 const MenuTexts kTexts[2] = {
-    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…", "&Save the current graph as a picture…", "&Quit", "&Analysis",
+    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…", "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
      "&Compare point counts…", "&Help", "&Keyboard shortcuts", "&About"},
-    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…", "現在のグラフを図として保存(&S)…", "終了(&Q)", "分析(&A)",
+    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…", "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
      "点数の数え方を比べる(&C)…", "ヘルプ(&H)", "キーボード操作(&K)", "KestroPlay について(&A)"},
 };
 
@@ -60,6 +61,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   file_->addSeparator();
   exportCsv_ = file_->addAction(QString(), this, &MainMenu::ExportCsv);
   savePicture_ = file_->addAction(QString(), this, &MainMenu::SavePicture);
+  print_ = file_->addAction(QString(), this, &MainMenu::Print);
   file_->addSeparator();
   quit_ = file_->addAction(QString(), &window, &MainWindow::End);
   analysis_ = bar_->addMenu(QString());
@@ -109,6 +111,7 @@ void MainMenu::Retranslate() {
   recent_->setTitle(QString::fromUtf8(texts.recent));
   exportCsv_->setText(QString::fromUtf8(texts.exportCsv));
   savePicture_->setText(QString::fromUtf8(texts.savePicture));
+  print_->setText(QString::fromUtf8(texts.print));
   quit_->setText(QString::fromUtf8(texts.quit));
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
@@ -145,6 +148,7 @@ void MainMenu::Refresh() {
   // and no scan runs.
   exportCsv_->setEnabled(idle && window_.cmdGrph()->isEnabledTo(&window_));
   savePicture_->setEnabled(idle && CurrentGraph() != nullptr);
+  print_->setEnabled(idle && (CurrentGraph() != nullptr || window_.tableWindow() != nullptr));
   compare_->setEnabled(idle);
   openLibrary_->setEnabled(idle);
   recent_->setEnabled(idle);
@@ -184,6 +188,13 @@ void MainMenu::SavePicture() {
   GraphWindow* graph = CurrentGraph();
   if (!savePicture_->isEnabled() || graph == nullptr) return;
   graph->SavePicture();
+}
+
+void MainMenu::Print() {
+  Refresh();
+  if (!print_->isEnabled()) return;
+  if (GraphWindow* graph = CurrentGraph()) graph->Print();
+  else if (TableWindow* table = window_.tableWindow()) table->Print();
 }
 
 void MainMenu::OpenComparison() {

@@ -1,5 +1,6 @@
 // The main window's menu bar: File (open a library, recent libraries, export the
-// current tally as CSV, save the current graph as a picture, quit), Analysis (compare point counts) and Help (keyboard
+// current tally as CSV, save the current graph as a picture, print it or the table,
+// quit), Analysis (compare point counts) and Help (keyboard
 // shortcuts, about). Its items follow the language toggle and are enabled by the rules
 // of the buttons that do the same things: nothing but Quit and Help during a scan, no
 // CSV export while the tally file of the current options is missing.
@@ -44,6 +45,7 @@ class MainMenu : public QObject {
   QMenu* recentMenu() const { return recent_; }
   QAction* exportCsv() const { return exportCsv_; }
   QAction* savePicture() const { return savePicture_; }
+  QAction* print() const { return print_; }
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
   QAction* shortcuts() const { return shortcuts_; }
@@ -60,6 +62,8 @@ class MainMenu : public QObject {
   void OpenLibrary();
   void ExportCsv();
   void SavePicture();
+  // The current graph on paper, else the table window.
+  void Print();
   void OpenComparison();
   void ShowShortcuts();
   void ShowAbout();
@@ -83,6 +87,7 @@ class MainMenu : public QObject {
   QMenu* recent_;
   QAction* exportCsv_;
   QAction* savePicture_;
+  QAction* print_;
   QAction* quit_;
   QAction* compare_;
   QAction* shortcuts_;

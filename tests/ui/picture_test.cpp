@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
+#include "ui/info_window.h"
 #include "ui/main_window.h"
 #include "ui/picture_export.h"
 #include "ui/window_services.h"
@@ -93,7 +95,12 @@ class PictureTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { kestro::ui::InstallFontSubstitutes(); }
+  void initTestCase() {
+    kestro::ui::InstallFontSubstitutes();
+    const QString settings = QCoreApplication::applicationDirPath() + QStringLiteral("/picture-test-settings");
+    QDir(settings).removeRecursively();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+  }
 
   void sizeChosenIsTheSizeWritten() {
     PictureFolder folder(QStringLiteral("picture-size"));
@@ -134,6 +141,20 @@ class PictureTest : public QObject {
     QCOMPARE(folder.told.size(), 9);
     QVERIFY(folder.told.back().startsWith(QStringLiteral("Saved ")));
     QCOMPARE(kestro::ui::SavedMessage(QStringLiteral("/a/b.png"), 1), QStringLiteral("/a/b.png に保存しました."));
+    // The next dialog opens in the folder saved to last (a later run's too).
+    QCOMPARE(kestro::ui::InLastSaveFolder(QStringLiteral("x.png")), folder.File("x.png"));
+  }
+
+  void smallWindowsCloseOnEscapeAndEnter() {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+      QPointer<kestro::ui::InfoWindow> window =
+          new kestro::ui::InfoWindow(QStringLiteral("About"), QStringLiteral("text"), 0, nullptr);
+      window->show();
+      QApplication::setActiveWindow(window);
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      QTest::keyClick(window->closeButton(), key);
+      QTRY_VERIFY(window.isNull());
+    }
   }
 
   void theNoteStaysOffThePicture() {
