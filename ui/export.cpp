@@ -247,10 +247,12 @@ void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int lan
 
 QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
                          const SaveRequest& request, const ContentsMaker& contents) {
-  QString written;
+  // The answer may come after this returns (a dialog that does not block): it must not
+  // reach into this frame then.
+  const auto written = std::make_shared<QString>();
   SaveWithQuestionThen(parent, dialogs, languageIndex, request, contents,
-                       [&written](const QString& path) { written = path; });
-  return written;
+                       [written](const QString& path) { *written = path; });
+  return *written;
 }
 
 QString SavedMessage(const QString& path, int languageIndex) {
