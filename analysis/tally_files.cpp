@@ -8,6 +8,7 @@
 #include "scan/scan_driver.h"
 #include "files/atomic_file.h"
 #include "tally/result_files.h"
+#include "tally/tally_coverage.h"
 
 namespace kestro {
 
@@ -45,6 +46,14 @@ Status WriteCombinationTallies(const std::filesystem::path& folder, const Compar
     if (!written) return written;
 
   if (tallies.empty()) return Status::Ok();
+  // What each file covers: a pass over the first deals, or a cache of part of the
+  // library, leaves files whose first line still names the whole library.
+  std::vector<TallyCoverage> coverage;
+  const int64_t covered = result.fromCache ? result.coveredDeals : result.dealsRead;
+  for (const CountTally* count : tallies)
+    coverage.push_back({MakeOptionNames(CombinationOptions(count->id.combination)).resultKey, covered, result.libraryDeals});
+  status = RecordTallyCoverage(folder, coverage);
+  if (!status) return status;
   return WriteHcpFrequency(folder, result.hcpFrequency, languageIndex);
 }
 

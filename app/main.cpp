@@ -1,6 +1,8 @@
 // The program: the main window and the event loop; --help and --version answered
 // without a window.
 #include <QApplication>
+#include <QLabel>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +23,9 @@ constexpr char kUsage[] =
     "folder cannot hold them, works in $XDG_DATA_HOME/KestroPlay (by default\n"
     "~/.local/share/KestroPlay), which it creates on its first start and where it puts\n"
     "the sample library when there is none. A deal library, Library.bin or Library.asc,\n"
-    "goes into that folder; kestro-makelib makes one.\n"
+    "goes into that folder; kestro-makelib makes one. When that folder can neither be\n"
+    "made nor written, the program says why and works read-only on the installed sample\n"
+    "library: its results are then not kept.\n"
     "\n"
     "  --help       this text\n"
     "  --version    the program's version\n"
@@ -41,7 +45,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   kestro::ui::InstallFontSubstitutes();
   kestro::ui::MainWindow window;
-  window.Startup();
+  const kestro::ui::MainWindow::StartupResult started = window.Startup();
+  // Started from a terminal, the program says there too why it stopped, or what its
+  // message line said at start-up (where the library and results are, read-only runs).
+  QStringList said;
+  if (started == kestro::ui::MainWindow::StartupResult::kArchiveFolder)
+    said << kestro::ui::ArchiveMessageLines(window.ui().LanguageIndex).join(QLatin1Char(' ')).simplified();
+  if (!window.messageLine()->text().isEmpty()) said << window.messageLine()->text();
+  for (const QString& line : said) std::fprintf(stderr, "kestroplay: %s\n", line.toUtf8().constData());
   if (window.Ended()) return 0;
   return application.exec();
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace kestro {
 namespace {
@@ -23,40 +24,27 @@ Status WriteAll(int fd, std::string_view contents, const std::filesystem::path& 
   return Status::Ok();
 }
 
+
 }  // namespace
 
-// The temporary files of earlier writes of the same file that were interrupted
-// before their rename (the program was killed): the name of the file, the marker and
-// the six letters or digits that mkstemp chose.
 void RemoveStaleTemporaries(const std::filesystem::path& path) {
-  const std::string prefix = path.filename().string() + kTemporaryMarker;
-  std::error_code error;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    bool random = true;
-    for (size_t i = prefix.size(); i < name.size(); ++i) {
-      const char c = name[i];
-      random &= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    }
-    std::error_code ignored;
-    if (random && it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);
-  }
+  RemoveTemporariesOf(folder, path.filename().string());
 }
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
   RemoveStaleTemporaries(path);
-  std::string temporary = path.string() + kTemporaryMarker + "XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = CreateTemporaryFile(path, temporary);
   if (fd < 0) return Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
   Status status = WriteAll(fd, contents, path);
   if (status && ::fsync(fd) != 0) status = Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
   ::fchmod(fd, 0644);
-  if (::close(fd) != 0 && status) status = Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
+  // Renamed while still open and locked, so no clean-up takes it for abandoned.
   if (status && ::rename(temporary.c_str(), path.c_str()) != 0)
     status = Status::Error("Cannot replace " + path.string() + ": " + std::strerror(errno));
   if (!status) ::unlink(temporary.c_str());
+  if (::close(fd) != 0 && status) status = Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
   return status;
 }
 

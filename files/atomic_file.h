@@ -3,22 +3,20 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "files/status.h"
+#include "files/temporary_file.h"  // the temporary files' names
 
 namespace kestro {
 
-// The temporary file is named "<target>.kestro-tmp-" and six letters or digits, a
-// name no user gives a file of their own. Temporary files of that name that an earlier
-// write of the same file left behind when the program was killed before its rename are
-// removed first, so they never pile up; nothing else beside the target is touched.
+// Writes contents to a temporary file and renames it over path. Abandoned temporary
+// files of earlier writes of the same file are removed first.
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
-// Removes the temporary files that interrupted writes of this file left behind.
+// Removes the abandoned temporary files of this file (see library/temporary_file.h).
 void RemoveStaleTemporaries(const std::filesystem::path& path);
-
-inline const char kTemporaryMarker[] = ".kestro-tmp-";
 
 // Appends one whole line (or nothing) to a text file.
 Status AppendToFile(const std::filesystem::path& path, std::string_view text);

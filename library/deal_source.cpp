@@ -306,20 +306,16 @@ bool DealSource::Next(Want want, uint8_t* record, Deal* deal, LibraryDeal* board
   }
 }
 
-std::optional<FileStamp> StampOfFiles(const std::vector<std::filesystem::path>& files) {
-  FileStamp stamp;
-  stamp.size = 0;
-  uint64_t names = 0xCBF29CE484222325u;  // FNV-1a over the absolute paths, each ended by a NUL
+std::optional<LibraryStamp> StampOfFiles(const std::vector<std::filesystem::path>& files) {
+  LibraryStamp stamp;
   for (const std::filesystem::path& file : files) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    const std::optional<FileStamp> one = StampOf(absolute.parent_path(), absolute.filename().string());
+    std::optional<FileStamp> one = StampOf(absolute.parent_path(), absolute.filename().string());
     if (!one) return std::nullopt;
-    for (const char c : absolute.string() + '\0') names = (names ^ static_cast<uint8_t>(c)) * 0x100000001B3u;
-    stamp.size += one->size;
-    stamp.modified = std::max(stamp.modified, one->modified);
+    one->name = absolute.string();
+    stamp.push_back(std::move(*one));
   }
-  stamp.name = "library-files-" + std::to_string(files.size()) + "-" + HashText(names);
   return stamp;
 }
 

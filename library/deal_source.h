@@ -97,9 +97,9 @@ class DealSource {
   Deal scratch_;
 };
 
-// The stamp of a library given as files: a name made of the files' paths (no blanks),
-// their total size and the latest modification time. Absent when a file cannot be read.
-std::optional<FileStamp> StampOfFiles(const std::vector<std::filesystem::path>& files);
+// The stamp of a library given as files: each file's stamp, named by its absolute path,
+// in order. Absent when a file cannot be read.
+std::optional<LibraryStamp> StampOfFiles(const std::vector<std::filesystem::path>& files);
 
 // The identity of the deals in the files: every deal's binary record hashed in order.
 Status IdentifyLibraryFiles(const std::vector<std::filesystem::path>& files, LibraryIdentity& identity);

@@ -39,10 +39,14 @@ LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder) {
   if (!IsFile(path)) return choice;
   choice.found = true;
   choice.labelCaption = " " + choice.libraryPath + " ";
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  choice.dealCount = error ? 0 : static_cast<int64_t>(size / static_cast<uintmax_t>(choice.recordLength));
+  RecountLibrary(folder, choice);
   return choice;
+}
+
+void RecountLibrary(const std::filesystem::path& folder, LibraryChoice& choice) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(folder / choice.libraryPath, error);
+  choice.dealCount = error ? 0 : static_cast<int64_t>(size / static_cast<uintmax_t>(choice.recordLength));
 }
 
 bool SwitchLibraryForm(const std::filesystem::path& folder, LibraryChoice& choice) {

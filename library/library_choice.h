@@ -22,7 +22,11 @@ struct LibraryChoice {
 LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder);
 
 // A click on the library label: switches to the other form when its file exists.
-// Returns whether anything changed. The deal count stays as it was.
+// Returns whether anything changed. The deal count stays as it was: RecountLibrary
+// counts the deals of the form now chosen.
 bool SwitchLibraryForm(const std::filesystem::path& folder, LibraryChoice& choice);
+
+// Counts the deals of the chosen file again (0 when it cannot be measured).
+void RecountLibrary(const std::filesystem::path& folder, LibraryChoice& choice);
 
 }  // namespace kestro

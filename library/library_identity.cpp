@@ -26,6 +26,17 @@ void DealHasher::Add(const uint8_t* binaryRecord) {
   if (++buffered_ == kBufferRecords) FlushBuffer();
 }
 
+void DealHasher::ClearUnusedBits(uint8_t* binaryRecord) {
+  for (int suit = 0; suit < kSuits; ++suit) binaryRecord[4 * suit] &= 3;
+}
+
+void DealHasher::AddCleared(const uint8_t* binaryRecords, int64_t count) {
+  FlushBuffer();
+  XXH3_64bits_update(static_cast<XXH3_state_t*>(state_), binaryRecords,
+                     static_cast<size_t>(count) * kBinaryRecordLength);
+  count_ += count;
+}
+
 void DealHasher::FlushBuffer() {
   XXH3_64bits_update(static_cast<XXH3_state_t*>(state_), buffer_.data(),
                      static_cast<size_t>(buffered_) * kBinaryRecordLength);
@@ -145,7 +156,15 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& folder, const std:
   stamp.name = name;
   stamp.size = static_cast<int64_t>(info.st_size);
   stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
   return stamp;
+}
+
+std::optional<LibraryStamp> StampOfLibrary(const std::filesystem::path& folder, const std::string& name) {
+  std::optional<FileStamp> stamp = StampOf(folder, name);
+  if (!stamp) return std::nullopt;
+  return LibraryStamp{std::move(*stamp)};
 }
 
 std::string HashText(uint64_t hash) {

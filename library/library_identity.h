@@ -1,8 +1,8 @@
 // Which library a set of results came from. A library is known by its deals, not by
 // its file's bytes: the hash runs over one 26-byte binary record per deal, and a text
 // record is encoded to its binary record first, so the two forms of the same deals are
-// the same library. A file's stamp (name, size, modification time) lets an unchanged
-// library be recognised without reading it.
+// the same library. A file's stamp (name, size, modification and change time, inode)
+// lets an unchanged library be recognised without reading it.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,10 @@ class DealHasher {
   // One binary record. The six bits of each suit's lowest byte that hold no card are
   // cleared first: a decoder never reads them, so they do not make another deal.
   void Add(const uint8_t* binaryRecord);
+  // Records in a row whose unused bits ClearUnusedBits has cleared already, so readers
+  // on other threads can prepare them and the hash takes them in one stretch.
+  void AddCleared(const uint8_t* binaryRecords, int64_t count);
+  static void ClearUnusedBits(uint8_t* binaryRecord);
   LibraryIdentity Finish();
 
  private:
@@ -56,15 +60,25 @@ void BinaryRecordOfText(const uint8_t* textRecord, uint8_t* binaryRecord);
 // hashes its deals; a partial record at the end is not a deal.
 Status IdentifyLibrary(const std::filesystem::path& path, int libraryKind, LibraryIdentity& identity);
 
-// A library file's name within the program folder, size and modification time (in
-// nanoseconds): when all three are as recorded, the file is taken as unchanged.
+// A library file's name (within the program folder, or its absolute path), size,
+// modification and change times (in nanoseconds) and inode: when all are as recorded,
+// the file is taken as unchanged. The change time cannot be set back by a program, and
+// the inode tells a file put in place of another, so a file rewritten with the same
+// size and modification time, or replaced by a copy that kept them, is seen as changed.
 struct FileStamp {
   std::string name;
   int64_t size = -1;
   int64_t modified = 0;
+  int64_t changed = -1;  // -1 in a stamp recorded before change times were kept
+  uint64_t inode = 0;
   bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> StampOf(const std::filesystem::path& folder, const std::string& name);
+
+// The stamp of a library: one file's stamp per file it is read from, in order.
+using LibraryStamp = std::vector<FileStamp>;
+// The stamp of a library of one file.
+std::optional<LibraryStamp> StampOfLibrary(const std::filesystem::path& folder, const std::string& name);
 
 // "0123456789abcdef"
 std::string HashText(uint64_t hash);

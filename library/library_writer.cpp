@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/pbn_form.h"
+#include "files/temporary_file.h"
 #include "library/zrd_form.h"
 
 namespace kestro {
@@ -30,8 +31,8 @@ Status LibraryWriter::Open(const std::filesystem::path& target, LibraryForm form
   overwrite_ = overwrite;
   // The name every atomic write of the program gives its temporary file, so the clean-up
   // of files a killed run left behind finds these too.
-  std::string temporary = target.string() + ".kestro-tmp-XXXXXX";
-  fd_ = ::mkstemp(temporary.data());
+  std::string temporary;
+  fd_ = CreateTemporaryFile(target, temporary);
   if (fd_ < 0) return Status::Error("Cannot write " + target.string() + ": " + std::strerror(errno));
   temporary_ = temporary;
   buffer_.clear();
@@ -86,14 +87,15 @@ Status LibraryWriter::Commit() {
   Status status = Flush();
   if (status && ::fsync(fd_) != 0) status = Status::Error("Cannot write " + temporary_.string() + ": " + std::strerror(errno));
   ::fchmod(fd_, 0644);
-  if (::close(fd_) != 0 && status) status = Status::Error("Cannot write " + temporary_.string() + ": " + std::strerror(errno));
-  fd_ = -1;
   std::error_code error;
   if (status && !overwrite_ && std::filesystem::exists(std::filesystem::symlink_status(target_, error)))
     status = Status::Error(target_.string() + " appeared while it was written; add --force to overwrite it");
+  // Renamed while still open and locked, so no clean-up takes it for abandoned.
   if (status && ::rename(temporary_.c_str(), target_.c_str()) != 0)
     status = Status::Error("Cannot rename " + temporary_.string() + " to " + target_.string() + ": " + std::strerror(errno));
   if (!status) ::unlink(temporary_.c_str());
+  if (::close(fd_) != 0 && status) status = Status::Error("Cannot write " + temporary_.string() + ": " + std::strerror(errno));
+  fd_ = -1;
   temporary_.clear();
   return status;
 }

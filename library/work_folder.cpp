@@ -19,6 +19,24 @@ bool HasLibrary(const fs::path& folder) {
 
 bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
+// No folder the program may write holds a library: work on the first library it can
+// read, keeping nothing. Without one, the program stays in the user's folder, where the
+// library is then reported missing.
+WorkFolder ReadOnlyOnALibrary(WorkFolder work, const fs::path& programFolder, const fs::path& dataFolder,
+                              const std::string& reason) {
+  work.status = Status::Error(reason);
+  work.wanted = work.folder;
+  for (const fs::path& source : {programFolder, dataFolder}) {
+    if (source.empty() || !HasLibrary(source)) continue;
+    work.folder = source;
+    work.userFolder = false;
+    work.copiedLibrary = false;
+    work.readOnly = true;
+    break;
+  }
+  return work;
+}
+
 }  // namespace
 
 fs::path InstalledDataFolder(const fs::path& programFolder, const fs::path& relativeDataFolder) {
@@ -53,37 +71,47 @@ WorkFolder ChooseWorkFolder(const fs::path& programFolder, const fs::path& dataF
   if (dataFolder.empty() && CanHoldResults(programFolder)) return work;
 
   const fs::path user = UserDataFolder(xdgDataHome, home);
-  if (user.empty()) {
-    work.status = Status::Error("The program's folder " + programFolder.string() +
-                                " cannot hold DataFiles, and neither XDG_DATA_HOME nor HOME names a folder for them");
-    return work;
-  }
+  if (user.empty())
+    return ReadOnlyOnALibrary(work, programFolder, dataFolder,
+                              "The program's folder " + programFolder.string() +
+                                  " cannot hold DataFiles, and neither XDG_DATA_HOME nor HOME names a folder for them");
   work.folder = user;
   work.userFolder = true;
-  fs::create_directories(user, error);
-  if (!fs::is_directory(user, error)) {
-    work.status = Status::Error("Cannot create the folder " + user.string() + (error ? ": " + error.message() : ""));
-    return work;
-  }
-  if (HasLibrary(user)) return work;
-  // The library beside the program (a read-only folder that holds one), else the sample.
-  for (const fs::path& source : {programFolder, dataFolder}) {
-    if (source.empty() || !HasLibrary(source)) continue;
-    for (const char* name : kLibraryNames) {
-      if (!fs::is_regular_file(source / name, error)) continue;
-      // Copied under a temporary name and renamed, so a cut-short copy is never taken
-      // for a library.
-      const fs::path part = user / (std::string(name) + ".part");
-      fs::copy_file(source / name, part, fs::copy_options::overwrite_existing, error);
-      if (!error) fs::rename(part, user / name, error);
-      if (error) {
-        fs::remove(part, error);
-        work.status = Status::Error("Cannot copy " + (source / name).string() + " to " + user.string());
-        return work;
+  // The reason of a failed creation is kept apart: the test that follows would
+  // overwrite it with "no such file".
+  std::error_code made;
+  fs::create_directories(user, made);
+  if (!fs::is_directory(user, error))
+    return ReadOnlyOnALibrary(work, programFolder, dataFolder,
+                              "Cannot create the folder " + user.string() + ": " +
+                                  (made ? made.message() : std::string("something else is in its place")));
+  if (!HasLibrary(user)) {
+    // The library beside the program (a read-only folder that holds one), else the sample.
+    for (const fs::path& source : {programFolder, dataFolder}) {
+      if (source.empty() || !HasLibrary(source)) continue;
+      for (const char* name : kLibraryNames) {
+        if (!fs::is_regular_file(source / name, error)) continue;
+        // Copied under a temporary name and renamed, so a cut-short copy is never taken
+        // for a library.
+        const fs::path part = user / (std::string(name) + ".part");
+        std::error_code copied;
+        fs::copy_file(source / name, part, fs::copy_options::overwrite_existing, copied);
+        if (!copied) fs::rename(part, user / name, copied);
+        if (copied) {
+          fs::remove(part, error);
+          return ReadOnlyOnALibrary(work, programFolder, dataFolder,
+                                    "Cannot copy " + (source / name).string() + " to " + user.string() + ": " +
+                                        copied.message());
+        }
+        work.copiedLibrary = true;
       }
-      work.copiedLibrary = true;
+      break;
     }
-    break;
+  }
+  if (!CanHoldResults(user)) {
+    work.status = Status::Error("Cannot write the results (DataFiles, KestroPlay.txt) in the folder " + user.string());
+    work.readOnly = HasLibrary(user);
+    work.wanted = user;
   }
   return work;
 }

@@ -2,7 +2,9 @@
 # Installs the build into a fresh prefix and checks what a user of the installed
 # program gets: every file in its place, a desktop entry that desktop-file-validate
 # accepts, manual pages that man renders without a warning, --version and --help, and
-# a first start that makes the user's data folder with the sample library in it.
+# a first start that makes the user's data folder with the sample library in it, starts
+# of users whose folders hold "tmp" or "zip", and a read-only start when the user's
+# folder cannot be made.
 # Exit 77 (skipped) when a tool it needs is missing.
 #
 #   install_test.sh BUILD PREFIX "PROGRAM;PROGRAM;..."
@@ -25,6 +27,13 @@ for page in GetLibrary DownloadGinsberg KestroPlayprob; do
   expected+=("share/kestroplay/pages/$page.HTML" "share/kestroplay/pages/$page.htm")
 done
 for program in "${programs[@]}"; do expected+=("bin/$program" "share/man/man1/$program.1.gz"); done
+expected+=(share/doc/kestroplay/copyright share/doc/kestroplay/changelog.Debian.gz
+  share/doc/kestroplay/examples/slurm_makelib.sh)
+mpi_build=""
+if [ -x "$build/bin/kestro-makelib-mpi" ]; then
+  mpi_build=lib/kestroplay/kestro-makelib-mpi
+  expected+=("$mpi_build" share/doc/kestroplay-mpi/copyright)
+fi
 if [[ " ${programs[*]} " == *" kestroplay "* ]]; then
   expected+=(share/applications/kestroplay.desktop share/icons/hicolor/scalable/apps/kestroplay.svg)
   for size in 48 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/kestroplay.png"); done
@@ -44,6 +53,10 @@ for program in "${programs[@]}"; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) || fail "man -l $program.1 fails"
   [ -z "$warnings" ] || fail "man -l $program.1 warns: $warnings"
   MANWIDTH=80 man -l "$page" 2> /dev/null | grep -q "^NAME" || fail "$program.1 has no NAME section"
+  # The usual sections, in the usual order, and no others.
+  sections=$(zcat "$page" | sed -n 's/^\.SH *//p' | tr -d '"' | paste -sd '|')
+  [ "$sections" = "NAME|SYNOPSIS|DESCRIPTION|OPTIONS|EXIT STATUS|ENVIRONMENT|FILES|EXAMPLES|SEE ALSO" ] \
+    || fail "$program.1 has the sections $sections"
   zgrep -q "@VERSION@" "$page" && fail "$program.1 still holds @VERSION@"
   # Every option of --help is on the page.
   rendered=$(MANWIDTH=200 man -l "$page" 2> /dev/null)
@@ -53,6 +66,14 @@ for program in "${programs[@]}"; do
   answer=$("$prefix/bin/$program" --version 2>&1) || fail "$program --version fails"
   [[ "$answer" == "$program $version"* ]] || fail "$program --version says '$answer'"
 done
+
+# The plain kestro-makelib started by mpirun hands over to the installed MPI build.
+if [ -n "$mpi_build" ] && command -v mpirun > /dev/null; then
+  made=$(OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 mpirun -np 2 --oversubscribe \
+    "$prefix/bin/kestro-makelib" --deals 3 --seed 4 --threads 1 --folder "$prefix/mpi-library" 2>&1) \
+    || fail "mpirun of the installed kestro-makelib fails: $made"
+  grep -q "in 2 processes" <<< "$made" || fail "the installed kestro-makelib did not run as 2 MPI processes: $made"
+fi
 
 if [ -x "$prefix/bin/kestroplay" ]; then
   "$prefix/bin/kestroplay" --help | grep -q '^Usage: kestroplay' || fail "kestroplay --help prints no usage"
@@ -67,6 +88,38 @@ if [ -x "$prefix/bin/kestroplay" ]; then
   cmp -s "$user/Library.bin" "$prefix/share/kestroplay/Library.bin" || fail "the sample library is not in $user"
   [ -d "$user/DataFiles" ] || fail "$user/DataFiles was not made"
   [ ! -e "$prefix/bin/DataFiles" ] || fail "the installed program wrote beside itself"
+
+  # start NAME HOME [XDG_DATA_HOME]: a start of the installed program that must go on
+  # running; what it said on standard error is left in $said.
+  start() {
+    local name=$1 home=$2 xdg=${3:-} status=0
+    mkdir -p "$home"
+    said=$(env -u XDG_DATA_HOME HOME="$home" ${xdg:+XDG_DATA_HOME="$xdg"} QT_QPA_PLATFORM=offscreen \
+      timeout 5 "$prefix/bin/kestroplay" 2>&1 > /dev/null) || status=$?
+    [ "$status" -eq 124 ] || fail "$name: kestroplay ended with status $status: $said"
+    if grep -q 'neither "tmp" nor "zip"' <<< "$said"; then fail "$name: refused as an archive: $said"; fi
+  }
+  # The archive check is about the installation, not the user's folder.
+  start "a user named zipporah" "$prefix/users/zipporah"
+  cmp -s "$prefix/users/zipporah/.local/share/KestroPlay/Library.bin" "$prefix/share/kestroplay/Library.bin" \
+    || fail "zipporah got no sample library"
+  start "XDG_DATA_HOME holding tmp" "$prefix/users/u" "$prefix/users/u/mytmpdata"
+  [ -d "$prefix/users/u/mytmpdata/KestroPlay/DataFiles" ] || fail "mytmpdata/KestroPlay/DataFiles was not made"
+  # A user's folder that cannot be made: the true reason, and a read-only start on the
+  # installed sample. A plain file in the way binds root too; a read-only home the others.
+  : > "$prefix/users/file"
+  start "a file where the data folder goes" "$prefix/users/v" "$prefix/users/file/data"
+  grep -q 'Not a directory' <<< "$said" || fail "no true reason for a data folder under a file: $said"
+  grep -q 'results cannot be kept' <<< "$said" || fail "no word of a read-only run: $said"
+  if [ "$(id -u)" -ne 0 ]; then
+    mkdir -p "$prefix/users/readonly"
+    chmod 555 "$prefix/users/readonly"
+    start "a read-only home" "$prefix/users/readonly"
+    chmod 755 "$prefix/users/readonly"
+    grep -q 'Permission denied' <<< "$said" || fail "no true reason for a read-only home: $said"
+    grep -q 'results cannot be kept' <<< "$said" || fail "no word of a read-only run in a read-only home: $said"
+  fi
+  [ ! -e "$prefix/share/kestroplay/DataFiles" ] || fail "a read-only run wrote beside the installed sample"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -83,8 +83,22 @@ Status CacheWriter::Open(const std::filesystem::path& path) {
 void CacheWriter::Flush() {
   const size_t bytes = static_cast<size_t>(used_) * sizeof(uint32_t);
   used_ = 0;
+  WriteBytes(reinterpret_cast<const uint8_t*>(buffer_.data()), bytes);
+}
+
+void CacheWriter::WriteWords(const uint32_t* words, size_t count) {
+  WriteBytes(reinterpret_cast<const uint8_t*>(words), count * sizeof(uint32_t));
+}
+
+void CacheWriter::Truncate(int64_t records) {
   if (fd_ < 0 || !status_) return;
-  const auto* data = reinterpret_cast<const uint8_t*>(buffer_.data());
+  const off_t length = static_cast<off_t>(records * 4);
+  if (::ftruncate(fd_, length) != 0 || ::lseek(fd_, length, SEEK_SET) != length)
+    status_ = Status::Error("Cannot write the evaluation cache " + path_.string() + ": " + std::strerror(errno));
+}
+
+void CacheWriter::WriteBytes(const uint8_t* data, size_t bytes) {
+  if (fd_ < 0 || !status_) return;
   size_t done = 0;
   while (done < bytes) {
     const ssize_t wrote = ::write(fd_, data + done, bytes - done);

@@ -69,6 +69,11 @@ class CacheWriter {
     buffer_[used_++] = word;
     if (used_ == kBufferRecords) Flush();
   }
+  // Records written straight to the file after those written so far, the buffer being
+  // empty: for a caller that writes from another thread, one thread at a time.
+  void WriteWords(const uint32_t* words, size_t count);
+  // Cuts the file to its first records, for a caller that wrote ahead of what it keeps.
+  void Truncate(int64_t records);
   // Writes what is buffered; the first failure is kept and reported by status().
   void Flush();
   void Close();
@@ -76,6 +81,8 @@ class CacheWriter {
 
  private:
   static constexpr int kBufferRecords = 16384;
+
+  void WriteBytes(const uint8_t* data, size_t bytes);
 
   int fd_ = -1;
   int used_ = 0;

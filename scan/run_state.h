@@ -44,6 +44,9 @@ struct RunState {
   // Library files named on the command line (kestro-scan --library), read as one
   // library instead of the folder's; library.dealCount is then their deals.
   std::vector<std::filesystem::path> libraryFiles;
+  // The library as it was when its deals were counted: a file changed since then has
+  // another count, and perhaps other deals.
+  std::optional<LibraryStamp> countedStamp;
   CacheStartup cache;
   // Where the results in DataFiles came from, as recorded beside the cache (absent: no
   // record, or one this program cannot read).
@@ -66,6 +69,10 @@ struct RunState {
   CacheWriter cacheFile;
   TableMarks marks;
   int64_t currentDeal = 0;
+  // Threads of a library scan: 0 the machine's cores, 1 the deals one by one on the
+  // calling thread; more read the library in chunks of scanChunkDeals deals.
+  int scanThreads = 0;
+  int64_t scanChunkDeals = 4096;
   bool stopRequested = false;
   bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
   std::string startCaption = "Start";

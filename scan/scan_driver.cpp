@@ -5,19 +5,16 @@
 
 #include "library/deal_source.h"
 #include "library/library_identity.h"
+#include "scan/chunked_library_scan.h"
 #include "scan/hand_tally.h"
 #include "files/atomic_file.h"
+#include "scan/library_watch.h"
+#include "scan/scan_checkpoint.h"
 #include "tally/result_files.h"
+#include "tally/tally_coverage.h"
 
 namespace kestro {
-namespace {
 
-// How often a scan hands control to the interface: a library deal costs far more than
-// a cache record, so the library checks in more often for the same pace.
-constexpr int64_t kLibraryCheckpointDeals = 10;
-constexpr int64_t kCacheCheckpointRecords = 40;
-
-// Tells the window about every table cell marked since the last checkpoint.
 void FlushTableMarks(RunState& state, ScanHooks& hooks) {
   uint64_t bits = state.marks.bits;
   state.marks.bits = 0;
@@ -32,8 +29,7 @@ void FlushTableMarks(RunState& state, ScanHooks& hooks) {
   }
 }
 
-// The common part of both checkpoints after the label is set: events, stop, re-show.
-bool Checkpoint(RunState& state, ScanHooks& hooks) {
+bool ScanCheckpoint(RunState& state, ScanHooks& hooks) {
   FlushTableMarks(state, hooks);
   hooks.ProcessEvents();
   if (state.stopRequested) return false;
@@ -41,12 +37,11 @@ bool Checkpoint(RunState& state, ScanHooks& hooks) {
   return true;
 }
 
+namespace {
+
 // The stamp and the identity of the library the scans read: the folder's library file,
 // or the files given on the command line.
-std::optional<FileStamp> ScannedLibraryStamp(const RunState& state) {
-  if (!state.libraryFiles.empty()) return StampOfFiles(state.libraryFiles);
-  return StampOf(state.folder, state.library.libraryPath);
-}
+std::optional<LibraryStamp> ScannedLibraryStamp(const RunState& state) { return StampOfRunLibrary(state); }
 
 Status IdentifyScannedDeals(const RunState& state, LibraryIdentity& identity) {
   if (!state.libraryFiles.empty()) return IdentifyLibraryFiles(state.libraryFiles, identity);
@@ -56,7 +51,7 @@ Status IdentifyScannedDeals(const RunState& state, LibraryIdentity& identity) {
 // The stamp and identity of the library file the scan reads: taken from the record when
 // the file is the one recorded and unchanged, else hashed.
 Status IdentifyScannedLibrary(const RunState& state, ResultsOrigin& origin) {
-  const std::optional<FileStamp> stamp = ScannedLibraryStamp(state);
+  const std::optional<LibraryStamp> stamp = ScannedLibraryStamp(state);
   if (!stamp) return Status::Error("Cannot read " + (state.folder / state.library.libraryPath).string());
   origin.library = *stamp;
   if (state.origin && state.origin->library == *stamp) {
@@ -110,8 +105,21 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   // before this scan derives new ones, and the record says a scan is writing the cache
   // until it ends.
   ResultsOrigin origin;
-  status = IdentifyScannedLibrary(state, origin);
-  if (status) status = SetOtherLibrarysResultsAside(state, origin.identity);
+  const int threads = LibraryScanThreads(state);
+  // With no record of where the results came from there is nothing to compare the
+  // library with before the scan: the chunked scan hashes it as it reads it, and the
+  // record says the identity is pending until the scan ends.
+  std::optional<DealHasher> hasher;
+  if (threads > 1 && first == 1 && !state.origin) {
+    const std::optional<LibraryStamp> stamp = ScannedLibraryStamp(state);
+    if (!stamp) return Status::Error("Cannot read " + (state.folder / state.library.libraryPath).string());
+    origin.library = *stamp;
+    origin.identity = ResultsOrigin::kIdentityPending;
+    hasher.emplace();
+  } else {
+    status = IdentifyScannedLibrary(state, origin);
+    if (status) status = SetOtherLibrarysResultsAside(state, origin.identity);
+  }
   if (!status) return status;
   state.origin.reset();
   origin.cacheState = CacheScanState::kRunning;
@@ -120,23 +128,28 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   state.origin = origin;
   status = state.cacheFile.Open(state.folder / kCacheFileName);
   if (!status) return status;
-  // The files are read in order: the deals before the first are passed over.
-  for (Deal skipped; fromFiles && status && files.dealsRead() < first - 1;) files.NextDeal(skipped, status);
-  for (state.currentDeal = first; status && state.currentDeal <= last; ++state.currentDeal) {
-    if (state.currentDeal % kLibraryCheckpointDeals == 0) {
-      hooks.ShowDealNumber(IntToText(state.currentDeal));
-      if (!Checkpoint(state, hooks)) break;
-    }
-    status = fromFiles ? NextFileDeal(files, state)
-                       : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
-    if (!status) break;
-    for (int pair = 0; pair < 2; ++pair) {
-      state.parts.Clear();
-      const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
-      if (pair == 0) ++state.hcpFrequency[hcp];
-      const TallyChoice choice = ChooseTallies(state.contracts, pair);
-      if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
-      if (choice.suit) TallySuitHand(state, pair, hcp);
+  if (threads > 1) {
+    status = ScanLibraryInChunks(state, hooks, first, last, threads, hasher ? &*hasher : nullptr);
+    if (status && hasher) origin.identity = hasher->Finish();
+  } else {
+    // The files are read in order: the deals before the first are passed over.
+    for (Deal skipped; fromFiles && status && files.dealsRead() < first - 1;) files.NextDeal(skipped, status);
+    for (state.currentDeal = first; status && state.currentDeal <= last; ++state.currentDeal) {
+      if (state.currentDeal % kLibraryCheckpointDeals == 0) {
+        hooks.ShowDealNumber(IntToText(state.currentDeal));
+        if (!ScanCheckpoint(state, hooks)) break;
+      }
+      status = fromFiles ? NextFileDeal(files, state)
+                         : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
+      if (!status) break;
+      for (int pair = 0; pair < 2; ++pair) {
+        state.parts.Clear();
+        const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
+        if (pair == 0) ++state.hcpFrequency[hcp];
+        const TallyChoice choice = ChooseTallies(state.contracts, pair);
+        if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
+        if (choice.suit) TallySuitHand(state, pair, hcp);
+      }
     }
   }
   library.Close();
@@ -162,6 +175,13 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
     origin.cacheBytes = 0;
     origin.coveredDeals = 0;
     origin.hcpFrequency = {};
+    // A scan that ended before its hash did: the library is hashed on its own, and when
+    // even that fails there is again no record, as before the scan.
+    if (origin.IdentityPending() && !IdentifyScannedDeals(state, origin.identity)) {
+      std::filesystem::remove(state.folder / kResultsOriginFile, error);
+      state.origin.reset();
+      return status;
+    }
   }
   const Status recorded = WriteResultsOrigin(state.folder, origin);
   state.origin = origin;
@@ -295,6 +315,7 @@ ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t 
   state.cacheFile.Close();
 
   Status status = state.cache.cacheMode ? CacheScan(state, hooks, last) : LibraryScan(state, hooks, first, last);
+  if (status && !state.cache.cacheMode) status = CheckScannedLibraryUnchanged(state);
   ScanOutcome outcome = ScanOutcome::kStopped;
   if (!status) {
     outcome = ScanOutcome::kFailed;
@@ -307,7 +328,11 @@ ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t 
                              ", beyond which it cannot be held exactly; no result file was written");
     if (status)
       status = WriteScanResults(state.folder, state.optionNames.resultKey, state.library.dealCount, state.tally,
-                                state.hcpFrequency, state.languageIndex);
+                    state.hcpFrequency, state.languageIndex);
+    if (status)
+      status = RecordTallyCoverage(state.folder, {{state.optionNames.resultKey,
+                                                  state.cache.cacheMode ? state.notes.coveredDeals : state.currentDeal - 1,
+                                                  state.library.dealCount}});
     if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
       std::error_code error;
       state.notes.frequencyNotWritten = !std::filesystem::exists(state.folder / kHcpFrequencyFile, error);
@@ -336,10 +361,13 @@ Status CreateDataFolder(const std::filesystem::path& folder) {
   return Status::Ok();
 }
 
-Status PrepareRunFiles(RunState& state, StartupNotes* notes) {
+Status PrepareRunFiles(RunState& state, StartupNotes* notes, bool textForm) {
   Status status = CreateDataFolder(state.folder);
   state.library = ChooseLibraryAtStartup(state.folder);
+  if (textForm && state.library.libraryKind == kBinaryLibrary && SwitchLibraryForm(state.folder, state.library))
+    RecountLibrary(state.folder, state.library);
   StartupNotes settled = SettleRunFiles(state);
+  if (status && !settled.failure.empty()) status = Status::Error(settled.failure);
   if (notes != nullptr) *notes = std::move(settled);
   return status;
 }
@@ -348,8 +376,25 @@ StartupNotes SettleRunFiles(RunState& state) {
   StartupNotes notes;
   // A record whose rename a kill prevented.
   RemoveStaleTemporaries(state.folder / kResultsOriginFile);
+  // A move of results that a kill cut short is carried out first: until it is, the
+  // record may lie apart from the results it speaks for.
+  if (const Status finished = FinishInterruptedMoves(state.folder, &notes.movesFinished); !finished) {
+    notes.failure = finished.message();
+    state.origin.reset();
+    state.cache = CacheStartup{};
+    return notes;
+  }
   state.origin = ReadResultsOrigin(state.folder);
-  const std::optional<FileStamp> stamp = state.library.found ? ScannedLibraryStamp(state) : std::nullopt;
+  if (state.origin && state.origin->IdentityPending()) {
+    // A scan that hashed the library as it read it never ended: its cache is cut off, and
+    // the results are again of no recorded library, as before that scan.
+    std::error_code error;
+    notes.cutOffCacheRemoved = std::filesystem::remove(state.folder / kCacheFileName, error);
+    std::filesystem::remove(state.folder / kResultsOriginFile, error);
+    state.origin.reset();
+  }
+  const std::optional<LibraryStamp> stamp = state.library.found ? ScannedLibraryStamp(state) : std::nullopt;
+  state.countedStamp = stamp;
   std::optional<LibraryIdentity> present;  // the library's, once hashed
   const auto identifyPresent = [&] {
     LibraryIdentity identity;
@@ -371,7 +416,13 @@ StartupNotes SettleRunFiles(RunState& state) {
       std::string aside;
       const Status moved = SetResultsAside(state.folder, state.origin->identity, aside);
       if (!aside.empty()) notes.setAside = SetAside{aside, state.origin->identity.dealCount};
-      if (!moved) notes.failure = moved.message();
+      if (!moved) {
+        // The other library's results are still here, perhaps its cache with them:
+        // nothing may be replayed or scanned over them.
+        notes.failure = moved.message();
+        state.cache = CacheStartup{};
+        return notes;
+      }
       state.origin.reset();
     }
   }
@@ -382,7 +433,12 @@ StartupNotes SettleRunFiles(RunState& state) {
     std::string restored;
     const Status moved = RestoreResults(state.folder, *present, restored);
     if (!restored.empty()) notes.restored = restored;
-    if (!moved) notes.failure = moved.message();
+    if (!moved) {
+      notes.failure = moved.message();
+      state.origin.reset();
+      state.cache = CacheStartup{};
+      return notes;
+    }
     state.origin = ReadResultsOrigin(state.folder);
     if (state.origin && state.origin->identity == *present && !(state.origin->library == *stamp)) {
       state.origin->library = *stamp;
@@ -418,6 +474,7 @@ Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& name
   state.library.libraryPath = names.front();
   if (names.size() > 1) state.library.libraryPath += " and " + std::to_string(names.size() - 1) + " more files";
   notes = SettleRunFiles(state);
+  if (!notes.failure.empty()) return Status::Error(notes.failure);
   return status;
 }
 
@@ -428,6 +485,7 @@ std::string SetAsideText(const SetAside& aside) {
 
 std::string StartupNotesText(const StartupNotes& notes) {
   std::string text;
+  if (notes.movesFinished) text += "a move of results that was cut short (the program was killed) was finished\n";
   if (notes.setAside) text += SetAsideText(*notes.setAside) + "\n";
   if (notes.restored) text += "the results of this library were brought back from " + *notes.restored + "\n";
   if (notes.cutOffCacheRemoved)

@@ -87,13 +87,16 @@ struct StartupNotes {
   std::optional<SetAside> setAside;     // the results in DataFiles came from another library
   std::optional<std::string> restored;  // this library's results came back from that folder
   bool cutOffCacheRemoved = false;      // the cache of a library scan that never ended was deleted
-  std::string failure;                  // the results could not all be moved
+  bool movesFinished = false;           // a move of results that a kill cut short was carried out
+  std::string failure;                  // the results could not all be moved: no scan may run
 };
 
 // Start-up steps on files, in order: the data folder, the library choice, then
 // SettleRunFiles. They fill state.library, state.origin and state.cache.
 Status CreateDataFolder(const std::filesystem::path& folder);
-Status PrepareRunFiles(RunState& state, StartupNotes* notes = nullptr);
+// textForm: the text form of the folder's library when both forms are there. A failure
+// to move results is returned as the failure of the start-up.
+Status PrepareRunFiles(RunState& state, StartupNotes* notes = nullptr, bool textForm = false);
 // After the library choice: results derived from another library than the one present
 // are moved aside (a size-and-time check first, the deals' hash only when the file has
 // changed), and those set aside earlier for the library present come back when DataFiles

@@ -11,8 +11,8 @@ KESTRO_PACKAGES=(g++ make cmake pkg-config libgtest-dev qt6-base-dev libdds-dev
 # Pictures of the graphs as SVG, and the charts of the comparison window (Qt Charts
 # needs the OpenGL module's development files).
 KESTRO_PACKAGES+=(qt6-svg-dev qt6-charts-dev libqt6opengl6-dev)
-# MPI runs of kestro-makelib; the install test and the Debian package.
-KESTRO_PACKAGES+=(libopenmpi-dev openmpi-bin desktop-file-utils man-db dpkg-dev file)
+# MPI runs of kestro-makelib; the install test and the Debian packages, which lintian checks.
+KESTRO_PACKAGES+=(libopenmpi-dev openmpi-bin desktop-file-utils man-db dpkg-dev file lintian)
 # dealer, the test oracle of the condition language and kestro-query.
 KESTRO_PACKAGES+=(dealer)
 # Qt's own dialogs in Japanese; the saved pictures checked against librsvg and ImageMagick.

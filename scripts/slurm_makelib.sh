@@ -1,45 +1,94 @@
 #!/bin/bash
-# An example Slurm batch script: one library made by kestro-makelib over several nodes,
-# one MPI task per node, each task solving with DDS on every core Slurm gave it; rank 0
-# (on the first node) writes the library.
+# An example Slurm batch script: one library made by kestro-makelib over the tasks of a
+# job, each task solving with DDS on the cores Slurm gave it; rank 0 writes the library.
 #
-#   sbatch --nodes=8 --cpus-per-task=32 scripts/slurm_makelib.sh DEALS SEED FOLDER [OPTIONS]
+#   sbatch --nodes=8 --cpus-per-task=32 slurm_makelib.sh DEALS SEED FOLDER [OPTIONS]
 #
-# OPTIONS go to kestro-makelib as they are (--form both, --first K, --append ...). The
-# folder must be one the first node can write; a shared file system is simplest, since
-# a later job, whose first node may be another, continues a lost run with --append.
+# The shape of the job is sbatch's: --nodes=N alone gives one task per node (the usual
+# shape); --ntasks-per-node=T or --ntasks=T (for instance --nodes=1 --ntasks=2) give
+# more. Each task runs --cpus-per-task DDS threads, so tasks that share a node should
+# share its cores: --cpus-per-task=C with C x (tasks per node) at most its cores.
+#
+# OPTIONS go to kestro-makelib as they are (--form both, --first K, ...). The folder must
+# be one that rank 0's node can write; a shared file system is simplest, since a later
+# job, whose first node may be another, continues a lost run with --append.
+#
+# When the run ends unfinished (a task or node lost, scancel, the time limit), the
+# script prints the command that continues it, whichever task was lost; under sbatch it
+# goes into the job's output file.
 #
 # KESTRO_MAKELIB  the program (default: kestro-makelib on the PATH)
 # KESTRO_LAUNCH   srun (default: Slurm starts the tasks, through PMIx) or mpirun (Open
 #                 MPI's launcher, which reads the allocation from Slurm itself)
 #SBATCH --job-name=kestro-makelib
 #SBATCH --nodes=4
-#SBATCH --ntasks-per-node=1
 #SBATCH --cpus-per-task=16
 #SBATCH --time=24:00:00
 #SBATCH --output=kestro-makelib-%j.log
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
-  echo "usage: sbatch [--nodes=N] [--cpus-per-task=C] $0 DEALS SEED FOLDER [kestro-makelib options]" >&2
+  echo "usage: sbatch [--nodes=N] [--ntasks=T] [--cpus-per-task=C] $0 DEALS SEED FOLDER [kestro-makelib options]" >&2
   exit 2
 fi
 deals=$1 seed=$2 folder=$3
 shift 3
 makelib=${KESTRO_MAKELIB:-kestro-makelib}
+nodes=${SLURM_JOB_NUM_NODES:-${SLURM_NNODES:-1}}
+# Without --ntasks, sbatch gives --ntasks-per-node tasks per node, by default one.
+tasks=${SLURM_NTASKS:-$((nodes * ${SLURM_NTASKS_PER_NODE:-1}))}
 # DDS threads per task: the cores of the allocation, as Slurm counts them for a task.
 threads=${SLURM_CPUS_PER_TASK:-$(nproc)}
-nodes=${SLURM_JOB_NUM_NODES:-${SLURM_NNODES:-1}}
+
+# The script as it was submitted (Slurm runs a copy of it), for the command that
+# continues the run.
+script=$0
+if [ -n "${SLURM_JOB_ID:-}" ] && command -v scontrol > /dev/null; then
+  submitted=$(scontrol show job "$SLURM_JOB_ID" 2> /dev/null | sed -n 's/^ *Command=\([^ ]*\).*/\1/p' | head -n 1)
+  [ -f "${submitted:-}" ] && script=$submitted
+fi
+# The continuation: the same job with --append in place of --force.
+continuation=(sbatch "--nodes=$nodes" "--ntasks=$tasks" "--cpus-per-task=$threads" "$script" "$deals" "$seed" "$folder")
+for option in "$@"; do
+  [ "$option" = --force ] || [ "$option" = --append ] || continuation+=("$option")
+done
+continuation+=(--append)
 
 arguments=(--deals "$deals" --seed "$seed" --folder "$folder" --threads "$threads" "$@")
-echo "kestro-makelib on $nodes node(s), one task each with $threads DDS threads: ${arguments[*]}"
+echo "kestro-makelib in $tasks task(s) on $nodes node(s), each with $threads DDS threads: ${arguments[*]}"
 case "${KESTRO_LAUNCH:-srun}" in
   srun)
-    exec srun --mpi=pmix --nodes="$nodes" --ntasks-per-node=1 --cpus-per-task="$threads" \
-      "$makelib" "${arguments[@]}" ;;
+    launch=(srun --mpi=pmix --nodes="$nodes" --ntasks="$tasks" --cpus-per-task="$threads" "$makelib" "${arguments[@]}") ;;
   mpirun)
-    exec mpirun --map-by ppr:1:node --bind-to none "$makelib" "${arguments[@]}" ;;
+    launch=(mpirun -np "$tasks" --bind-to none "$makelib" "${arguments[@]}") ;;
   *)
     echo "KESTRO_LAUNCH is srun or mpirun, not '$KESTRO_LAUNCH'" >&2
     exit 2 ;;
 esac
+
+# The step runs in the background so that a signal to this script (scancel, the time
+# limit, Ctrl-C) is passed on at once and the script lives to print the continuation.
+"${launch[@]}" &
+step=$!
+trap 'kill -TERM "$step" 2> /dev/null || true' TERM INT
+status=0
+wait "$step" || status=$?
+while kill -0 "$step" 2> /dev/null; do
+  status=0
+  wait "$step" || status=$?
+done
+trap - TERM INT
+
+# Status 2 is a refused command line, which --append would not mend.
+if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
+  quoted=$(printf '%q ' "${continuation[@]}")
+  held=""
+  for file in Library.bin:26 Library.asc:89 Library.zrd:23; do
+    name=${file%:*} length=${file#*:}
+    [ -f "$folder/$name" ] || continue
+    held+="${held:+, }$name $(($(stat -c %s "$folder/$name") / length)) whole records"
+  done
+  echo "slurm_makelib.sh: the run ended unfinished (status $status); ${held:-its folder cannot be seen from here}"
+  echo "slurm_makelib.sh: To continue: ${quoted% }"
+fi
+exit "$status"

@@ -18,17 +18,6 @@ bool CountsAreExact(const TrickTally& tally) {
   return true;
 }
 
-int32_t RoundHalfEven(double value) {
-  // Adding and taking away 2^52 leaves the nearest whole number, ties to even, in the
-  // default rounding of every double operation; larger magnitudes are whole already.
-  // (nearbyint does the same, but through a library call on the per-hand path.)
-  constexpr double kTwoTo52 = 4503599627370496.0;
-  const double magnitude = std::fabs(value);
-  if (!(magnitude < kTwoTo52)) return static_cast<int32_t>(value);
-  const double rounded = (magnitude + kTwoTo52) - kTwoTo52;
-  return static_cast<int32_t>(value < 0 ? -rounded : rounded);
-}
-
 HcpWeights::HcpWeights(const HcpDistribution& theory) {
   for (int hcp = 0; hcp < kPointColumns; ++hcp)
     for (int column = 0; column < kPointColumns; ++column)
@@ -44,23 +33,7 @@ inline int Enter(TrickTally& tally, double weight, int column, int kind, int tri
   return column;
 }
 
-inline int CorrectedColumn(int hcp, int correction) {
-  const int column = hcp + correction;
-  return column < 0 ? 0 : column > kMaxPoints ? kMaxPoints : column;
-}
-
 }  // namespace
-
-int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                      int hcp) {
-  if (correction == 0) {
-    tally.Weighted(kind, tricks, hcp) += 1.0f;
-    tally.Hands(kind, tricks, hcp) += 1;
-    return hcp;
-  }
-  const int column = CorrectedColumn(hcp, correction);
-  return Enter(tally, weights.weight[hcp][column], column, kind, tricks);
-}
 
 int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
                       int hcp) {

@@ -55,14 +55,16 @@ struct TableMarks {
                                                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 0, 0}};
     return kRows[kind + 1][tricks];
   }
-  void Mark(int kind, int tricks, int points) {
+  // The bit of a cell, 0 for a cell the table does not show.
+  static uint64_t Bit(int kind, int tricks, int points) {
     const int row = RowOf(kind, tricks);
     const unsigned column = static_cast<unsigned>(points - kFirstPoints);
     const bool shown = (row != 0) & (column < kColumns);
     // A cell the table does not show sets nothing (and shifts by 0).
     const unsigned shift = (static_cast<unsigned>(row - 1) * kColumns + column) & (0u - shown);
-    bits |= uint64_t{shown} << shift;
+    return uint64_t{shown} << shift;
   }
+  void Mark(int kind, int tricks, int points) { bits |= Bit(kind, tricks, points); }
 };
 
 // False when a weighted count has reached kExactCountLimit, where adding to it may no
@@ -70,7 +72,16 @@ struct TableMarks {
 bool CountsAreExact(const TrickTally& tally);
 
 // Round half to even, as every real value of the program becomes a whole number.
-int32_t RoundHalfEven(double value);
+// Adding and taking away 2^52 leaves the nearest whole number, ties to even, in the
+// default rounding of every double operation; larger magnitudes are whole already.
+// (nearbyint does the same, but through a library call on the per-hand path.)
+inline int32_t RoundHalfEven(double value) {
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  const double magnitude = value < 0 ? -value : value;
+  if (!(magnitude < kTwoTo52)) return static_cast<int32_t>(value);
+  const double rounded = (magnitude + kTwoTo52) - kTwoTo52;
+  return static_cast<int32_t>(value < 0 ? -rounded : rounded);
+}
 
 // The weights T(column) / T(hcp) of every pair of columns, divided in double precision
 // once instead of for every hand.
@@ -80,10 +91,36 @@ struct HcpWeights {
   explicit HcpWeights(const HcpDistribution& theory);
 };
 
+// The two ways a hand enters its cell: whole (no correction) and at a weight.
+inline void AddWholeHandToCell(float& weighted, int32_t& hands) {
+  weighted += 1.0f;
+  hands += 1;
+}
+inline void AddWeightedHandToCell(float& weighted, int32_t& hands, double weight) {
+  weighted = static_cast<float>(static_cast<double>(weighted) + weight);
+  hands = RoundHalfEven(weighted);
+}
+
+// The column a hand with a correction enters.
+inline int CorrectedColumn(int hcp, int correction) {
+  const int column = hcp + correction;
+  return column < 0 ? 0 : column > kMaxPoints ? kMaxPoints : column;
+}
+
 // Enters one hand. A non-zero correction moves it to column hcp + correction (limited
-// to 0..40) with weight T(column) / T(hcp). Returns the column it entered.
-int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
-                      int hcp);
+// to 0..40) with weight T(column) / T(hcp). Returns the column it entered. Inline: a
+// scan enters every hand through it.
+inline int EnterWeightedHand(TrickTally& tally, const HcpWeights& weights, int correction, int kind, int tricks,
+                             int hcp) {
+  if (correction == 0) {
+    AddWholeHandToCell(tally.Weighted(kind, tricks, hcp), tally.Hands(kind, tricks, hcp));
+    return hcp;
+  }
+  const int column = CorrectedColumn(hcp, correction);
+  AddWeightedHandToCell(tally.Weighted(kind, tricks, column), tally.Hands(kind, tricks, column),
+                        weights.weight[hcp][column]);
+  return column;
+}
 int EnterWeightedHand(TrickTally& tally, const HcpDistribution& theory, int correction, int kind, int tricks,
                       int hcp);
 

@@ -1,5 +1,5 @@
-// --no-cache and --library FILE (repeatable), which the tools that scan a library take
-// alike.
+// --no-cache, --wait and --library FILE (repeatable), which the tools that scan a
+// library take alike (--wait where the tool has a folder lock to wait for).
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,13 @@ bool TakeLibraryArgument(int argc, const char* const* argv, int& i, Arguments& r
   if (argument == "--no-cache") {
     result.noCache = true;
     return true;
+  }
+  // Only the tools that write a folder's results wait for its lock.
+  if constexpr (requires { result.wait; }) {
+    if (argument == "--wait") {
+      result.wait = true;
+      return true;
+    }
   }
   if (argument != "--library") return false;
   if (i + 1 >= argc || argv[i + 1][0] == 0) result.error = "--library needs a file name";

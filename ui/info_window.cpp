@@ -35,6 +35,11 @@ const Shortcut kCompareShortcuts[] = {
     {"Ctrl+S", {"save the chart as a PNG or SVG picture", "図を PNG または SVG として保存"}},
 };
 const char* const kCompareHeading[2] = {"In the comparison window", "点数の数え方の比較のウィンドウで"};
+const Shortcut kDecisionShortcuts[] = {
+    {"Ctrl+C", {"copy the chart as a picture (when it has the focus)", "図をコピー (図にフォーカスがあるとき)"}},
+    {"Ctrl+S", {"save the chart as a PNG or SVG picture", "図を PNG または SVG として保存"}},
+};
+const char* const kDecisionHeading[2] = {"In the window When to bid", "ゲームやスラムをビッドする点数のウィンドウで"};
 const char* const kGraphHeading[2] = {"In a graph window", "グラフのウィンドウで"};
 const char* const kTableHeading[2] = {"In the table window", "集計表のウィンドウで"};
 const char* const kMenuNote[2] = {
@@ -93,6 +98,8 @@ QString ShortcutsText(int languageIndex) {
                      Rows(std::begin(kTableShortcuts), std::end(kTableShortcuts), language)) +
          section.arg(QString::fromUtf8(kCompareHeading[language]),
                      Rows(std::begin(kCompareShortcuts), std::end(kCompareShortcuts), language)) +
+         section.arg(QString::fromUtf8(kDecisionHeading[language]),
+                     Rows(std::begin(kDecisionShortcuts), std::end(kDecisionShortcuts), language)) +
          QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(kMenuNote[language]));
 }
 

@@ -11,6 +11,7 @@
 #include "tally/result_files.h"
 #include "ui/comments.h"
 #include "ui/control_style.h"
+#include "ui/folder_guard.h"
 #include "ui/graphs.h"
 #include "ui/startup.h"
 #include "ui/twips.h"
@@ -195,11 +196,15 @@ void MainWindow::WireControls() {
     });
   }
   connect(languageLabel_, &ClickableLabel::clicked, this, &MainWindow::ToggleLanguage);
-  connect(libraryLabel_, &ClickableLabel::clicked, this, [this] { SwitchLibraryOnClick(*run_, *libraryLabel_); });
+  connect(libraryLabel_, &ClickableLabel::clicked, this, [this] { SwitchFormInWindow(*this); });
   connect(cmdStart_, &QPushButton::clicked, this, &MainWindow::PressStart);
   connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::End);
   connect(cmdTable_, &QPushButton::clicked, this, &MainWindow::ShowTable);
-  connect(cmdGrph_, &QPushButton::clicked, this, [this] { graphs_->OpenProbabilityGraph(); });
+  connect(cmdGrph_, &QPushButton::clicked, this, [this] {
+    if (CatchLibraryChange(*this)) return;
+    graphs_->OpenProbabilityGraph();
+    if (const QString partial = PartialTallyMessage(*run_, ui_.LanguageIndex); !partial.isEmpty()) ShowMessage(partial);
+  });
   connect(cmdGraphHCP_, &QPushButton::clicked, this, [this] { graphs_->OpenHcpFrequencyGraph(); });
   connect(cmdDownload_, &QPushButton::clicked, this,
           [this] { OpenPage(WebPageAddress(WebPage::kDownload, ui_.LanguageIndex)); });
@@ -255,6 +260,7 @@ void MainWindow::ShowTable() {
     scanDisplay_.tableState = TableState::kReshowOffered;
   switch (scanDisplay_.tableState) {
     case TableState::kClosed: {
+      if (CatchLibraryChange(*this)) return;
       if (found != nullptr) {
         RestoreWindow(found);
         return;
@@ -269,6 +275,10 @@ void MainWindow::ShowTable() {
       run_->tally = tally;
       scanHooks_.LoadTab();
       scanHooks_.ShowWholeTable();
+      if (const QString partial = PartialTallyMessage(*run_, ui_.LanguageIndex); !partial.isEmpty()) {
+        ShowMessage(partial);
+        if (scanDisplay_.lastTable != nullptr) scanDisplay_.lastTable->SetCoverageNote(partial);
+      }
       return;
     }
     case TableState::kShown:
@@ -297,6 +307,8 @@ void MainWindow::PressStart() {
   if (starting) {
     MarkDealBox(false);
     ShowMessage(QString());
+    // A library replaced since its deals were counted: the new count first, no scan.
+    if (!run_->scanRunning && CatchLibraryChange(*this)) return;
   }
   // A press during a scan reaches here from the scan's checkpoint, inside the first press.
   const bool nested = startPressDepth_ > 0;

@@ -18,11 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "files/folder_lock.h"
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
 #include "ui/language_switch.h"
 #include "ui/message_line.h"
 #include "ui/scan_hooks.h"
+#include "ui/scratch_folder.h"
 #include "ui/startup_checks.h"
 #include "ui/table_window.h"
 #include "ui/ui_state.h"
@@ -56,6 +58,9 @@ class MainWindow : public QWidget {
     std::function<bool(const QString&)> openWebPage;
     // Replaces the process environment where the start-up language reads the locale.
     std::function<QByteArray(const char*)> environment;
+    // Asked while another program holds the folder's lock: true tries again. Empty
+    // means a message box with Try again and Close.
+    std::function<bool(const QString&)> folderInUse;
     // The pause between the missing-library message and the library page.
     int libraryWaitMilliseconds = 3000;
     // A scan hands control to the event loop at its checkpoints, but at most once in
@@ -68,6 +73,8 @@ class MainWindow : public QWidget {
     kArchiveFolder,    // stopped by the archive check: message and End only
     kLibraryNotFound,  // stopped, library page opened: message and End only
     kEnded,            // End was pressed during the start-up
+    kFolderInUse,      // another program holds the folder's results: message and End only
+    kResultsNotMoved,  // another library's results could not be moved aside: message and End only
   };
 
   MainWindow();
@@ -131,6 +138,10 @@ class MainWindow : public QWidget {
   MessageLine* messageLine() const { return messageLine_; }
   // The menu bar above the controls.
   MainMenu* menu() const { return menu_; }
+  // The folder's lock, held from start-up to the end: the window is the folder's one writer.
+  FolderLock& folderLock() { return lock_; }
+  // Where a read-only run works: a private copy of the folder, deleted at the end.
+  ScratchFolder& scratchFolder() { return scratch_; }
 
  signals:
   void ending();
@@ -149,12 +160,14 @@ class MainWindow : public QWidget {
   void MarkDealBox(bool refused);
 
   Options options_;
+  FolderLock lock_;
   std::unique_ptr<RunState> run_;
   UiState ui_;
   std::unique_ptr<GraphWindows> graphs_;
   std::unique_ptr<CommentWindows> comments_;
   MessageTable messages_;
   WindowPrinter printer_;
+  ScratchFolder scratch_;  // where a read-only run works
 
   ScanDisplay scanDisplay_;
   MainScanHooks scanHooks_;

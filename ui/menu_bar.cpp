@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "ui/compare_window.h"
+#include "ui/decision_window.h"
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
@@ -33,6 +34,7 @@ struct MenuTexts {
   const char* quit;
   const char* analysis;
   const char* compare;
+  const char* decide;
   const char* help;
   const char* shortcuts;
   const char* about;
@@ -40,10 +42,13 @@ struct MenuTexts {
 
 // [LanguageIndex]
 const MenuTexts kTexts[2] = {
-    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…", "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&Help", "&Keyboard shortcuts", "&About"},
-    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…", "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ヘルプ(&H)", "キーボード操作(&K)", "KestroPlay について(&A)"},
+    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
+     "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
+     "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
+    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
+     "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)",
+     "KestroPlay について(&A)"},
 };
 
 }  // namespace
@@ -66,6 +71,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   quit_ = file_->addAction(QString(), &window, &MainWindow::End);
   analysis_ = bar_->addMenu(QString());
   compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
+  decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
   about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
@@ -98,11 +104,13 @@ MainMenu::~MainMenu() {
   delete aboutWindow_.data();
   // A comparison still running ends here, before the program's state goes.
   delete compareWindow_.data();
+  delete decisionWindow_.data();
 }
 
 InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
 InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
+DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
 
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
@@ -115,6 +123,7 @@ void MainMenu::Retranslate() {
   quit_->setText(QString::fromUtf8(texts.quit));
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
+  decide_->setText(QString::fromUtf8(texts.decide));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
@@ -124,6 +133,7 @@ void MainMenu::Retranslate() {
     shortcutsWindow_->SetTexts(ShortcutsCaption(language), ShortcutsText(language), language);
   if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
+  if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
 }
 
 AboutFacts MainMenu::AboutFactsOfRun() const {
@@ -152,6 +162,7 @@ void MainMenu::Refresh() {
   compare_->setEnabled(idle);
   openLibrary_->setEnabled(idle);
   recent_->setEnabled(idle);
+  decide_->setEnabled(idle);
 }
 
 GraphWindow* MainMenu::CurrentGraph() const {
@@ -201,6 +212,12 @@ void MainMenu::OpenComparison() {
   Refresh();
   if (!compare_->isEnabled()) return;
   OpenCompareWindow(window_, compareWindow_);
+}
+
+void MainMenu::OpenDecision() {
+  Refresh();
+  if (!decide_->isEnabled()) return;
+  OpenDecisionWindow(window_, decisionWindow_);
 }
 
 void MainMenu::ShowShortcuts() {

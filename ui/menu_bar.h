@@ -1,6 +1,6 @@
 // The main window's menu bar: File (open a library, recent libraries, export the
 // current tally as CSV, save the current graph as a picture, print it or the table,
-// quit), Analysis (compare point counts) and Help (keyboard
+// quit), Analysis (compare point counts, when to bid) and Help (keyboard
 // shortcuts, about). Its items follow the language toggle and are enabled by the rules
 // of the buttons that do the same things: nothing but Quit and Help during a scan, no
 // CSV export while the tally file of the current options is missing.
@@ -19,6 +19,7 @@ namespace kestro::ui {
 class MainWindow;
 class GraphWindow;
 class CompareWindow;
+class DecisionWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -48,6 +49,7 @@ class MainMenu : public QObject {
   QAction* print() const { return print_; }
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
+  QAction* decide() const { return decide_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -58,6 +60,7 @@ class MainMenu : public QObject {
   InfoWindow* shortcutsWindow() const;
   InfoWindow* aboutWindow() const;
   CompareWindow* compareWindow() const;
+  DecisionWindow* decisionWindow() const;
 
   void OpenLibrary();
   void ExportCsv();
@@ -65,6 +68,7 @@ class MainMenu : public QObject {
   // The current graph on paper, else the table window.
   void Print();
   void OpenComparison();
+  void OpenDecision();
   void ShowShortcuts();
   void ShowAbout();
 
@@ -90,12 +94,14 @@ class MainMenu : public QObject {
   QAction* print_;
   QAction* quit_;
   QAction* compare_;
+  QAction* decide_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
   QPointer<InfoWindow> shortcutsWindow_;
   QPointer<InfoWindow> aboutWindow_;
   QPointer<CompareWindow> compareWindow_;
+  QPointer<DecisionWindow> decisionWindow_;
 };
 
 }  // namespace kestro::ui

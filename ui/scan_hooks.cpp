@@ -6,6 +6,7 @@
 #include "ui/control_style.h"
 #include "ui/main_window.h"
 #include "ui/menu_bar.h"
+#include "ui/table_captions.h"
 #include "ui/window_services.h"
 
 namespace kestro::ui {
@@ -80,6 +81,7 @@ void MainScanHooks::LoadTab() {
     if (window_.ui().ShowComment) window_.ui().ShowComment();
   });
   display_.tables.erase(std::remove(display_.tables.begin(), display_.tables.end(), nullptr), display_.tables.end());
+  RenameOlderTables(display_.tables, caption);
   display_.tables.push_back(table);
   display_.lastTable = table;
   table->show();

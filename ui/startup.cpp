@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "tally/result_files.h"
+#include "ui/folder_guard.h"
 #include "ui/language_choice.h"
 #include "ui/language_switch.h"
 #include "ui/library_menu.h"
@@ -38,9 +39,9 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   const WorkFolder work = PrepareWorkFolder(
       QDir(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
           .absolutePath());
-  const QString folder = QString::fromStdString(work.folder.string());
+  const QString folder = window.scratchFolder().Prepare(work);
   QDir::setCurrent(folder);
-  run.folder = work.folder;
+  run.folder = folder.toStdString();
 
   window.LoadCaptions();
   const Status dataFolder = CreateDataFolder(run.folder);
@@ -53,6 +54,12 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   window.show();
 
   if (StopIfArchiveFolder(window)) return MainWindow::StartupResult::kArchiveFolder;
+  if (QString refused; !TakeFolderForWindow(window.folderLock(), run.folder, ui.LanguageIndex, &window,
+                                            options.folderInUse, refused)) {
+    HideAllButEnd(window);
+    window.ShowMessage(refused);
+    return MainWindow::StartupResult::kFolderInUse;
+  }
   // A library opened from the menu in an earlier run comes first; else the folder's own.
   const std::optional<StartupNotes> remembered = PrepareRememberedLibrary(run);
   if (!remembered) run.library = ChooseLibraryAtStartup(run.folder);
@@ -63,6 +70,11 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   }
   // Results of another library are moved aside before the cache rule decides the mode.
   const StartupNotes settled = remembered ? *remembered : SettleRunFiles(run);
+  if (!settled.failure.empty()) {
+    HideAllButEnd(window);
+    window.ShowMessage(ResultsNotMovedText(settled.failure, ui.LanguageIndex));
+    return MainWindow::StartupResult::kResultsNotMoved;
+  }
   window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
   window.LibraryName()->show();
   window.tBox()->setText(QString::number(run.library.dealCount));
@@ -74,7 +86,8 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   RenameOldTallyFiles(run.folder);
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
-  if (!dataFolder) startupLines << FromUtf8(dataFolder.message());
+  // A read-only run has no DataFiles by design; its own message says so.
+  if (!dataFolder && !work.readOnly) startupLines << FromUtf8(dataFolder.message());
   if (settled.setAside && settled.restored)
     startupLines << SwappedBackMessage(*settled.setAside, ui.LanguageIndex);
   else if (settled.setAside)
@@ -83,7 +96,7 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
     startupLines << RestoredMessage(*settled.restored, ui.LanguageIndex);
   if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui.LanguageIndex);
   if (!settled.failure.empty()) startupLines << FromUtf8(settled.failure);
-  if (dataFolder)
+  if (dataFolder || work.readOnly)
     if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) startupLines << where;
   if (!startupLines.isEmpty()) window.ShowMessage(startupLines.join(QLatin1Char(' ')));
   return MainWindow::StartupResult::kReady;
@@ -103,7 +116,11 @@ void ApplyBackground(MainWindow& window) {
 bool StopIfArchiveFolder(MainWindow& window) {
   WindowPrinter& printer = window.printer();
   const UiState& ui = window.ui();
-  if (!IsArchiveOrTemporaryFolder(FromUtf8(window.run().folder.string()))) return false;
+  // The program's own folder, not the one it works in (for an installed program, the
+  // user's data folder, whose name says nothing of how the program was unpacked).
+  const QString programFolder = window.options().programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                          : window.options().programFolder;
+  if (!IsArchiveOrTemporaryFolder(QDir(programFolder).absolutePath())) return false;
   HideAllButEnd(window);
   printer.SetFont(window.font());
   printer.SetY(1.5 * printer.HeightOfA());
@@ -150,14 +167,6 @@ void StopForMissingLibrary(MainWindow& window, const QString& fileName) {
   pause.exec();
   if (window.Ended()) return;
   window.OpenPage(address);
-}
-
-bool SwitchLibraryOnClick(RunState& run, QLabel& label) {
-  // Files opened from the menu have no other form to switch to.
-  if (!run.libraryFiles.empty()) return false;
-  if (!SwitchLibraryForm(run.folder, run.library)) return false;
-  label.setText(FromUtf8(run.library.labelCaption));
-  return true;
 }
 
 }  // namespace kestro::ui

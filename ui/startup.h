@@ -1,7 +1,7 @@
 // The main window's start-up and its choice of library: the work folder, the language
 // the program starts in, the two checks that stop it with a message printed on the
 // window (run from an archive or a temporary folder; no deal library), the results of
-// another library moved aside, and the click on the library label that switches form.
+// another library moved aside (the click on the library label is in folder_guard.h).
 #pragma once
 
 #include <QLabel>
@@ -24,9 +24,5 @@ bool StopIfArchiveFolder(MainWindow& window);
 // Every control but End hidden, the missing-library message printed, and after the
 // pause the library page opened (unless End was pressed meanwhile).
 void StopForMissingLibrary(MainWindow& window, const QString& fileName);
-
-// The library label was clicked: the other form of the library, when there is one,
-// becomes the library, and the label names it. False when nothing changed.
-bool SwitchLibraryOnClick(RunState& run, QLabel& label);
 
 }  // namespace kestro::ui

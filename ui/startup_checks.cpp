@@ -16,11 +16,22 @@ bool IsArchiveOrTemporaryFolder(const QString& folder) {
 }
 
 QStringList ArchiveMessageLines(int languageIndex) {
+#ifdef _WIN32
   if (languageIndex == 0)
     return {QStringLiteral("   UnZip \"KestroPlay.zip\""), QStringLiteral("   before Starting KestroPlay.exe.")};
   return {QStringLiteral("　Zip の中では実行できません。"),
           QStringLiteral("　実行ファイル KestroPlai.exe を Zip の外へ取り出してから，"),
           QStringLiteral("　実行して下さい。")};
+#else
+  // Here no archive is run from inside: the folder's name is what the check saw, so the
+  // message says which names to avoid.
+  if (languageIndex == 0)
+    return {QStringLiteral("   Put KestroPlay in a folder whose path holds neither \"tmp\" nor \"zip\","),
+            QStringLiteral("   then start kestroplay from there.")};
+  return {QStringLiteral("　一時フォルダや Zip の中では実行できません。"),
+          QStringLiteral("　KestroPlay を，パスに tmp も zip も含まないフォルダへ移してから，"),
+          QStringLiteral("　kestroplay を実行して下さい。")};
+#endif
 }
 
 WorkFolder PrepareWorkFolder(const QString& programFolder) {
@@ -35,7 +46,19 @@ WorkFolder PrepareWorkFolder(const QString& programFolder) {
 }
 
 QString WorkFolderMessage(const WorkFolder& work, int languageIndex) {
-  if (!work.status) return QString::fromStdString(work.status.message());
+  const QString reason = QString::fromStdString(work.status.message());
+  if (work.readOnly) {
+    const QString folder = QString::fromStdString(work.folder.string());
+    const QString wanted = QString::fromStdString(work.wanted.string());
+    if (languageIndex == 0)
+      return QStringLiteral("%1. Working read-only on the library in %2: results cannot be kept until %3 can be "
+                            "written (or XDG_DATA_HOME names another folder).")
+          .arg(reason, folder, wanted);
+    return QStringLiteral("%1。%2 のライブラリを読み取り専用で使います。%3 に書き込めるようになるまで"
+                          "(または XDG_DATA_HOME が別のフォルダを指すまで)結果は残せません。")
+        .arg(reason, folder, wanted);
+  }
+  if (!work.status) return reason;
   if (!work.userFolder) return {};
   const QString folder = QString::fromStdString(work.folder.string());
   if (languageIndex == 0)

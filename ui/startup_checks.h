@@ -20,11 +20,13 @@ namespace kestro::ui {
 // web pages are then read from the installed ones when the folder has none.
 WorkFolder PrepareWorkFolder(const QString& programFolder);
 // The start-up message of a run in the user's folder: where it is and that a library
-// goes there (empty when the program works in its own folder and all is well).
+// goes there (empty when the program works in its own folder and all is well); of a
+// read-only run: why, and that its results cannot be kept.
 QString WorkFolderMessage(const WorkFolder& work, int languageIndex);
 
 // Whether the program folder looks like an unpacked-in-place archive or a temporary
-// folder: its path, in lower case, contains "tmp" or "zip" anywhere.
+// folder: its path, in lower case, contains "tmp" or "zip" anywhere. It is the folder
+// of the program (for an installed one, the installation), never the user's data folder.
 bool IsArchiveOrTemporaryFolder(const QString& folder);
 
 // The lines of the archive message and of the missing-library message.

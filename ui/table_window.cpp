@@ -235,6 +235,7 @@ TextTable TableWindow::ShownTable() const {
     table << line;
   }
   table.prepend(header);
+  if (!coverageNote_.isEmpty()) table << QStringList{coverageNote_};
   return table;
 }
 

@@ -74,6 +74,9 @@ class TableWindow : public QWidget {
   // The counts behind the cells, for the cells' tooltips: the hands of the cell and the
   // success rate at its points value with its 95% interval.
   void SetCounts(const TrickTally& tally);
+  // A table read from a tally file that counts only part of its library: the note
+  // (which says so) ends the copied and saved table as a row of its own.
+  void SetCoverageNote(const QString& note) { coverageNote_ = note; }
   QString CellToolTip(int row, int points) const;
 
  signals:
@@ -105,6 +108,7 @@ class TableWindow : public QWidget {
   QPushButton* cmdHide = nullptr;
   TrickTally counts_{};
   bool haveCounts_ = false;
+  QString coverageNote_;
 };
 
 }  // namespace kestro::ui

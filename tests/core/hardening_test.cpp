@@ -173,18 +173,34 @@ TEST(CountsAreExact, UpToTheLastWholeNumberAFloatHolds) {
 
 // A write killed between its temporary file and the rename leaves the temporary file;
 // the next write of the same file removes it, and nothing else: a user's own copies
-// beside the result (a dot and six letters or digits among them) are kept.
+// beside the result (a dot and six letters or digits among them, even after the
+// marker) are kept, and so is the temporary file of a write still going on.
 TEST_F(ScanFolder, WriteRemovesTemporariesOfInterruptedWrites) {
   const fs::path target = folder_ / kDataFolder / "(DL)Kestro.dat";
-  const char* const stale[] = {"(DL)Kestro.dat.kestro-tmp-Ab3xZ9", "(DL)Kestro.dat.kestro-tmp-000000"};
+  const char* const stale[] = {"(DL)Kestro.dat.kestro-tmp-Ab3xZ9.unfinished~",
+                               "(DL)Kestro.dat.kestro-tmp-000000.unfinished~"};
   const char* const kept[] = {"(DL)Kestro.dat.backup", "(DL)Kestro.dat.2024v1", "(DL)Kestro.dat.Ab3xZ9",
-                              "(DL)Kestro.dat.kestro-tmp-Ab3xZ", "(DL)Kestro.dat.kestro-tmp-Ab3xZ90",
-                              "(DL)Kestro.dat.kestro-tmp-Ab-xZ9", "(D)Kestro.dat.kestro-tmp-Ab3xZ9",
-                              "HCPfreq.dat.kestro-tmp-Ab3xZ9"};
+                              "(DL)Kestro.dat.kestro-tmp-Ab3xZ9", "(DL)Kestro.dat.kestro-tmp-backup",
+                              "(DL)Kestro.dat.kestro-tmp-Ab3xZ.unfinished~",
+                              "(DL)Kestro.dat.kestro-tmp-Ab-xZ9.unfinished~"};
+  // Those of other files, which a write of this one leaves alone.
+  const char* const others[] = {"(D)Kestro.dat.kestro-tmp-Ab3xZ9.unfinished~",
+                                "HCPfreq.dat.kestro-tmp-Ab3xZ9.unfinished~"};
+  for (const char* name : others) WriteAll(folder_ / kDataFolder / name, "half a tally");
   for (const char* name : stale) WriteAll(folder_ / kDataFolder / name, "half a tally");
   for (const char* name : kept) WriteAll(folder_ / kDataFolder / name, "someone else's");
+  std::string live;
+  const int fd = CreateTemporaryFile(target, live);  // another write, still under way
+  ASSERT_GE(fd, 0);
   ASSERT_TRUE(WriteFileAtomically(target, "whole\r\n"));
   EXPECT_EQ(ReadAll(target), "whole\r\n");
   for (const char* name : stale) EXPECT_FALSE(fs::exists(folder_ / kDataFolder / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(folder_ / kDataFolder / name)) << name;
+  for (const char* name : others) EXPECT_TRUE(fs::exists(folder_ / kDataFolder / name)) << name;
+  EXPECT_TRUE(fs::exists(live));
+  ::close(fd);
+  RemoveAbandonedTemporaries(folder_ / kDataFolder);  // its writer gone, it goes
+  EXPECT_FALSE(fs::exists(live));
+  for (const char* name : others) EXPECT_FALSE(fs::exists(folder_ / kDataFolder / name)) << name;
   for (const char* name : kept) EXPECT_TRUE(fs::exists(folder_ / kDataFolder / name)) << name;
 }

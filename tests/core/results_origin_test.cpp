@@ -70,7 +70,9 @@ TEST(ResultsOrigin, ReadsBackWhatItWritesAndRefusesAnythingElse) {
   ScratchDir scratch;
   fs::create_directories(scratch.path() / kDataFolder);
   ResultsOrigin origin;
-  origin.library = {"Library.bin", 18'644'652, 1'703'200'000'123'456'789};
+  // Two files, one of a path with blanks.
+  origin.library = {{"Library.bin", 18'644'652, 1'703'200'000'123'456'789, 1'703'200'001'000'000'000, 4242},
+                    {"/home/a user/part two.zrd", 1'000, 5, 6, 7}};
   origin.identity = {717'102, 0x0123456789abcdefULL};
   origin.cacheState = CacheScanState::kStopped;
   origin.cacheBytes = 3'156'032;
@@ -149,7 +151,8 @@ TEST(LibrarySwap, ResultsOfAnotherLibraryAreMovedAsideNotReplayed) {
     ASSERT_EQ(first.PressAll(), ScanOutcome::kFinished);
   }
   const std::set<std::string> written = FileNames(folder / kDataFolder);
-  EXPECT_EQ(written, (std::set<std::string>{"(DL)Kestro.dat", "HCPfreq.dat", "Kestro.bin", "KestroLibrary.txt"}));
+  EXPECT_EQ(written, (std::set<std::string>{"(DL)Kestro.dat", "HCPfreq.dat", "Kestro.bin", "KestroLibrary.txt",
+                                            "KestroTallies.txt"}));
   LengthenCache(folder);
   WriteBytes(folder / kDataFolder / "(DL)Kestro.dat.backup", "the user's own");
 
@@ -161,7 +164,7 @@ TEST(LibrarySwap, ResultsOfAnotherLibraryAreMovedAsideNotReplayed) {
     EXPECT_FALSE(sameDeals.startup.setAside);
     EXPECT_TRUE(sameDeals.state->cache.cacheMode);
   }
-  EXPECT_EQ(ReadResultsOrigin(folder)->library.name, "Library.asc");  // the next start needs no hash
+  EXPECT_EQ(ReadResultsOrigin(folder)->library[0].name, "Library.asc");  // the next start needs no hash
 
   // Another library of 40 deals: every file derived from the old one moves into a folder
   // named after it, the user's own file stays, and the scan reads the new library.
@@ -230,8 +233,8 @@ TEST(LibrarySwap, SwappingBackBringsEachLibrarysResultsBack) {
     EXPECT_EQ(FrequencyFileDeals(folder), 200);
     // The record knows the library file as it is now: the next start needs no hash.
     ASSERT_TRUE(back.state->origin);
-    EXPECT_EQ(back.state->origin->library, *StampOf(folder, "Library.bin"));
-    EXPECT_EQ(ReadResultsOrigin(folder)->library, *StampOf(folder, "Library.bin"));
+    EXPECT_EQ(back.state->origin->library, *StampOfLibrary(folder, "Library.bin"));
+    EXPECT_EQ(ReadResultsOrigin(folder)->library, *StampOfLibrary(folder, "Library.bin"));
   }
 }
 
@@ -327,7 +330,7 @@ TEST(FailedScan, TheRepairedLibraryGetsItsResultsBackAndTheDamagedOneLeavesNoFol
   ASSERT_TRUE(repaired.startup.restored);
   EXPECT_EQ(ReadBytes(TallyFilePath(folder, "(DL)Kestro")), tally);
   EXPECT_EQ(FileNames(folder / kDataFolder),
-            (std::set<std::string>{"(DL)Kestro.dat", "HCPfreq.dat", "KestroLibrary.txt"}));
+            (std::set<std::string>{"(DL)Kestro.dat", "HCPfreq.dat", "KestroLibrary.txt", "KestroTallies.txt"}));
   EXPECT_EQ(ReadResultsOrigin(folder)->identity, Identify(TestData("first200.bin"), kBinaryLibrary));
 }
 

@@ -245,7 +245,8 @@ TEST(LibraryScan, DealBox25) {
   EXPECT_EQ(state->hcpFrequency,
             WestEastFrequency(scratch.path() / "Library.bin", kBinaryRecordLength, kBinaryLibrary, 25));
   EXPECT_EQ(FileNames(scratch.path() / "DataFiles"),
-            (std::set<std::string>{"(none)Kestro.dat", "HCPfreq.dat", "Kestro.bin", "KestroLibrary.txt"}));
+            (std::set<std::string>{"(none)Kestro.dat", "HCPfreq.dat", "Kestro.bin", "KestroLibrary.txt",
+                                   "KestroTallies.txt"}));
 }
 
 TEST(LibraryScan, WithEveryOptionOffBothCountsAreEqualAndTheTableHearsOfEveryShownCell) {

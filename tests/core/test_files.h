@@ -50,6 +50,14 @@ inline std::set<std::string> FileNames(const fs::path& folder) {
   return names;
 }
 
+// The files of a data folder a program ran in, without its lock file: every program
+// that writes the folder leaves that file, which holds no result.
+inline std::set<std::string> ResultFileNames(const fs::path& folder) {
+  std::set<std::string> names = FileNames(folder);
+  names.erase("Kestro.lock");
+  return names;
+}
+
 // A fresh, empty folder named after the running test, removed again at the end.
 class ScratchDir {
  public:

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/core/test_files.h"
 
 namespace {
@@ -124,6 +127,73 @@ TEST(WorkFolder, AnInstalledProgramWorksInTheUsersFolderOverManyStarts) {
   work = ChooseWorkFolder(installed.bin, installed.data, (scratch.path() / "file").string(), home);
   EXPECT_FALSE(work.status.ok());
   EXPECT_NE(work.status.message().find("Cannot create"), std::string::npos) << work.status.message();
+}
+
+// A home the user cannot write (or a data folder in a place that cannot be a folder):
+// the true reason, and a start on the installed sample, read-only.
+TEST(WorkFolder, AUsersFolderThatCannotBeMadeGivesItsReasonAndTheSampleReadOnly) {
+  ScratchDir scratch;
+  const Installed installed(scratch.path());
+  const fs::path file = scratch.path() / "file";
+  WriteBytes(file, "");
+  struct Case {
+    std::string name, xdg, reason;
+  };
+  std::vector<Case> cases = {{"a file in the way", (file / "data").string(), "Not a directory"}};
+  // Permissions bind everyone but root.
+  const fs::path home = scratch.Sub("readonly-home");
+  if (::geteuid() != 0) {
+    fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+    cases.push_back({"a read-only home", "", "Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kestro::WorkFolder work = ChooseWorkFolder(installed.bin, installed.data, c.xdg, home.string());
+    EXPECT_FALSE(work.status.ok());
+    EXPECT_NE(work.status.message().find("Cannot create the folder"), std::string::npos) << work.status.message();
+    EXPECT_NE(work.status.message().find(c.reason), std::string::npos) << work.status.message();
+    EXPECT_TRUE(work.readOnly);
+    EXPECT_FALSE(work.userFolder);
+    EXPECT_EQ(work.folder, installed.data);
+    EXPECT_EQ(work.wanted, kestro::UserDataFolder(c.xdg, home.string()));
+    EXPECT_EQ(work.pages, installed.data / "pages");
+  }
+  // Without a library anywhere it can read, the program stays in the user's folder
+  // (and reports the library missing there).
+  fs::remove(installed.data / "Library.bin");
+  const kestro::WorkFolder none = ChooseWorkFolder(installed.bin, installed.data, (file / "data").string(), home.string());
+  EXPECT_FALSE(none.readOnly);
+  EXPECT_EQ(none.folder, file / "data" / "KestroPlay");
+  fs::permissions(home, fs::perms::owner_all);
+}
+
+// The user's folder exists, with a library, but has become read-only: the library is
+// used where it is; a folder that cannot take the sample says why.
+TEST(WorkFolder, AReadOnlyUsersFolderIsUsedReadOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ScratchDir scratch;
+  const Installed installed(scratch.path());
+  const fs::path xdg = scratch.Sub("xdg");
+  const fs::path user = xdg / "KestroPlay";
+  fs::create_directories(user);
+  WriteBytes(user / "Library.bin", std::string(26 * 2, '\x33'));
+  fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec);
+  kestro::WorkFolder work = ChooseWorkFolder(installed.bin, installed.data, xdg.string(), "");
+  EXPECT_TRUE(work.readOnly);
+  EXPECT_TRUE(work.userFolder);
+  EXPECT_EQ(work.folder, user);
+  EXPECT_NE(work.status.message().find("Cannot write the results"), std::string::npos) << work.status.message();
+
+  fs::permissions(user, fs::perms::owner_all);
+  fs::remove(user / "Library.bin");
+  fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec);
+  work = ChooseWorkFolder(installed.bin, installed.data, xdg.string(), "");
+  EXPECT_TRUE(work.readOnly);
+  EXPECT_EQ(work.folder, installed.data);
+  EXPECT_NE(work.status.message().find("Cannot copy"), std::string::npos) << work.status.message();
+  EXPECT_NE(work.status.message().find("Permission denied"), std::string::npos) << work.status.message();
+  EXPECT_FALSE(fs::exists(user / "Library.bin.part"));
+  fs::permissions(user, fs::perms::owner_all);
 }
 
 }  // namespace

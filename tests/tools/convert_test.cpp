@@ -139,10 +139,16 @@ TEST_F(ConvertTest, RefusalsLeaveNoFileBehind) {
   run = Convert({(kTestData / "first40.bin").string(), Path("out.bin"), "--force"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(ReadBytes(Path("out.bin")), binary);
-  // The temporary file of a killed conversion to the same output is cleared away.
-  WriteBytes(Path("out.bin.kestro-tmp-Ab12Cd"), "half");
+  // The temporary file of a killed conversion into the folder is cleared away; a user's
+  // file of a name like it stays.
+  WriteBytes(Path("out.bin.kestro-tmp-Ab12Cd.unfinished~"), "half");
+  WriteBytes(Path("other.zrd.kestro-tmp-Xy34Ef.unfinished~"), "half");
+  WriteBytes(Path("out.bin.kestro-tmp-Ab12Cd"), "the user's");
   ASSERT_EQ(Convert({(kTestData / "first40.bin").string(), Path("out.bin"), "--force"}).status, 0);
-  EXPECT_FALSE(fs::exists(Path("out.bin.kestro-tmp-Ab12Cd")));
+  EXPECT_FALSE(fs::exists(Path("out.bin.kestro-tmp-Ab12Cd.unfinished~")));
+  EXPECT_FALSE(fs::exists(Path("other.zrd.kestro-tmp-Xy34Ef.unfinished~")));
+  ASSERT_TRUE(fs::exists(Path("out.bin.kestro-tmp-Ab12Cd")));
+  fs::remove(Path("out.bin.kestro-tmp-Ab12Cd"));
   // The output may not be one of the inputs.
   run = Convert({Path("out.bin"), Path("out.bin"), "--force"});
   EXPECT_EQ(run.status, 1);

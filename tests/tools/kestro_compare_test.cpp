@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using kestro_test::ShellQuote;
 using kestro_test::FileNames;
+using kestro_test::ResultFileNames;
 using kestro_test::InstallLibrary;
 using kestro_test::InstallRepeatedLibrary;
 using kestro_test::ReadBytes;
@@ -83,10 +84,12 @@ TEST(KestroCompare, TallyFilesEqualThoseOf128KestroScanRunsAndRatesTheSuccessTab
 
   // Every tally file and HCPfreq.dat a scan writes, byte for byte; the cache is the
   // scans' own.
-  std::set<std::string> names = FileNames(scans / "DataFiles");
+  std::set<std::string> names = ResultFileNames(scans / "DataFiles");
   names.erase("Kestro.bin");
-  EXPECT_EQ(FileNames(compare / "DataFiles"), names);
+  EXPECT_EQ(ResultFileNames(compare / "DataFiles"), names);
   ASSERT_EQ(names.erase("KestroLibrary.txt"), 1u);
+  // What each tally covers: all deals in both, told apart only by the files' own stamps.
+  ASSERT_EQ(names.erase("KestroTallies.txt"), 1u);
   ASSERT_EQ(names.size(), 129u);
   for (const std::string& name : names)
     EXPECT_EQ(ReadBytes(compare / "DataFiles" / name), ReadBytes(scans / "DataFiles" / name)) << name;
@@ -96,8 +99,10 @@ TEST(KestroCompare, TallyFilesEqualThoseOf128KestroScanRunsAndRatesTheSuccessTab
   ASSERT_TRUE(scanned && compared);
   EXPECT_EQ(compared->identity, scanned->identity);
   EXPECT_EQ(compared->identity.dealCount, 100'000);
-  EXPECT_EQ(compared->library.name, scanned->library.name);
-  EXPECT_EQ(compared->library.size, scanned->library.size);
+  ASSERT_EQ(compared->library.size(), 1u);
+  ASSERT_EQ(scanned->library.size(), 1u);
+  EXPECT_EQ(compared->library[0].name, scanned->library[0].name);
+  EXPECT_EQ(compared->library[0].size, scanned->library[0].size);
   EXPECT_EQ(compared->cacheState, kestro::CacheScanState::kNone);
 
   // The rates of the CSV are the program's success table of each tally file.
@@ -346,7 +351,7 @@ TEST(KestroCompare, ExitStatus) {
   const Result none = RunProgram(scratch, "kestro-compare", {"--folder", empty.string(), "--write-tallies"});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.err.find("Library.bin holds no deals: nothing was read or written"), std::string::npos) << none.err;
-  EXPECT_TRUE(FileNames(empty / "DataFiles").empty());
+  EXPECT_TRUE(ResultFileNames(empty / "DataFiles").empty());
 }
 
 TEST(CompareArguments, DefaultsAndLastValueWins) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using kestro_test::ShellQuote;
 using kestro_test::FileNames;
+using kestro_test::ResultFileNames;
 using kestro_test::InstallLibrary;
 using kestro_test::InstallRepeatedLibrary;
 using kestro_test::ReadBytes;
@@ -73,13 +75,24 @@ void CoreScan(const fs::path& folder, const char* letters, const std::string& de
 
 void ExpectSameFiles(const fs::path& a, const fs::path& b) {
   const fs::path data = "DataFiles";
-  ASSERT_EQ(FileNames(a / data), FileNames(b / data));
-  for (const std::string& name : FileNames(a / data)) {
+  ASSERT_EQ(ResultFileNames(a / data), ResultFileNames(b / data));
+  for (const std::string& name : ResultFileNames(a / data)) {
     std::string first = ReadBytes(a / data / name), second = ReadBytes(b / data / name);
     // The record of the library names the file and its time; the rest must agree.
     if (name == "KestroLibrary.txt") {
       first.erase(0, first.find('\n'));
       second.erase(0, second.find('\n'));
+    }
+    // What each tally covers agrees; the stamps of the tally files are the files' own.
+    if (name == "KestroTallies.txt") {
+      const auto coverage = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string key, covered, deals, rest, out;
+        while (in >> key >> covered >> deals && std::getline(in, rest)) out += key + " " + covered + " " + deals + "\n";
+        return out;
+      };
+      first = coverage(first);
+      second = coverage(second);
     }
     EXPECT_EQ(first, second) << name;
   }
@@ -114,6 +127,9 @@ TEST(KestroScan, BadArgumentsExit2WithOneLine) {
       {"--folder", folder, "--form", "txt"},
       {"--folder", folder, "--language", "fr"},
       {"--folder", folder, "--deals"},
+      {"--folder", folder, "--threads", "0"},
+      {"--folder", folder, "--threads", "many"},
+      {"--folder", folder, "--threads", "257"},
   };
   for (const auto& arguments : kCases) {
     const Result result = RunScan(scratch, arguments);
@@ -146,7 +162,7 @@ TEST(KestroScan, NoDealsAskedForWritesNothing) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(LineCount(result.err), 1u) << result.err;
   EXPECT_EQ(result.err.find("results in"), std::string::npos) << result.err;
-  EXPECT_TRUE(FileNames(scratch.path() / "DataFiles").empty());
+  EXPECT_TRUE(ResultFileNames(scratch.path() / "DataFiles").empty());
 }
 
 TEST(KestroScan, AMalformedRecordExits1NamingFileAndRecord) {
@@ -180,6 +196,19 @@ TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
     ASSERT_TRUE(fs::exists(tool / "DataFiles" / (key + ".dat")));
     EXPECT_EQ(SplitCrLf(ReadBytes(tool / "DataFiles" / (key + ".dat")))[0], " 200 ");
   }
+}
+
+TEST(KestroScan, OneThreadOrEightWriteTheSameFiles) {
+  ScratchDir scratch;
+  const fs::path one = scratch.Sub("one"), eight = scratch.Sub("eight");
+  InstallLibrary(one, "first200.bin");
+  InstallLibrary(eight, "first200.bin");
+  for (const auto& [folder, threads] : {std::pair{one, "1"}, std::pair{eight, "8"}}) {
+    const Result result = RunScan(scratch, {"--folder", folder.string(), "--options", "DLB", "--threads", threads});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("library scan of Library.bin: 200 deals"), std::string::npos) << result.err;
+  }
+  ExpectSameFiles(one, eight);
 }
 
 TEST(KestroScan, TheTextFormGivesTheSameFiles) {
@@ -282,7 +311,7 @@ TEST(KestroScan, AnEmptyLibraryWritesNothingAndSaysWhy) {
     EXPECT_EQ(result.exitCode, 1) << deals.size();
     EXPECT_NE(result.err.find("Library.bin holds no deals: nothing was scanned or written"), std::string::npos)
         << result.err;
-    EXPECT_TRUE(FileNames(scratch.path() / "DataFiles").empty());
+    EXPECT_TRUE(ResultFileNames(scratch.path() / "DataFiles").empty());
   }
 }
 

@@ -8,6 +8,11 @@
 //                     printed, so a failure can be replayed
 // KESTRO_KILL_LIBRARY library to scan (default: the sample library twice over, so its
 //                     cache reaches the 1,000,000 bytes of cache mode)
+//
+// A second test swaps two libraries back and forth and kills each run at a random step
+// of its moves of results (setting the other library's aside, bringing this one's
+// back): after every kill the next run finishes the move, replays or scans the library
+// present and nothing else, and leaves every set-aside folder with its record.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -219,7 +224,8 @@ TEST_F(KillTest, KilledScansLeaveWholeFiles) {
       std::vector<std::string> names;
       for (const auto& entry : fs::directory_iterator(folder_ / "DataFiles")) {
         const std::string name = entry.path().filename().string();
-        if (name != "Kestro.bin" && name != "HCPfreq.dat" && name != "KestroLibrary.txt" &&
+        if (name != "Kestro.bin" && name != "HCPfreq.dat" && name != "KestroLibrary.txt" && name != "Kestro.lock" &&
+            name != "KestroTallies.txt" &&
             (name.size() < 4 || name.substr(name.size() - 4) != ".dat"))
           names.push_back(name);
       }
@@ -253,6 +259,61 @@ TEST_F(KillTest, KilledScansLeaveWholeFiles) {
   std::printf("killed during the scan: %d library, %d cache; finished before the kill: %d library, %d cache; "
               "%d kills left a temporary file, removed by the next run\n",
               killedMidRun[0], killedMidRun[1], ranOut[0], ranOut[1], temporariesLeft);
+}
+
+// The steps of the moves of one run are counted by the program from 0 (see
+// KESTRO_TEST_MOVE_FAULT in scan/results_origin.cpp); a swap back takes at most 14.
+TEST_F(KillTest, KillsWhileResultsMoveLeaveThemWithTheirRecord) {
+  const int kills = EnvironmentNumber("KESTRO_KILL_COUNT", 10);
+  const unsigned seed = static_cast<unsigned>(
+      EnvironmentNumber("KESTRO_KILL_SEED", static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff)));
+  std::printf("move kill test: %d kills, seed %u (KESTRO_KILL_SEED=%u replays it)\n", kills, seed, seed);
+  std::mt19937 random(seed);
+  // Two libraries of as many deals (so only their hashes tell them apart), each long
+  // enough for cache mode, and the tally each one's scan writes.
+  const char* const fixtures[2] = {"first200.bin", "first40.bin"};
+  std::string libraries[2], tallies[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<std::string> records = ReadFile(fs::path(KESTRO_TEST_DATA) / fixtures[i]);
+    ASSERT_TRUE(records);
+    while (libraries[i].size() < 26u * 125'000) libraries[i] += *records;
+    const fs::path alone = folder_ / ("alone-" + std::to_string(i));
+    fs::create_directories(alone);
+    WriteFile(alone / "Library.bin", libraries[i]);
+    ASSERT_EQ(RunScan(alone, "none", std::nullopt).exitCode, 0);
+    tallies[i] = *ReadFile(alone / "DataFiles" / "(none)Kestro.dat");
+    fs::remove_all(alone);
+  }
+  int killed = 0;
+  for (int k = 0; k < kills; ++k) {
+    const int present = k % 2;
+    WriteFile(folder_ / "Library.bin", libraries[present]);
+    const int step = static_cast<int>(random() % 14);
+    ::setenv("KESTRO_TEST_MOVE_FAULT", ("kill-at-" + std::to_string(step)).c_str(), 1);
+    const ScanRun run = RunScan(folder_, "none", std::nullopt);
+    ::unsetenv("KESTRO_TEST_MOVE_FAULT");
+    killed += run.killed ? 1 : 0;
+    const bool journal = fs::exists(Data("KestroMoves.txt"));
+    std::printf("move kill %3d library %d step %2d: %s%s\n", k, present, step, run.killed ? "killed" : "finished",
+                journal ? ", journal left" : "");
+    if (!run.killed) EXPECT_EQ(run.exitCode, 0) << "kill " << k;
+    // Without a journal, results in DataFiles always lie beside their record.
+    if (!journal && (fs::exists(Data("Kestro.bin")) || fs::exists(Data("(none)Kestro.dat"))))
+      EXPECT_TRUE(fs::exists(Data("KestroLibrary.txt"))) << "kill " << k << ": results without their record";
+
+    const ScanRun next = RunScan(folder_, "none", std::nullopt);
+    ASSERT_EQ(next.exitCode, 0) << "kill " << k << ": the run after it failed";
+    EXPECT_FALSE(fs::exists(Data("KestroMoves.txt"))) << "kill " << k;
+    EXPECT_EQ(ReadFile(Data("(none)Kestro.dat")), tallies[present]) << "kill " << k << ": the tally is not this library's";
+    for (const auto& entry : fs::directory_iterator(folder_ / "DataFiles"))
+      if (entry.is_directory())
+        EXPECT_TRUE(fs::exists(entry.path() / "KestroLibrary.txt")) << "kill " << k << ": " << entry.path();
+    if (::testing::Test::HasFailure()) {
+      std::printf("replay with KESTRO_KILL_SEED=%u\n", seed);
+      return;
+    }
+  }
+  std::printf("%d of %d runs killed while moving results\n", killed, kills);
 }
 
 }  // namespace

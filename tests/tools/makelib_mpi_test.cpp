@@ -230,6 +230,9 @@ TEST_F(MakelibMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishes) {
       EXPECT_EQ(text.size(), whole * 89);
       EXPECT_NE(output.find("To continue: "), std::string::npos) << output;
       EXPECT_NE(output.find("--append"), std::string::npos) << output;
+      // Three processes on one machine are one process's work: no one process's --threads.
+      const std::string line = output.substr(output.find("To continue: "));
+      EXPECT_EQ(line.substr(0, line.find('\n')).find("--threads"), std::string::npos) << output;
     }
 
     // As if the writer had stopped in the middle of a write.
@@ -270,7 +273,7 @@ TEST_F(MakelibMpi, TheSlurmScriptStartsOneTaskPerNodeWithTheAllocatedThreads) {
   ASSERT_EQ(pclose(pipe), 0) << output;
   EXPECT_NE(output.find("in 2 processes"), std::string::npos) << output;
   const std::string asked = ReadBytes(fakeBin / "srun-arguments");
-  for (const char* expected : {"--mpi=pmix", "--nodes=2", "--ntasks-per-node=1", "--cpus-per-task=1", "--threads 1", "--form both"})
+  for (const char* expected : {"--mpi=pmix", "--nodes=2", "--ntasks=2", "--cpus-per-task=1", "--threads 1", "--form both"})
     EXPECT_NE(asked.find(expected), std::string::npos) << expected << " in " << asked;
   EXPECT_EQ(ReadBytes(folder / "lib" / "Library.bin"), binary_.substr(0, 12 * 26));
   EXPECT_EQ(ReadBytes(folder / "lib" / "Library.asc"), text_.substr(0, 12 * 89));

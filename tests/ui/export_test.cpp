@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QDir>
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QtTest>
@@ -506,11 +507,18 @@ void ExportTest::tallyCsvEqualsTheComparison() {
     if (step == 0) first = written;
     if (step == 2) QCOMPARE(written, first);
 
-    // And kestro-compare itself (built with the tests).
+    // And kestro-compare itself (built with the tests), on a copy of the folder: the
+    // window holds its own folder for its whole run.
     {
       const QString theirs = folder.file(QStringLiteral("compare-%1.csv").arg(step));
+      const QString copy = folder.file(QStringLiteral("copy-%1").arg(step));
+      QVERIFY(QDir().mkpath(copy + QStringLiteral("/DataFiles")));
+      QVERIFY(QFile::copy(folder.file(QStringLiteral("Library.bin")), copy + QStringLiteral("/Library.bin")));
+      for (const QString& name : QDir(folder.file(QStringLiteral("DataFiles"))).entryList(QDir::Files))
+        if (name != QStringLiteral("Kestro.lock"))
+          QVERIFY(QFile::copy(folder.file(QStringLiteral("DataFiles/") + name), copy + QStringLiteral("/DataFiles/") + name));
       QProcess compare;
-      compare.start(tool, {QStringLiteral("--folder"), folder.path(), QStringLiteral("--counts"),
+      compare.start(tool, {QStringLiteral("--folder"), copy, QStringLiteral("--counts"),
                            QStringLiteral("(%1)").arg(letters), QStringLiteral("--csv"), theirs});
       QVERIFY(compare.waitForFinished(120000));
       QCOMPARE(compare.exitCode(), 0);

@@ -173,8 +173,8 @@ void MainWindowTest::startupStopsInArchiveFolder() {
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kArchiveFolder);
   QCOMPARE(VisibleChildren(*window), QStringList{"QPushButton"});
   QVERIFY(window->cmdEnd()->isVisible());
-  QCOMPARE(PrintedText(*window),
-           QStringLiteral("   UnZip \"KestroPlay.zip\"   before Starting KestroPlay.exe."));
+  QCOMPARE(PrintedText(*window), QStringLiteral("   Put KestroPlay in a folder whose path holds neither \"tmp\" nor \"zip\","
+                                                "   then start kestroplay from there."));
   // Two lines; every dot (and comma) bold, nothing else.
   const auto& runs = window->printer().runs();
   QSet<double> lines;
@@ -185,7 +185,7 @@ void MainWindowTest::startupStopsInArchiveFolder() {
     QCOMPARE(run.font.bold(), dot);
     boldDots += dot;
   }
-  QCOMPARE(boldDots, 3);
+  QCOMPARE(boldDots, 2);
   QCOMPARE(lines.size(), 2);
   QVERIFY(runs.first().position.y() > 0);
   // The library was never looked at.
@@ -203,7 +203,7 @@ void MainWindowTest::startupArchiveFolderInJapanese() {
     QCOMPARE(run.font.family(), window->ui().UiFonts[1]);
   }
   QCOMPARE(lines.size(), 3);
-  QVERIFY(PrintedText(*window).contains(QStringLiteral("KestroPlai.exe")));
+  QVERIFY(PrintedText(*window).contains(QStringLiteral("kestroplay を実行して下さい。")));
 }
 
 void MainWindowTest::startupMissingLibrary() {

@@ -2,6 +2,7 @@
 // the sample library there on the first start, says where a library goes, and opens the
 // installed pages; a second start keeps the results of the first.
 #include <QtTest>
+#include <unistd.h>
 #include <memory>
 
 #include "tests/ui/ui_test_support.h"
@@ -33,7 +34,24 @@ class WorkFolderWindowTest : public QObject {
  private slots:
   void installedProgramWorksInTheUsersFolder();
   void installedProgramWithoutSampleSaysWhereTheLibraryGoes();
+  void installedProgramIgnoresTheNameOfTheUsersFolder_data();
+  void installedProgramIgnoresTheNameOfTheUsersFolder();
+  void installedProgramStartsReadOnlyWhenTheUsersFolderCannotBeMade();
 };
+
+namespace {
+
+// <root>/prefix/bin and <root>/prefix/share/kestroplay with the sample and the pages.
+struct InstalledLayout {
+  explicit InstalledLayout(const ProgramFolder& root)
+      : bin(root.file(QStringLiteral("prefix/bin"))), data(root.file(QStringLiteral("prefix/share/kestroplay"))) {
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data + QStringLiteral("/pages")));
+    QVERIFY(QFile::copy(kestro::test::TestDataPath("first40.bin"), data + QStringLiteral("/Library.bin")));
+  }
+  QString bin, data;
+};
+
+}  // namespace
 
 void WorkFolderWindowTest::installedProgramWorksInTheUsersFolder() {
   ProgramFolder root;
@@ -82,6 +100,86 @@ void WorkFolderWindowTest::installedProgramWithoutSampleSaysWhereTheLibraryGoes(
   QVERIFY(window->messageLine()->isVisibleTo(window.get()));
   // The library page is the installed one.
   QCOMPARE(opened, QStringList{QDir(data).filePath(QStringLiteral("pages/GetLibrary.HTML"))});
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// The archive check looks at the installation, not at the user's folder: a user named
+// zipporah, a data folder holding "tmp", a home inside a temporary folder.
+void WorkFolderWindowTest::installedProgramIgnoresTheNameOfTheUsersFolder_data() {
+  QTest::addColumn<QString>("home");
+  QTest::addColumn<QString>("xdg");
+  QTest::newRow("zipporah") << "home/zipporah" << "";
+  QTest::newRow("XDG_DATA_HOME holds tmp") << "home/user" << "home/user/mytmpdata";
+  QTest::newRow("home in a temporary folder") << "tmp/guest-x3f" << "";
+}
+
+void WorkFolderWindowTest::installedProgramIgnoresTheNameOfTheUsersFolder() {
+  QFETCH(QString, home);
+  QFETCH(QString, xdg);
+  ProgramFolder root;
+  const InstalledLayout installed(root);
+  QVERIFY(QDir().mkpath(root.file(home)));
+  qputenv("HOME", root.file(home).toUtf8());
+  if (xdg.isEmpty()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", root.file(xdg).toUtf8());
+  const QString user = xdg.isEmpty() ? root.file(home + QStringLiteral("/.local/share/KestroPlay"))
+                                     : root.file(xdg + QStringLiteral("/KestroPlay"));
+  QStringList opened;
+  auto window = MakeWindow(installed.bin, &opened);
+  QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
+  QCOMPARE(QDir::currentPath(), user);
+  QVERIFY(window->printer().runs().isEmpty());
+  QVERIFY(window->LibraryName()->isVisible());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A home the user cannot write: the true reason, and a start on the installed sample
+// that says its results cannot be kept. A scan still runs and shows its table.
+void WorkFolderWindowTest::installedProgramStartsReadOnlyWhenTheUsersFolderCannotBeMade() {
+  ProgramFolder root;
+  const InstalledLayout installed(root);
+  const QByteArray savedHome = qgetenv("HOME");
+  QStringList reasons;
+  // A plain file where the data folder would go binds root too; permissions bind the others.
+  QFile blocker(root.file(QStringLiteral("file")));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QList<QPair<QByteArray, QString>> cases = {{root.file(QStringLiteral("file/data")).toUtf8(), QStringLiteral("Not a directory")}};
+  const QString home = root.file(QStringLiteral("readonly-home"));
+  QVERIFY(QDir().mkpath(home));
+  if (::geteuid() != 0) {
+    QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    cases.append({QByteArray(), QStringLiteral("Permission denied")});
+  }
+  qputenv("HOME", home.toUtf8());
+  for (const auto& [xdg, reason] : cases) {
+    if (xdg.isEmpty()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", xdg);
+    QStringList opened;
+    auto window = MakeWindow(installed.bin, &opened);
+    QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
+    // A scratch folder that reads the installed library.
+    QVERIFY(QDir::currentPath() != installed.data);
+    QCOMPARE(QFileInfo(QStringLiteral("Library.bin")).canonicalFilePath(),
+             QFileInfo(installed.data + QStringLiteral("/Library.bin")).canonicalFilePath());
+    QVERIFY(window->LibraryName()->isVisible());
+    QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+    const QString message = window->messageLine()->text();
+    QVERIFY2(window->messageLine()->isVisibleTo(window.get()), qPrintable(message));
+    QVERIFY2(message.contains(reason) && message.contains(installed.data) && message.contains(QStringLiteral("results cannot be kept")) &&
+                 message.contains(QStringLiteral("XDG_DATA_HOME")),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("No such file")), qPrintable(message));
+    QVERIFY(opened.isEmpty());
+    // The scan runs and its table shows; nothing is written beside the installed library.
+    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+    QCOMPARE(window->lastOutcome(), kestro::ScanOutcome::kFinished);
+    QVERIFY(window->cmdTable()->isEnabled());
+    QCOMPARE(QDir(installed.data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("Library.bin"), QStringLiteral("pages")}));
+  }
+  QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("HOME", savedHome);
   qunsetenv("XDG_DATA_HOME");
 }
 

@@ -26,6 +26,7 @@ struct CompareArguments {
   int threads = 1;               // --threads N, default the machine's threads (at most 16)
   std::optional<int64_t> deals;  // --deals N: library deals 1..N
   bool noCache = false;          // --no-cache: read the library even when a cache is accepted
+  bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
   std::string error;             // not empty: the arguments are refused with this message
 };

@@ -4,7 +4,7 @@
 //
 //   kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE]
 //                  [--measures FILE] [--json FILE] [--write-tallies] [--threads N] [--deals N]
-//                  [--no-cache] [--library FILE ...]
+//                  [--no-cache] [--wait] [--library FILE ...]
 
 #include <unistd.h>
 
@@ -25,7 +25,10 @@
 #include "analysis/source.h"
 #include "analysis/success_rows.h"
 #include "analysis/tally_files.h"
+#include "scan/library_watch.h"
+#include "scan/run_folder.h"
 #include "scan/scan_driver.h"
+#include "tally/tally_coverage.h"
 #include "tally/result_files.h"
 #include "tools/compare/compare_arguments.h"
 
@@ -34,7 +37,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE] [--measures FILE]\n"
     "                      [--json FILE] [--write-tallies] [--threads N] [--deals N] [--no-cache]\n"
-    "                      [--library FILE ...]\n"
+    "                      [--wait] [--library FILE ...]\n"
     "\n"
     "Compares how well point counts predict double-dummy tricks, in one pass over the deal\n"
     "library of the program folder DIR (or over its evaluation cache, when the program would\n"
@@ -58,6 +61,8 @@ constexpr char kUsage[] =
     "  --deals N         library deals 1..N (default: all; the cache is always replayed whole)\n"
     "  --no-cache        read the library even when the evaluation cache would be used; the\n"
     "                    cache is left as it is\n"
+    "  --wait            when another program is writing DIR's results (the window, a scan),\n"
+    "                    wait until it ends instead of stopping at once\n"
     "  --library FILE    read FILE instead of DIR's library: any of the forms .bin, .asc, .zrd\n"
     "                    (Pavlicek's records) and .pbn (PBN hand records with their tricks);\n"
     "                    given several times, the files are one library in that order. The\n"
@@ -155,13 +160,23 @@ int main(int argc, char** argv) {
     return Failed("the folder " + arguments.folder + " does not exist");
   // The start-up steps of a scan: the results in DataFiles are tied to the library
   // present before anything is read from them.
+  // Writing tallies, it is the folder's one writer for the run; only reading, it runs
+  // beside other readers but never beside a writer.
+  kestro::FolderLock lock;
+  const kestro::Status taken = kestro::TakeProgramFolder(
+      folder, lock, arguments.writeTallies ? kestro::FolderLockKind::kExclusive : kestro::FolderLockKind::kShared,
+      "kestro-compare", arguments.wait,
+      [](const std::string& message) { std::cerr << "kestro-compare: " << message << "\n"; });
+  if (!taken) return Failed(taken.message());
   kestro::StartupNotes startup;
+  lock.BeginChanges();
   const kestro::Status prepared = arguments.libraries.empty()
                                       ? kestro::PrepareRunFiles(*state, &startup)
                                       : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
-  if (!prepared) return Failed(prepared.message());
+  lock.EndChanges();
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
-  if (!startup.failure.empty()) std::cerr << "kestro-compare: " << startup.failure << "\n";
+  if (!prepared) return Failed(prepared.message() + "; nothing was read");
+  const std::optional<kestro::LibraryStamp> stampBefore = kestro::StampOfRunLibrary(*state);
   if (!state->library.found)
     return Failed("Library File \"" + state->library.libraryPath + "\" is not found in " + folder.string());
   kestro::MoveOldTallyFiles(folder);
@@ -196,6 +211,9 @@ int main(int argc, char** argv) {
   if (!status) return Failed(status.message());
   if (result.stopped) return Failed("interrupted after " + kestro::FixedText(progress.Seconds(), 3) +
                                     " s; no file was written");
+  if (!result.fromCache && !(kestro::StampOfRunLibrary(*state) == stampBefore))
+    return Failed(state->library.libraryPath + " changed while it was being read: what was read is not one "
+                  "library, so no file was written; start again");
   const double seconds = progress.Seconds();
 
   const std::vector<kestro::MeasureRow> measures = kestro::MeasureRowsOf(result.counts);
@@ -227,6 +245,10 @@ int main(int argc, char** argv) {
     status = kestro::WriteRunTallies(*state, result, arguments.threads);
     if (state->notes.setAside) std::fprintf(stderr, "%s\n", kestro::SetAsideText(*state->notes.setAside).c_str());
     if (!status) return Failed(status.message());
+    const int64_t covered = result.fromCache ? result.coveredDeals : result.dealsRead;
+    if (covered >= 0 && covered < result.libraryDeals)
+      std::fprintf(stderr, "the tally files written count deals 1 to %lld of %lld only\n",
+                   static_cast<long long>(covered), static_cast<long long>(result.libraryDeals));
     if (result.fromCache && kestro::FrequencyDeals(result.hcpFrequency) == 0 &&
         !std::filesystem::exists(folder / kestro::kHcpFrequencyFile, error))
       std::fprintf(stderr, "HCPfreq.dat was not written: this evaluation cache holds no HCP frequencies "

@@ -124,8 +124,13 @@ int main(int argc, char** argv) {
 
   kestro::DealSource source;
   if (const kestro::Status opened = source.Open(a.inputs); !opened) return Fail(opened.message());
-  // Temporary files of conversions to the same output that were killed before their end.
-  kestro::RemoveStaleTemporaries(a.output);
+  // Temporary files of conversions (and scans) killed before their end, in the output's
+  // folder; those of a program still writing are locked and stay.
+  {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(a.output, error);
+    kestro::RemoveAbandonedTemporaries(absolute.parent_path());
+  }
   kestro::LibraryWriter writer;
   if (const kestro::Status opened = writer.Open(a.output, a.outputForm, a.force); !opened) return Fail(opened.message());
 

@@ -18,6 +18,7 @@
 #include "tools/makelib/make_run.h"
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/makelib/makelib_messages.h"
+#include "tools/makelib/mpi_handoff.h"
 #include "tools/makelib/process_group.h"
 #include "tools/makelib/solve_queue.h"
 #include "tools/makelib/verify_run.h"
@@ -39,12 +40,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arguments.version) {
-    const std::string more = "DDS " + kestro::DdsVersion() + (ProcessGroup::Available() ? ", with MPI" : ", without MPI");
+    const std::string more = "DDS " + kestro::DdsVersion() +
+                             (ProcessGroup::Available() ? ", with MPI"
+                              : MpiBuildInstalled()     ? ", without MPI; MPI runs go to kestro-makelib-mpi"
+                                                        : ", without MPI");
     if (speaks) kestro::AnswerVersion(argc, argv, "kestro-makelib", more.c_str());
     return 0;
   }
   if (group.unsupported()) {
-    if (speaks) std::cerr << "kestro-makelib: this build has no MPI; start it without mpirun or srun\n";
+    HandOverToMpiBuild(argv);
+    if (speaks)
+      std::cerr << "kestro-makelib: this build has no MPI; install kestroplay-mpi, or start it without mpirun or srun\n";
     return 1;
   }
   if (arguments.verify) {

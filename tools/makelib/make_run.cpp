@@ -108,7 +108,12 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
   const std::string held = "the files hold whole records of deals " + std::to_string(a.first) + " to " +
                            std::to_string(a.first + done - 1) + " (" + std::to_string(done) + " of " +
                            std::to_string(total) + ")";
-  const std::string again = group.size() > 1 ? " (under mpirun or srun, as this run was started)" : "";
+  // The processes of a run on one machine are one process's work: the command that
+  // continues it runs alone on every core, not with the threads of one of them.
+  const bool alone = group.size() > 1 && group.oneMachine();
+  Arguments resumed = a;
+  if (alone) resumed.threads = 0;
+  const std::string again = group.size() > 1 && !alone ? " (under mpirun or srun, as this run was started)" : "";
   if (!failure.empty() || lost || interrupted) {
     if (!failure.empty()) std::cerr << "kestro-makelib: " << failure << "\n";
     // mpirun ends the other processes with SIGTERM when one is lost.
@@ -116,7 +121,7 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
                       : lost                                      ? "a process of the run was lost"
                       : group.size() > 1 && interrupted == SIGTERM ? "ended by the launcher (a process was lost, or the job was cancelled)"
                                                                   : "interrupted";
-    std::cerr << "kestro-makelib: " << why << "; " << held << ". To continue: " << ContinueCommand(program, a) << "\n";
+    std::cerr << "kestro-makelib: " << why << "; " << held << ". To continue: " << ContinueCommand(program, resumed) << "\n";
     if (!again.empty()) std::cerr << "kestro-makelib: start that command" << again << "\n";
     std::cout.flush();
     std::cerr.flush();

@@ -22,6 +22,8 @@ class ProcessGroup {
   int rank() const { return rank_; }
   int size() const { return size_; }
   bool writer() const { return rank_ == 0; }
+  // Whether every process of the group runs on this one machine.
+  bool oneMachine() const { return oneMachine_; }
   // Whether this build can run as an MPI job at all.
   static bool Available();
   // Started by a launcher although this build has no MPI.
@@ -71,6 +73,7 @@ class ProcessGroup {
   int rank_ = 0, size_ = 1;
   bool joined_ = false;
   bool unsupported_ = false;
+  bool oneMachine_ = true;
 };
 
 }  // namespace kestro::makelib

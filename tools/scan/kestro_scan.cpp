@@ -1,7 +1,7 @@
 // kestro-scan: one scan exactly as one press of Start in the program, without windows.
 //
 //   kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc]
-//               [--language en|ja] [--no-cache] [--library FILE ...]
+//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...] [--threads N]
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kestro_version.h"
+#include "scan/run_folder.h"
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"
 #include "tools/scan/scan_arguments.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc] [--language en|ja]\n"
-    "                   [--no-cache] [--library FILE ...]\n"
+    "                   [--no-cache] [--wait] [--library FILE ...] [--threads N]\n"
     "\n"
     "Runs one scan of the deal library (or of the evaluation cache, when DataFiles/Kestro.bin\n"
     "holds at least 1,000,000 bytes) in the program folder DIR, as one press of Start would.\n"
@@ -48,6 +49,11 @@ constexpr char kUsage[] =
     "                      results still go to DIR/DataFiles, tied to this library\n"
     "  --language en|ja    language of the description lines of HCPfreq.dat (default: en)\n"
     "  --no-cache          scan the library even when a cache is there, writing a new cache\n"
+    "  --wait              when another program is using DIR's results (the window, another\n"
+    "                      scan), wait until it ends instead of stopping at once\n"
+    "  --threads N         threads that read and evaluate the deals of a library scan (default:\n"
+    "                      the processors this process may run on); 1 reads them one by one.\n"
+    "                      The files written are the same whatever N is\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -147,23 +153,31 @@ int main(int argc, char** argv) {
   state->startCaption = kestro::StartText(state->languageIndex);
   state->options = arguments.options;
   state->optionNames = kestro::MakeOptionNames(arguments.options);
+  state->scanThreads = arguments.threads;
 
-  kestro::StartupNotes startup;
-  const kestro::Status prepared = arguments.libraries.empty() ? kestro::PrepareRunFiles(*state, &startup)
-                                                               : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
-  if (!prepared) {
-    std::cerr << "kestro-scan: " << prepared.message() << "\n";
+  // One program at a time writes the folder's results, for the whole run.
+  kestro::FolderLock lock;
+  const kestro::Status taken =
+      kestro::TakeProgramFolder(state->folder, lock, kestro::FolderLockKind::kExclusive, "kestro-scan", arguments.wait,
+                                [](const std::string& message) { std::cerr << "kestro-scan: " << message << "\n"; });
+  if (!taken) {
+    std::cerr << "kestro-scan: " << taken.message() << "\n";
     return 1;
   }
+  kestro::StartupNotes startup;
+  const kestro::Status prepared = arguments.libraries.empty()
+                                      ? kestro::PrepareRunFiles(*state, &startup, arguments.textForm)
+                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
-  if (!startup.failure.empty()) std::cerr << "kestro-scan: " << startup.failure << "\n";
+  if (!prepared) {
+    std::cerr << "kestro-scan: " << prepared.message() << "; nothing was scanned\n";
+    return 1;
+  }
   if (!state->library.found) {
     std::cerr << "kestro-scan: Library File \"" << state->library.libraryPath << "\" is not found in "
               << state->folder.string() << "\n";
     return 1;
   }
-  if (arguments.textForm && state->library.libraryKind == kestro::kBinaryLibrary)
-    kestro::SwitchLibraryForm(state->folder, state->library);
   // The cache is set aside for this run only: the library scan writes a new one.
   if (arguments.noCache) state->cache.cacheMode = false;
   if (state->cache.cacheMode && deals)

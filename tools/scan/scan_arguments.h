@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluation/options.h"
+#include "scan/chunked_library_scan.h"
 #include "scan/scan_driver.h"
 #include "tools/library_arguments.h"
 
@@ -22,7 +23,9 @@ struct ScanArguments {
   bool textForm = false;         // --form asc
   int languageIndex = 0;         // --language ja gives 1
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
+  bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
+  int threads = 0;               // --threads N: threads of a library scan; 0 the machine's cores
   std::string error;             // not empty: the arguments are refused with this message
 };
 
@@ -30,7 +33,7 @@ struct ScanArguments {
 // (every --library counts, in order).
 inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
   ScanArguments result;
-  std::string letters = "none", dealsText, form = "bin", language = "en";
+  std::string letters = "none", dealsText, form = "bin", language = "en", threadsText;
   const auto refuse = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -51,6 +54,7 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
     else if (argument == "--deals") target = &dealsText;
     else if (argument == "--form") target = &form;
     else if (argument == "--language") target = &language;
+    else if (argument == "--threads") target = &threadsText;
     else return refuse("unknown argument '" + std::string(argument) + "'");
     if (i + 1 >= argc) return refuse(std::string(argument) + " needs a value");
     *target = argv[++i];
@@ -64,6 +68,13 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
     return refuse("--form chooses between the folder's Library.bin and Library.asc; it does not go with --library");
   if (language != "en" && language != "ja") return refuse("--language takes en or ja");
   result.languageIndex = language == "ja" ? 1 : 0;
+  if (!threadsText.empty()) {
+    const std::optional<int64_t> threads = ParseDealBox(threadsText);
+    if (!threads || *threads < 1 || *threads > kMaxScanThreads)
+      return refuse("--threads takes a whole number from 1 to " + std::to_string(kMaxScanThreads) + ", not '" +
+                    threadsText + "'");
+    result.threads = static_cast<int>(*threads);
+  }
   if (!dealsText.empty()) {
     result.deals = ParseDealBox(dealsText);
     if (!result.deals) return refuse("--deals takes a whole number, not '" + dealsText + "'");

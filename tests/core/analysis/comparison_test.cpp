@@ -245,7 +245,7 @@ TEST(Comparison, RunTalliesTieDataFilesToTheLibraryAsAScan) {
   LibraryIdentity identity;
   ASSERT_TRUE(IdentifyLibrary(scratch.path() / "Library.bin", kBinaryLibrary, identity));
   EXPECT_EQ(origin->identity, identity);
-  EXPECT_EQ(origin->library, *StampOf(scratch.path(), "Library.bin"));
+  EXPECT_EQ(origin->library, *StampOfLibrary(scratch.path(), "Library.bin"));
   EXPECT_EQ(origin->cacheState, CacheScanState::kNone);
   writeTallies(std::nullopt, false);
   EXPECT_EQ(frequencyDeals(), 2'000);

@@ -1,0 +1,39 @@
+// The deal loop of a library scan spread over threads. Reader threads take the deals in
+// chunks, decode and evaluate them and prepare every hand's cache record and correction;
+// the cache records are written (and the library hashed) chunk after chunk in deal
+// order by whichever thread filled the chunk; the calling thread takes the chunks back
+// in deal order and, deal by deal, counts the HCP frequency, enters the hands into the
+// tally and holds the checkpoints exactly as the one-thread loop does, and at the end
+// cuts the cache back to the deals it took. So the tallies (their float sums
+// included), the cache, the labels, the table updates and the deal a stop or a malformed
+// record ends at are those of the one-thread scan, whatever the number of threads, and
+// every hook is called on the calling thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "library/library_identity.h"
+#include "files/status.h"
+#include "scan/run_state.h"
+#include "scan/scan_driver.h"
+
+namespace kestro {
+
+constexpr int kMaxScanThreads = 256;
+
+// Processors this process may run on (its affinity), at least 1.
+int MachineCores();
+
+// The threads a library scan of this run uses: state.scanThreads, 0 standing for the
+// machine's cores; 1 when the library cannot be read by deal number (a PBN file).
+int LibraryScanThreads(const RunState& state);
+
+// Deals first..last (last within the library) with the cache open in state.cacheFile.
+// Leaves state.currentDeal at the deal not evaluated (a stop, a failure) or last + 1,
+// as the one-thread loop does. With a hasher (first must be 1), every deal of the
+// library is fed to it in order, those after the scan's last included, so it holds the
+// library's identity when the call succeeds.
+Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int64_t last, int threads,
+                           DealHasher* hasher);
+
+}  // namespace kestro

@@ -1,0 +1,21 @@
+// Taking a program folder for one run of a program: its data folder, the folder's lock
+// for the whole run (one writer at a time, readers beside each other), and the removal
+// of the temporary files a killed program left there.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "files/folder_lock.h"
+#include "files/status.h"
+
+namespace kestro {
+
+// program names the caller in the lock file ("kestro-scan"), for the message of a
+// program refused later. See FolderLock::Acquire for wait and onWait.
+Status TakeProgramFolder(const std::filesystem::path& folder, FolderLock& lock, FolderLockKind kind,
+                         const std::string& program, bool wait,
+                         const std::function<void(const std::string&)>& onWait = nullptr);
+
+}  // namespace kestro
