@@ -16,6 +16,7 @@
 #include "ui/graphs.h"
 #include "ui/main_window.h"
 #include "ui/menu_bar.h"
+#include "ui/window_places.h"
 #include "ui/window_services.h"
 
 using namespace kestro::ui;
@@ -44,6 +45,8 @@ void PlaceAt(QWidget* window, int dx, int dy) {
   if (window == nullptr) return;
   const QRect area = window->screen()->availableGeometry();
   window->move(area.left() + dx, area.top() + dy);
+  // On a small screen the offset must not push the window off it.
+  WindowPlaces::FitOnScreen(*window);
   window->raise();
   window->activateWindow();
 }
