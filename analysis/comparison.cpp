@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "analysis/named_counts.h"
+#include "analysis/user_count.h"
+#include "evaluation/contract_rule.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
 #include "library/deal_source.h"
@@ -158,6 +160,7 @@ void AddToCombinations(const std::vector<CombinationAccumulator*>& combinations,
 
 struct NamedAccumulator {
   NamedCount count = NamedCount::kHcp;
+  int user = -1;  // a count of the user's: its index in CountSelection::user
   int slot = 0;  // index into HandBuffer::named of a hand
   CountScale scale;
   std::vector<int32_t> hands;  // [fold][kind][tricks][bin]
@@ -201,6 +204,11 @@ struct LibraryWorker {
   HcpFrequency hcpFrequency{};
   Status status = Status::Ok();
 
+  // The population and the user's counts of the pass; null for the default population
+  // without counts of the user's, whose hands are exactly a scan's.
+  const Population* population = nullptr;
+  const std::vector<UserCount>* userCounts = nullptr;
+
   // Deals first..last of the folder's library file.
   void Evaluate(int libraryKind, int64_t first, int64_t last, const std::vector<NamedCount>& named) {
     buffer.Clear();
@@ -211,7 +219,12 @@ struct LibraryWorker {
         status = read;
         return;
       }
-      AddHands(deal, dealNumber, named);
+      if (population) {
+        AddPopulationHands(deal, dealNumber, named);
+        if (!status) return;
+      } else {
+        AddHands(deal, dealNumber, named);
+      }
     }
     buffer.split.Split(buffer.words);
   }
@@ -222,7 +235,12 @@ struct LibraryWorker {
     status = Status::Ok();
     for (int64_t i = 0; i < count; ++i) {
       EvaluateDeal(deals[i], contracts);
-      AddHands(deals[i], first + i, named);
+      if (population) {
+        AddPopulationHands(deals[i], first + i, named);
+        if (!status) return;
+      } else {
+        AddHands(deals[i], first + i, named);
+      }
     }
     buffer.split.Split(buffer.words);
   }
@@ -264,6 +282,75 @@ struct LibraryWorker {
         push(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts));
       }
     }
+  }
+
+  // The hands of one evaluated deal in the population: each pair's contracts by the
+  // rule, those meeting the condition, with the values of the user's counts after the
+  // named ones. A fault of the condition or a count sets status.
+  void AddPopulationHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named) {
+    const OptionSet noOptions;
+    const int namedSlots = static_cast<int>(named.size());
+    const int userSlots = static_cast<int>(userCounts->size());
+    const uint8_t fold = (dealNumber % 2 == 1) ? 0 : 1;
+    language::EvaluationFault fault;
+    for (int pair = 0; pair < 2; ++pair) {
+      const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+      if (pair == 0) ++hcpFrequency[hcp];
+      const PairPlays plays = PlaysOfPair(deal, contracts, population->rule, pair);
+      int16_t values[kNamedCounts + kMaxUserCounts]{};
+      bool namedDone = false;
+      // Whether the condition's verdict is known for the pair (it names no contract seat
+      // and was met by an earlier play); the same for each count's value.
+      bool admitted = false;
+      bool valueKnown[kMaxUserCounts]{};
+      for (int p = 0; p < plays.count; ++p) {
+        const PairPlay& play = plays.plays[p];
+        if (!admitted && !population->Admits(deal, pair, play.declarer, play.dummy, fault)) {
+          if (fault) {
+            status = Status::Error(population->condition->FaultError(fault, DealAndPair(dealNumber, pair)).Format());
+            return;
+          }
+          continue;
+        }
+        admitted = population->condition && !population->condition->UsesContractSeats();
+        if (!namedDone && namedSlots > 0) {
+          const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
+          for (int s = 0; s < namedSlots; ++s)
+            values[s] = static_cast<int16_t>(NamedPairValue(named[s], first, second));
+        }
+        namedDone = true;
+        for (int u = 0; u < userSlots; ++u) {
+          if (valueKnown[u]) continue;
+          const language::Expression& expression = (*userCounts)[static_cast<size_t>(u)].expression;
+          const double value =
+              expression.Evaluate(language::DealContext{&deal, pair, play.declarer, play.dummy}, fault);
+          if (fault) {
+            status = Status::Error(expression.FaultError(fault, DealAndPair(dealNumber, pair)).Format());
+            return;
+          }
+          values[namedSlots + u] = static_cast<int16_t>(UserCountUnits(value));
+          valueKnown[u] = !expression.UsesContractSeats();
+        }
+        parts.Clear();
+        uint32_t word;
+        if (play.denomination == kNotrump) {
+          const int pattern = CheckNotrumpPattern(deal, play.declarer, play.dummy);
+          NotrumpCorrection(deal, noOptions, pair, play.dummy, parts);
+          word = MakeCacheWord(kNotrumpContract, pattern, hcp, play.tricks, parts);
+        } else {
+          const int pattern = CheckSuitPattern(deal, play.declarer, play.denomination);
+          SuitCorrection(deal, noOptions, pair, play.declarer, play.dummy, play.denomination, parts);
+          word = MakeCacheWord(kSuitContract, pattern, hcp, play.tricks, parts);
+        }
+        buffer.words.push_back(word);
+        buffer.folds.push_back(fold);
+        buffer.named.insert(buffer.named.end(), values, values + namedSlots + userSlots);
+      }
+    }
+  }
+
+  static std::string DealAndPair(int64_t dealNumber, int pair) {
+    return "deal " + IntToText(dealNumber) + (pair == 0 ? ", pair West-East" : ", pair North-South");
   }
 };
 
@@ -329,16 +416,35 @@ void FinishCount(const Tallies& tallies, const HcpWeights& weights, const std::v
       count.sumOfSquaredWeights[k][column] += static_cast<double>(hands) * w * w;
     }
   } else {
-    const auto it = std::find_if(tallies.named.begin(), tallies.named.end(),
-                                 [&](const NamedAccumulator& a) { return a.count == id.evaluation; });
+    const auto it = std::find_if(tallies.named.begin(), tallies.named.end(), [&](const NamedAccumulator& a) {
+      return id.user ? a.user == id.userIndex : a.user < 0 && a.count == id.evaluation;
+    });
     const int bins = it->scale.bins;
+    // A count of the user's keeps only the stretch of values its hands reach.
+    int lowest = 0, highest = bins - 1;
+    if (id.user) {
+      const auto binHands = [&](int bin) {
+        int64_t hands = 0;
+        for (int fold = 0; fold < kFolds; ++fold)
+          for (int k = 0; k < 2; ++k)
+            for (int t = 0; t < kTrickRows; ++t)
+              hands += it->hands[((static_cast<size_t>(fold) * 2 + k) * kTrickRows + t) * bins + bin];
+        return hands;
+      };
+      while (lowest < highest && binHands(lowest) == 0) ++lowest;
+      while (highest > lowest && binHands(highest) == 0) --highest;
+    }
+    CountScale scale = it->scale;
+    scale.firstValue += lowest;
+    scale.bins = highest - lowest + 1;
     for (int k = 0; k < 2; ++k) {
       KindCounts& kind = count.kinds[k];
-      kind.Reset(it->scale);
+      kind.Reset(scale);
       for (int fold = 0; fold < kFolds; ++fold)
         for (int t = 0; t < kTrickRows; ++t)
-          for (int bin = 0; bin < bins; ++bin)
-            kind.At(fold, t, bin) = it->hands[((static_cast<size_t>(fold) * 2 + k) * kTrickRows + t) * bins + bin];
+          for (int bin = 0; bin < scale.bins; ++bin)
+            kind.At(fold, t, bin) =
+                it->hands[((static_cast<size_t>(fold) * 2 + k) * kTrickRows + t) * bins + lowest + bin];
     }
   }
 }
@@ -364,12 +470,26 @@ void Finish(const Tallies& tallies, const HcpWeights& weights, const CountSelect
 
 Status RunComparison(const AnalysisSource& source, const CountSelection& selection, const ComparisonControl& control,
                      ComparisonResult& result) {
+  return RunComparison(source, Population{}, selection, control, result);
+}
+
+Status RunComparison(const AnalysisSource& source, const Population& population, const CountSelection& selection,
+                     const ComparisonControl& control, ComparisonResult& result) {
   result = ComparisonResult{};
   result.fromCache = source.useCache;
   result.libraryName = source.library.libraryPath;
   result.libraryDeals = source.library.dealCount;
+  result.defaultPopulation = population.IsDefault();
   if (source.useCache && selection.AnyNamed())
     return Status::Error("The named evaluations need the deal library; the evaluation cache holds no cards");
+  if (source.useCache && (!population.IsDefault() || !selection.user.empty()))
+    return Status::Error("A condition, a contract rule other than parts and counts of your own need the cards of "
+                         "each deal: they read the deal library, not the evaluation cache");
+  if (selection.user.size() > static_cast<size_t>(kMaxUserCounts))
+    return Status::Error("At most " + IntToText(kMaxUserCounts) + " counts of your own go into one pass");
+  // The default population without counts of the user's takes the hands exactly as a
+  // scan does; any other goes the population's way.
+  const bool ownHands = !population.IsDefault() || !selection.user.empty();
   const int workers = std::clamp(control.threads, 1, 64);
   const HcpWeights weights(TheoreticalHcpDistribution());
 
@@ -386,6 +506,15 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
       a->ownsNotrump = !(id.combination & 1) || !selection.combinations[id.combination & ~1];
       tallies.combinationsOf[static_cast<size_t>(next)].push_back(static_cast<int>(tallies.combinations.size()));
       tallies.combinations.push_back(std::move(a));
+    } else if (id.user) {
+      NamedAccumulator a;
+      a.user = id.userIndex;
+      a.slot = static_cast<int>(named.size()) + id.userIndex;
+      a.scale = CountScale{kUserCountScale, kUserCountLowest * kUserCountScale,
+                           (kUserCountHighest - kUserCountLowest) * kUserCountScale + 1};
+      a.hands.assign(static_cast<size_t>(kFolds) * 2 * kTrickRows * a.scale.bins, 0);
+      tallies.namedOf[static_cast<size_t>(next)].push_back(static_cast<int>(tallies.named.size()));
+      tallies.named.push_back(std::move(a));
     } else {
       NamedAccumulator a;
       a.count = id.evaluation;
@@ -447,6 +576,7 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
         buffer.split.Split(buffer.words);
         tallies.Add(w, buffers, weights);
         if (w == 0) {
+          result.hands += static_cast<int64_t>(buffer.words.size());
           result.cacheRecords = last;
           if (control.progress) control.progress(last, records);
         }
@@ -466,6 +596,11 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
     const bool fromFiles = !source.libraryFiles.empty();
     const std::filesystem::path path = source.folder / source.library.libraryPath;
     std::vector<LibraryWorker> evaluators(static_cast<size_t>(workers));
+    if (ownHands)
+      for (LibraryWorker& worker : evaluators) {
+        worker.population = &population;
+        worker.userCounts = &selection.user;
+      }
     DealSource files;
     int64_t available = source.library.dealCount;
     if (fromFiles) {
@@ -512,6 +647,7 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
       for (const LibraryWorker& worker : evaluators)
         if (!worker.status) return worker.status;  // the workers' stretches are in deal order
       OnWorkers(workers, [&](int w) { tallies.Add(w, buffers, weights); });
+      for (const LibraryWorker& worker : evaluators) result.hands += static_cast<int64_t>(worker.buffer.words.size());
       result.dealsRead = std::min(last, first + perBuffer - 1);
       if (control.progress) control.progress(result.dealsRead, last);
     }
@@ -519,6 +655,7 @@ Status RunComparison(const AnalysisSource& source, const CountSelection& selecti
       for (int hcp = 0; hcp < kPointColumns; ++hcp) result.hcpFrequency[hcp] += worker.hcpFrequency[hcp];
   }
   Finish(tallies, weights, selection, workers, result);
+  result.population = PopulationCaption(population, result.hands);
   return Status::Ok();
 }
 

@@ -35,6 +35,7 @@
 
 #include "analysis/count_id.h"
 #include "analysis/count_tally.h"
+#include "analysis/population.h"
 #include "analysis/source.h"
 #include "analysis/success_rows.h"
 #include "files/status.h"
@@ -66,6 +67,11 @@ struct ComparisonResult {
   // library pass; from the cache, those recorded beside it (zeros when none are).
   HcpFrequency hcpFrequency{};
   std::vector<CountTally> counts;  // in the order of CountSelection::Counts()
+  // The hands tallied (a pair's contract on a deal) and the line that names the
+  // population, "Population: ...; contract rule ...; N hands".
+  bool defaultPopulation = true;
+  int64_t hands = 0;
+  std::string population;
 
   const CountTally* Find(const CountId& id) const;
 };
@@ -75,6 +81,12 @@ struct ComparisonResult {
 // file's name in the message.
 Status RunComparison(const AnalysisSource& source, const CountSelection& selection, const ComparisonControl& control,
                      ComparisonResult& result);
+// The same over a population: each deal seen from each pair, the pair's contracts chosen
+// by its rule and kept when they meet its condition. A population other than the
+// default, and a count of the user's, need the library: with source.useCache they are
+// refused. A fault of the condition or of a count fails the run with its place and deal.
+Status RunComparison(const AnalysisSource& source, const Population& population, const CountSelection& selection,
+                     const ComparisonControl& control, ComparisonResult& result);
 
 // The success rows of one option combination, from one pass over the source.
 Status ComputeCombinationRows(const AnalysisSource& source, const OptionSet& options, const ComparisonControl& control,

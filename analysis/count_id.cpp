@@ -32,6 +32,7 @@ const char* NamedCountName(NamedCount count) {
 }
 
 std::string CountId::Name() const {
+  if (user) return userName;
   if (named) return NamedCountName(evaluation);
   return MakeOptionNames(CombinationOptions(combination)).optionCode;
 }
@@ -54,6 +55,8 @@ std::vector<CountId> CountSelection::Counts() const {
     if (combinations[number]) counts.push_back(CountId::Combination(number));
   for (int index = 0; index < kNamedCounts; ++index)
     if (named[index]) counts.push_back(CountId::Named(kAllNamedCounts[index]));
+  for (size_t index = 0; index < user.size(); ++index)
+    counts.push_back(CountId::User(static_cast<int>(index), user[index].name));
   return counts;
 }
 

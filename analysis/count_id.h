@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/user_count.h"
 #include "evaluation/options.h"
 
 namespace kestro {
@@ -29,15 +30,21 @@ constexpr std::array<NamedCount, kNamedCounts> kAllNamedCounts = {
 // "HCP", "Fifths", "BUM-RAP", "Controls", "Zar", "LTC", "NLTC", "Kaplan-Rubens".
 const char* NamedCountName(NamedCount count);
 
-// One count: an option combination or a named evaluation.
+// One count: an option combination, a named evaluation or a count of the user's.
 struct CountId {
   bool named = false;
   int combination = 0;                  // when !named
   NamedCount evaluation = NamedCount::kHcp;  // when named
+  bool user = false;                    // a count of the user's (named is set too: it needs the cards)
+  int userIndex = 0;                    // its place in CountSelection::user
+  std::string userName;
 
-  static CountId Combination(int number) { return CountId{false, number, NamedCount::kHcp}; }
-  static CountId Named(NamedCount count) { return CountId{true, 0, count}; }
-  // The OptionCode of a combination, or the evaluation's name.
+  static CountId Combination(int number) { return CountId{false, number, NamedCount::kHcp, false, 0, {}}; }
+  static CountId Named(NamedCount count) { return CountId{true, 0, count, false, 0, {}}; }
+  static CountId User(int index, std::string name) {
+    return CountId{true, 0, NamedCount::kHcp, true, index, std::move(name)};
+  }
+  // The OptionCode of a combination, the evaluation's name, or the name the user gave.
   std::string Name() const;
   bool operator==(const CountId&) const = default;
 };
@@ -46,10 +53,15 @@ struct CountId {
 struct CountSelection {
   std::array<bool, kCombinations> combinations{};
   std::array<bool, kNamedCounts> named{};
+  std::vector<UserCount> user;  // --count NAME=EXPR, in the order given
 
   bool AnyNamed() const;
   bool AnyCombination() const;
-  // Counts in output order: combinations by number, then the named ones in list order.
+  // Whether a count needs the cards of each hand (a named evaluation or a user's count),
+  // so that the pass must read the library rather than the evaluation cache.
+  bool NeedsCards() const { return AnyNamed() || !user.empty(); }
+  // Counts in output order: combinations by number, then the named ones in list order,
+  // then the user's in the order given.
   std::vector<CountId> Counts() const;
 };
 

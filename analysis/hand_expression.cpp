@@ -49,4 +49,14 @@ HandValue ValueOf(const language::Expression& expression, ExpressionFaults* faul
   };
 }
 
+DecisionPopulation DecisionPopulationOf(const Population& population, ExpressionFaults* faults) {
+  DecisionPopulation decision;
+  decision.rule = population.rule;
+  if (population.condition) {
+    decision.condition = ConditionOf(*population.condition, faults);
+    decision.conditionText = population.ConditionText();
+  }
+  return decision;
+}
+
 }  // namespace kestro

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/decision_pass.h"
+#include "analysis/population.h"
 #include "language/expression.h"
 
 namespace kestro {
@@ -36,5 +37,9 @@ class ExpressionFaults {
 HandCondition ConditionOf(const language::Expression& expression, ExpressionFaults* faults);
 // A faulting hand is left out of the count (its value is NaN).
 HandValue ValueOf(const language::Expression& expression, ExpressionFaults* faults);
+
+// The decision pass's form of a population of the core (analysis/population.h): its
+// rule, its condition as a callable, the condition's text.
+DecisionPopulation DecisionPopulationOf(const Population& population, ExpressionFaults* faults);
 
 }  // namespace kestro

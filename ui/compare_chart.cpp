@@ -38,6 +38,7 @@ double AxisStep(double span) {
 const int* TargetsOf(int kind) { return kind == kNotrumpContract ? kNotrumpTargets : kSuitTargets; }
 
 QString ScaleOf(const CountId& id) {
+  if (id.user) return QString::fromStdString(id.userName);
   if (!id.named || id.evaluation == NamedCount::kHcp) return QStringLiteral("HCP");
   return QString::fromLatin1(NamedCountName(id.evaluation));
 }

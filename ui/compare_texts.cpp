@@ -56,3 +56,30 @@ const CompareTexts kCompareTexts[2] = {
 };
 
 }  // namespace kestro::ui
+
+namespace kestro::ui {
+
+const PopulationTexts kPopulationTexts[2] = {
+    {"Condition (dealer's language; the pair sits North-South):",
+     "every pair, for example  hcp(north) + hcp(south) >= 25 && shape(north, any 4333 + any 4432)",
+     "Contract:",
+     {"as the program tallies (best score)", "notrump", "longest fit", "spades", "hearts", "diamonds", "clubs"},
+     "Counts of your own (one NAME = EXPR a line):",
+     "for example  DL8 = hcp(north) + hcp(south) + spades(north) + spades(south) - 8",
+     "Compare",
+     "Condition, line %1, column %2: %3",
+     "Counts, line %1, column %2: %3",
+     "These hands need the cards: the library is read."},
+    {"条件 (dealer の言語. ペアを南北に置きます):",
+     "すべてのペア. 例:  hcp(north) + hcp(south) >= 25 && shape(north, any 4333 + any 4432)",
+     "コントラクト:",
+     {"プログラムの集計どおり (最高得点)", "ノートランプ", "最長のフィット", "スペード", "ハート", "ダイヤ", "クラブ"},
+     "自分の数え方 (1 行に 1 つ: 名前 = 式):",
+     "例:  DL8 = hcp(north) + hcp(south) + spades(north) + spades(south) - 8",
+     "比較",
+     "条件, %1 行 %2 桁: %3",
+     "数え方, %1 行 %2 桁: %3",
+     "このハンドにはカードが要ります. ライブラリを読みます."},
+};
+
+}  // namespace kestro::ui

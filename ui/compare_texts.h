@@ -42,3 +42,24 @@ extern const CompareTexts kCompareTexts[2];
 inline QString CompareText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace kestro::ui
+
+namespace kestro::ui {
+
+// The texts of the comparison window's boxes that choose the hands and add counts of
+// the user's own, [LanguageIndex].
+struct PopulationTexts {
+  const char* condition;         // the condition box's label
+  const char* conditionHint;     // shown in the empty box
+  const char* rule;              // the contract rule's label
+  const char* rules[7];          // parts, notrump, fit, spades, hearts, diamonds, clubs
+  const char* counts;            // the counts box's label
+  const char* countsHint;
+  const char* apply;
+  const char* conditionError;    // %1 line, %2 column, %3 message
+  const char* countsError;       // %1 line, %2 column, %3 message
+  const char* needsLibrary;      // shown beside Compare when the hands are not the program's own
+};
+
+extern const PopulationTexts kPopulationTexts[2];
+
+}  // namespace kestro::ui

@@ -25,7 +25,11 @@
 namespace kestro::ui {
 
 CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, int threads)
-    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.LanguageIndex == 1 ? 1 : 0), source_(source) {
+    : QWidget(nullptr, Qt::Window),
+      ui_(ui),
+      language_(ui.LanguageIndex == 1 ? 1 : 0),
+      source_(source),
+      threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
   resize(1040, 780);
 
@@ -101,8 +105,11 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   splitter->addWidget(chartArea);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 1);
+  // Made after the table and chart areas, whose widgets come first among the children.
+  population_ = new PopulationBox(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(population_);
   layout->addWidget(splitter, 1);
 
   // Signals, in one place.
@@ -131,6 +138,7 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, [this] { SaveChart(); });
   connect(&poll_, &QTimer::timeout, this, &CompareWindow::Poll);
+  connect(population_, &PopulationBox::Applied, this, &CompareWindow::Rerun);
 
   {
     const QSignalBlocker blockKind(kindBox_), blockTarget(targetBox_);
@@ -166,6 +174,7 @@ void CompareWindow::Retranslate() {
   saveTable_->setText(CompareText(texts.saveTable));
   saveChart_->setText(CompareText(texts.saveChart));
   copyChart_->setText(CompareText(texts.copyChart));
+  population_->Retranslate(language_);
   ShowStatus();
   RebuildChart();
 }
@@ -187,8 +196,35 @@ void CompareWindow::ShowStatus() {
   } else if (result_.stopped) {
     status_->setText(CompareText(texts.cancelled));
   } else {
-    status_->setText(CompareText(texts.done).arg(QString::fromStdString(result_.libraryName)).arg(result_.dealsRead));
+    QString text = CompareText(texts.done).arg(QString::fromStdString(result_.libraryName)).arg(result_.dealsRead);
+    if (ownHands_) text += QStringLiteral("\n") + QString::fromStdString(result_.population);
+    status_->setText(text);
   }
+}
+
+void CompareWindow::Rerun() {
+  if (!population_->Valid()) return;
+  if (worker_) {
+    poll_.stop();
+    worker_.reset();  // stops the pass and waits for it
+  }
+  finished_ = false;
+  passStatus_ = Status::Ok();
+  result_ = ComparisonResult{};
+  measures_.clear();
+  filling_ = true;
+  model_->setRowCount(0);
+  filling_ = false;
+  for (QPushButton* button : {copyTable_, saveTable_, saveChart_, copyChart_}) button->setEnabled(false);
+  QChart* old = chartView_->chart();
+  chartView_->setChart(new QChart());
+  delete old;
+  progress_->setValue(0);
+  progress_->show();
+  ownHands_ = population_->Own();
+  worker_ = std::make_unique<ComparisonWorker>(source_, threads_, population_->Chosen(), population_->Counts());
+  ShowStatus();
+  poll_.start(50);
 }
 
 void CompareWindow::Poll() {

@@ -24,6 +24,7 @@
 
 #include "analysis/comparison.h"
 #include "analysis/measures.h"
+#include "ui/compare_population.h"
 #include "ui/compare_table.h"
 #include "ui/compare_worker.h"
 #include "ui/export.h"
@@ -83,6 +84,11 @@ class CompareWindow : public QWidget {
   QProgressBar* progress() const { return progress_; }
   QLabel* status() const { return status_; }
   QChartView* chartView() const { return chartView_; }
+  // The boxes of the condition, the contract rule and the counts of one's own.
+  PopulationBox* populationBox() const { return population_; }
+
+  // Runs the pass again over the population and counts of the boxes.
+  void Rerun();
 
   // For tests: called when the pass ends.
   std::function<void()> onFinished;
@@ -135,6 +141,9 @@ class CompareWindow : public QWidget {
   QPushButton* saveChart_;
   QPushButton* copyChart_;
   QChartView* chartView_;
+  PopulationBox* population_;
+  int threads_;
+  bool ownHands_ = false;  // the pass shown is over the boxes' population or counts
   QTimer poll_;
 };
 

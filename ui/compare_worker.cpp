@@ -6,10 +6,15 @@
 
 namespace kestro::ui {
 
-ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
-  thread_ = std::make_unique<std::thread>([this, source, threads] {
+ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads)
+    : ComparisonWorker(source, threads, Population{}, {}) {}
+
+ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads, const Population& population,
+                                   const std::vector<UserCount>& userCounts) {
+  thread_ = std::make_unique<std::thread>([this, source, threads, population, userCounts] {
     std::string error;
-    const std::optional<CountSelection> selection = ParseCountSelection("all", error);
+    std::optional<CountSelection> selection = ParseCountSelection("all", error);
+    if (selection) selection->user = userCounts;
     ComparisonControl control;
     control.threads = threads;
     control.stop = &stop_;
@@ -18,7 +23,7 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads) {
       done_.store(done, std::memory_order_relaxed);
     };
     ComparisonResult result;
-    Status status = selection.has_value() ? RunComparison(source, *selection, control, result)
+    Status status = selection.has_value() ? RunComparison(source, population, *selection, control, result)
                                           : Status::Error(error);
     result_ = std::move(result);
     status_ = std::move(status);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "analysis/comparison.h"
 
@@ -16,6 +17,9 @@ class ComparisonWorker {
  public:
   // Starts the pass at once.
   ComparisonWorker(const AnalysisSource& source, int threads);
+  // The same over a population, with counts of the user's beside the program's.
+  ComparisonWorker(const AnalysisSource& source, int threads, const Population& population,
+                   const std::vector<UserCount>& userCounts);
   // Stops the pass and waits for its thread.
   ~ComparisonWorker();
   ComparisonWorker(const ComparisonWorker&) = delete;

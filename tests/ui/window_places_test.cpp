@@ -99,6 +99,7 @@ class WindowPlacesTest : public QObject {
   void placesAndSizesKeptForTheNextRun() {
     ProgramFolder folder;
     folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
+    QSize kept;
     {
       auto window = StartedWindow(folder);
       QVERIFY(window);
@@ -106,8 +107,9 @@ class WindowPlacesTest : public QObject {
       window->menu()->OpenComparison();
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
-      compare->resize(600, 420);
-      compare->move(30, 20);
+      kept = compare->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10);
+      compare->resize(kept);
+      compare->move(10, 12);
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
       compare->close();
       window->End();
@@ -119,8 +121,8 @@ class WindowPlacesTest : public QObject {
       window->menu()->OpenComparison();
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
-      QCOMPARE(compare->size(), QSize(600, 420));
-      QCOMPARE(compare->pos(), QPoint(30, 20));
+      QCOMPARE(compare->size(), kept);
+      QCOMPARE(compare->pos(), QPoint(10, 12));
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
       // A place beyond the screen (a screen unplugged since) comes back onto it.
       window->move(5000, 4000);

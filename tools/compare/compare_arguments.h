@@ -12,6 +12,7 @@
 #include "analysis/count_id.h"
 #include "scan/scan_driver.h"
 #include "tools/library_arguments.h"
+#include "tools/population_arguments.h"
 
 namespace kestro {
 
@@ -28,7 +29,11 @@ struct CompareArguments {
   bool noCache = false;          // --no-cache: read the library even when a cache is accepted
   bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
+  PopulationArguments population;  // --where, --where-file, --contract, --count (into counts.user)
+  Population where;                // the population they give
   std::string error;             // not empty: the arguments are refused with this message
+  // Set when error is a language error, printed as it stands (place, line, caret).
+  bool languageError = false;
 };
 
 constexpr int kMaxCompareThreads = 64;
@@ -54,7 +59,7 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
       result.writeTallies = true;
       continue;
     }
-    if (TakeLibraryArgument(argc, argv, i, result)) {
+    if (TakeLibraryArgument(argc, argv, i, result) || TakePopulationArgument(argc, argv, i, result)) {
       if (!result.error.empty()) return result;
       continue;
     }
@@ -75,7 +80,12 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
   const std::optional<CountSelection> counts = ParseCountSelection(countsText, countsError);
   if (!counts) return refuse("--counts: " + countsError);
   result.counts = *counts;
-  if (!result.counts.AnyCombination() && !result.counts.AnyNamed()) return refuse("--counts names no count");
+  if (!CompilePopulationArguments(result.population, result.where, result.counts.user, result.error)) {
+    result.languageError = result.error.find('\n') != std::string::npos;
+    return result;
+  }
+  if (!result.counts.AnyCombination() && !result.counts.AnyNamed() && result.counts.user.empty())
+    return refuse("--counts names no count");
   if (!threadsText.empty()) {
     const std::optional<int64_t> threads = ParseDealBox(threadsText);
     if (!threads || *threads < 1 || *threads > kMaxCompareThreads)
@@ -87,8 +97,8 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
     result.deals = ParseDealBox(dealsText);
     if (!result.deals) return refuse("--deals takes a whole number, not '" + dealsText + "'");
   }
-  if (result.writeTallies && !result.counts.AnyCombination())
-    return refuse("--write-tallies needs option combinations among the counts");
+  if (result.writeTallies && !result.counts.AnyCombination() && result.counts.user.empty())
+    return refuse("--write-tallies needs option combinations or counts of your own among the counts");
   return result;
 }
 

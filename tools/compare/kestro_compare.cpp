@@ -4,7 +4,8 @@
 //
 //   kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE]
 //                  [--measures FILE] [--json FILE] [--write-tallies] [--threads N] [--deals N]
-//                  [--no-cache] [--wait] [--library FILE ...]
+//                  [--no-cache] [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]
+//                  [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
 
@@ -30,6 +31,8 @@
 #include "scan/scan_driver.h"
 #include "tally/tally_coverage.h"
 #include "tally/result_files.h"
+#include "analysis/population_files.h"
+#include "files/atomic_file.h"
 #include "tools/compare/compare_arguments.h"
 
 namespace {
@@ -37,7 +40,8 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE] [--measures FILE]\n"
     "                      [--json FILE] [--write-tallies] [--threads N] [--deals N] [--no-cache]\n"
-    "                      [--wait] [--library FILE ...]\n"
+    "                      [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]\n"
+    "                      [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Compares how well point counts predict double-dummy tricks, in one pass over the deal\n"
     "library of the program folder DIR (or over its evaluation cache, when the program would\n"
@@ -68,6 +72,20 @@ constexpr char kUsage[] =
     "                    given several times, the files are one library in that order. The\n"
     "                    cache and the tally files are still those of DIR/DataFiles, tied to\n"
     "                    this library\n"
+    "  --where EXPR      tally only the pairs meeting EXPR, a condition in dealer's input\n"
+    "                    language; each deal is seen once from each pair, turned so that the\n"
+    "                    pair sits North-South: hcp(north)+hcp(south) >= 25 is \"the pair holds\n"
+    "                    25 or more\"; declarer and dummy are the seats of the contract tallied\n"
+    "  --where-file FILE the condition read from FILE (comments and name = expr lines allowed)\n"
+    "  --contract RULE   what each pair plays: parts (default: notrump when it scores at least\n"
+    "                    as well as the best suit double dummy, the best suit when it scores),\n"
+    "                    notrump, fit (the longest combined suit; ties to a major, then to the\n"
+    "                    higher suit), spades, hearts, diamonds or clubs; under all but parts\n"
+    "                    every pair enters, whatever its tricks\n"
+    "  --count NAME=EXPR a count of your own in dealer's language, scored with the others\n"
+    "                    (repeatable; values kept to 0.05). --where, --contract other than parts\n"
+    "                    and --count need the cards: they read the library, never the cache,\n"
+    "                    and --write-tallies then writes into DataFiles/<population>/\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "\n"
@@ -113,6 +131,17 @@ int BadArguments(const std::string& message) {
   return 2;
 }
 
+// A JSON string of the text.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
 int Failed(const std::string& message) {
   std::cerr << "kestro-compare: " << message << "\n";
   return 1;
@@ -150,7 +179,13 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  if (arguments.languageError) {
+    std::cerr << arguments.error << "\n";
+    return 2;
+  }
   if (!arguments.error.empty()) return BadArguments(arguments.error);
+  // A population or counts of one's own: every output names the population in a line.
+  const bool ownPopulation = arguments.population.Given();
 
   std::error_code error;
   auto state = std::make_unique<kestro::RunState>();
@@ -182,7 +217,11 @@ int main(int argc, char** argv) {
   kestro::MoveOldTallyFiles(folder);
   kestro::RenameOldTallyFiles(folder);
   if (arguments.noCache) state->cache.cacheMode = false;
-  const kestro::AnalysisSource source = kestro::AnalysisSourceOfRun(*state, !arguments.counts.AnyNamed());
+  const kestro::AnalysisSource source =
+      kestro::AnalysisSourceOfRun(*state, !arguments.counts.NeedsCards() && arguments.where.IsDefault());
+  if (state->cache.cacheMode && !source.useCache && (!arguments.where.IsDefault() || !arguments.counts.user.empty()))
+    std::fprintf(stderr, "a condition, a contract rule other than parts or a count of your own needs the cards of "
+                         "each deal: the library is read, not the evaluation cache\n");
 
   if (!source.useCache && arguments.deals == 0) {
     // Like a deal box of 0 in the program: no pass, nothing written.
@@ -206,7 +245,7 @@ int main(int argc, char** argv) {
   const char* unit = source.useCache ? "cache records" : "deals";
   control.progress = [&](int64_t done, int64_t total) { progress.Show(done, total, unit); };
   kestro::ComparisonResult result;
-  kestro::Status status = kestro::RunComparison(source, arguments.counts, control, result);
+  kestro::Status status = kestro::RunComparison(source, arguments.where, arguments.counts, control, result);
   progress.EndLine();
   if (!status) return Failed(status.message());
   if (result.stopped) return Failed("interrupted after " + kestro::FixedText(progress.Seconds(), 3) +
@@ -223,11 +262,16 @@ int main(int argc, char** argv) {
       std::vector<kestro::SuccessRow> more = kestro::SuccessRowsOf(count);
       rows.insert(rows.end(), more.begin(), more.end());
     }
-    status = kestro::WriteSuccessCsv(arguments.csvPath, rows);
+    status = ownPopulation ? kestro::WriteFileAtomically(arguments.csvPath, "# " + result.population + "\n" +
+                                                                                 kestro::FormatSuccessCsv(rows))
+                           : kestro::WriteSuccessCsv(arguments.csvPath, rows);
     if (!status) return Failed(status.message());
   }
   if (!arguments.measuresPath.empty()) {
-    status = kestro::WriteMeasuresCsv(arguments.measuresPath, measures);
+    status = ownPopulation ? kestro::WriteFileAtomically(arguments.measuresPath,
+                                                         "# " + result.population + "\n" +
+                                                             kestro::FormatMeasuresCsv(measures))
+                           : kestro::WriteMeasuresCsv(arguments.measuresPath, measures);
     if (!status) return Failed(status.message());
   }
   if (!arguments.jsonPath.empty()) {
@@ -238,10 +282,16 @@ int main(int argc, char** argv) {
       for (const std::filesystem::path& file : source.libraryFiles)
         bytes += static_cast<int64_t>(std::filesystem::file_size(file, error));
     }
-    status = kestro::WriteJsonReport(arguments.jsonPath, result, error ? 0 : bytes);
+    std::string json = kestro::FormatJsonReport(result, error ? 0 : bytes);
+    if (ownPopulation) json.insert(1, "\"population\": " + JsonString(result.population) + ",\n ");
+    status = kestro::WriteFileAtomically(arguments.jsonPath, json);
     if (!status) return Failed(status.message());
   }
-  if (arguments.writeTallies) {
+  std::filesystem::path populationFolder;
+  if (arguments.writeTallies && ownPopulation) {
+    status = kestro::WritePopulationTallies(folder, arguments.where, result, populationFolder);
+    if (!status) return Failed(status.message());
+  } else if (arguments.writeTallies) {
     status = kestro::WriteRunTallies(*state, result, arguments.threads);
     if (state->notes.setAside) std::fprintf(stderr, "%s\n", kestro::SetAsideText(*state->notes.setAside).c_str());
     if (!status) return Failed(status.message());
@@ -264,6 +314,8 @@ int main(int argc, char** argv) {
           : std::to_string(result.dealsRead) + " deals of " + result.libraryName;
   std::printf("%zu %s from %s, in %.3f s (%d %s)\n", result.counts.size(), result.counts.size() == 1 ? "count" : "counts",
               from.c_str(), seconds, arguments.threads, arguments.threads == 1 ? "thread" : "threads");
+  if (ownPopulation) std::printf("%s\n", result.population.c_str());
+  if (!populationFolder.empty()) std::printf("Tally files in %s\n", populationFolder.string().c_str());
   if (result.fromCache && arguments.deals)
     std::printf("The evaluation cache is replayed whole, as the program replays it: --deals does not limit it.\n");
   std::printf("Hands counted once each; rmse, logloss and brier learnt on one half of the %s and scored on "

@@ -12,17 +12,16 @@
 
 namespace kestro {
 
-// False with the message set when the text does not compile.
+// False with the message set when the text does not compile. The population is made as
+// the comparison's is (analysis/population.h), then handed to the pass as callables.
 inline bool CompileCondition(const std::string& text, const std::string& sourceName, DecisionPopulation& population,
                              ExpressionFaults& faults, std::string& error) {
-  auto compiled = language::CompileExpression(text, sourceName);
-  if (auto* failure = std::get_if<language::SourceError>(&compiled)) {
+  auto made = MakePopulation(text, sourceName, ContractRuleName(population.rule));
+  if (auto* failure = std::get_if<language::SourceError>(&made)) {
     error = failure->Format();
     return false;
   }
-  const language::Expression& expression = std::get<language::Expression>(compiled);
-  population.condition = ConditionOf(expression, &faults);
-  population.conditionText = expression.Text();
+  population = DecisionPopulationOf(std::get<Population>(made), &faults);
   return true;
 }
 

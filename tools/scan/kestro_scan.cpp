@@ -2,6 +2,7 @@
 //
 //   kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc]
 //               [--language en|ja] [--no-cache] [--wait] [--library FILE ...] [--threads N]
+//               [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
 
@@ -13,7 +14,13 @@
 #include <memory>
 #include <string>
 
+#include <atomic>
+#include <thread>
+
 #include "kestro_version.h"
+#include "analysis/comparison.h"
+#include "analysis/population_files.h"
+#include "analysis/source.h"
 #include "scan/run_folder.h"
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"
@@ -24,6 +31,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc] [--language en|ja]\n"
     "                   [--no-cache] [--wait] [--library FILE ...] [--threads N]\n"
+    "                   [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Runs one scan of the deal library (or of the evaluation cache, when DataFiles/Kestro.bin\n"
     "holds at least 1,000,000 bytes) in the program folder DIR, as one press of Start would.\n"
@@ -49,6 +57,20 @@ constexpr char kUsage[] =
     "                      results still go to DIR/DataFiles, tied to this library\n"
     "  --language en|ja    language of the description lines of HCPfreq.dat (default: en)\n"
     "  --no-cache          scan the library even when a cache is there, writing a new cache\n"
+    "  --where EXPR        tally only the pairs meeting EXPR, a condition in dealer's input\n"
+    "                      language, each deal seen from each pair turned so that the pair sits\n"
+    "                      North-South (hcp(north)+hcp(south) >= 25: the pair holds 25 or more);\n"
+    "                      declarer and dummy are the seats of the contract tallied\n"
+    "  --where-file FILE   the condition read from FILE\n"
+    "  --contract RULE     what each pair plays: parts (default, the best-scoring contract as\n"
+    "                      the program tallies it), notrump, fit (the longest combined suit;\n"
+    "                      ties to a major, then the higher suit), spades, hearts, diamonds,\n"
+    "                      clubs; under all but parts every pair enters\n"
+    "  --count NAME=EXPR   also tally a count of your own, its value rounded to whole points in\n"
+    "                      place of the points (repeatable)\n"
+    "                      With any of these four the library is read (never the cache, which\n"
+    "                      is left as it is) and the results go to DataFiles/<population>/ with\n"
+    "                      Population.txt: never over the files below\n"
     "  --wait              when another program is using DIR's results (the window, another\n"
     "                      scan), wait until it ends instead of stopping at once\n"
     "  --threads N         threads that read and evaluate the deals of a library scan (default:\n"
@@ -67,7 +89,11 @@ constexpr char kUsage[] =
     "Exit status: 0 success, 1 failure (the message names the file and record), 2 bad arguments.\n";
 
 volatile std::sig_atomic_t interrupted = 0;
-void OnInterrupt(int) { interrupted = 1; }
+std::atomic<bool> passStopped{false};
+void OnInterrupt(int) {
+  interrupted = 1;
+  passStopped.store(true);
+}
 
 // Progress on standard error: a live bar on a terminal, a summary line always.
 class TerminalHooks : public kestro::SilentScanHooks {
@@ -124,6 +150,70 @@ std::string NotesText(const kestro::ScanNotes& notes, int64_t libraryDeals) {
   return text;
 }
 
+// A scan of a population other than the program's own: one pass over the library, the
+// tally files in a folder of their own.
+int ScanPopulation(const kestro::ScanArguments& arguments, kestro::RunState& state) {
+  if (state.cache.cacheMode)
+    std::fprintf(stderr, "a condition, a contract rule or a count of your own needs the cards of each deal: the "
+                         "library is read, the evaluation cache is left as it is\n");
+  if (arguments.deals == 0) {
+    std::fprintf(stderr, "no deals asked for: nothing was scanned or written\n");
+    return 0;
+  }
+  if (state.library.dealCount == 0) {
+    std::fprintf(stderr, "kestro-scan: %s holds no deals: nothing was scanned or written\n",
+                 state.library.libraryPath.c_str());
+    return 1;
+  }
+  const kestro::AnalysisSource source = kestro::AnalysisSourceOfRun(state, false);
+  kestro::CountSelection selection;
+  selection.combinations[kestro::CombinationNumber(arguments.options)] = true;
+  selection.user = arguments.userCounts;
+  kestro::ComparisonControl control;
+  // --threads as a library scan takes it (0: the machine's cores), at most the pass's 64.
+  const int machine = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+  control.threads = std::min(arguments.threads > 0 ? arguments.threads : machine, 64);
+  control.deals = arguments.deals;
+  control.stop = &passStopped;
+  const auto started = std::chrono::steady_clock::now();
+  // A bar on a terminal, as a scan shows one.
+  const bool live = isatty(2);
+  bool drawn = false;
+  control.progress = [&](int64_t done, int64_t total) {
+    if (!live) return;
+    const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
+    const int width = 30, filled = static_cast<int>(fraction * width);
+    std::fprintf(stderr, "\r[%s%s] %lld / %lld deals ", std::string(filled, '#').c_str(),
+                 std::string(width - filled, '.').c_str(), static_cast<long long>(done),
+                 static_cast<long long>(total));
+    drawn = true;
+  };
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  kestro::ComparisonResult result;
+  kestro::Status status = kestro::RunComparison(source, arguments.where, selection, control, result);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (drawn) std::fprintf(stderr, "\r%*s\r", 79, "");
+  if (!status) {
+    std::cerr << "kestro-scan: " << status.message() << "\n";
+    return 1;
+  }
+  if (result.stopped) {
+    std::fprintf(stderr, "kestro-scan: library scan interrupted after %.3f s; no result file was written\n", seconds);
+    return 1;
+  }
+  std::filesystem::path folder;
+  status = kestro::WritePopulationTallies(state.folder, arguments.where, result, folder);
+  if (!status) {
+    std::cerr << "kestro-scan: " << status.message() << "\n";
+    return 1;
+  }
+  std::fprintf(stderr, "library scan of %s: %s deals in %.3f s\n%s\nresults in %s\n",
+               state.library.libraryPath.c_str(), kestro::IntToText(result.dealsRead).c_str(), seconds,
+               result.population.c_str(), folder.string().c_str());
+  return 0;
+}
+
 int BadArguments(const std::string& message) {
   std::cerr << "kestro-scan: " << message << " (see kestro-scan --help)\n";
   return 2;
@@ -137,6 +227,10 @@ int main(int argc, char** argv) {
   if (arguments.help) {
     std::cout << kUsage;
     return 0;
+  }
+  if (arguments.languageError) {
+    std::cerr << arguments.error << "\n";
+    return 2;
   }
   if (!arguments.error.empty()) return BadArguments(arguments.error);
   const std::string& folder = arguments.folder;
@@ -180,11 +274,12 @@ int main(int argc, char** argv) {
   }
   // The cache is set aside for this run only: the library scan writes a new one.
   if (arguments.noCache) state->cache.cacheMode = false;
-  if (state->cache.cacheMode && deals)
+  if (state->cache.cacheMode && deals && !arguments.population.Given())
     std::fprintf(stderr, "--deals %lld is not used: a cache scan replays the whole evaluation cache "
                  "(--no-cache scans the library)\n", static_cast<long long>(*deals));
   kestro::MoveOldTallyFiles(state->folder);
   kestro::RenameOldTallyFiles(state->folder);
+  if (arguments.population.Given()) return ScanPopulation(arguments, *state);
 
   const int64_t last = deals.value_or(state->library.dealCount);
   TerminalHooks hooks(*state, state->cache.cacheMode ? state->library.dealCount

@@ -12,6 +12,7 @@
 #include "scan/chunked_library_scan.h"
 #include "scan/scan_driver.h"
 #include "tools/library_arguments.h"
+#include "tools/population_arguments.h"
 
 namespace kestro {
 
@@ -26,7 +27,11 @@ struct ScanArguments {
   bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
   int threads = 0;               // --threads N: threads of a library scan; 0 the machine's cores
+  PopulationArguments population;  // --where, --where-file, --contract, --count
+  Population where;                // the population they give
+  std::vector<UserCount> userCounts;
   std::string error;             // not empty: the arguments are refused with this message
+  bool languageError = false;    // error is a language error, printed as it stands
 };
 
 // argv[0] is the program name. An argument may be given more than once; the last wins
@@ -44,7 +49,7 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
       result.help = true;
       return result;
     }
-    if (TakeLibraryArgument(argc, argv, i, result)) {
+    if (TakeLibraryArgument(argc, argv, i, result) || TakePopulationArgument(argc, argv, i, result)) {
       if (!result.error.empty()) return result;
       continue;
     }
@@ -79,6 +84,8 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
     result.deals = ParseDealBox(dealsText);
     if (!result.deals) return refuse("--deals takes a whole number, not '" + dealsText + "'");
   }
+  if (!CompilePopulationArguments(result.population, result.where, result.userCounts, result.error))
+    result.languageError = result.error.find('\n') != std::string::npos;
   return result;
 }
 
