@@ -23,11 +23,15 @@ const Shortcut kGraphShortcuts[] = {
             "残りの曲線を速く描く (描き終えるまで)"}},
     {"F11", {"no pauses in this drawing and every later one", "この描画とその後のすべての描画で待たない"}},
     {"B", {"show or hide the 95% band of each curve", "各曲線の 95% 区間の帯を表示 / 非表示"}},
-    {"Ctrl+S", {"save the graph as a PNG or SVG picture", "グラフを PNG または SVG の図として保存"}},
+    {"Ctrl+S", {"save the graph as a PNG, SVG or PDF picture at a size you choose",
+                "グラフを PNG, SVG または PDF の図として, 選んだ大きさで保存"}},
     {"Ctrl+C", {"copy the graph as a picture", "グラフを図としてコピー"}},
+    {"Ctrl+P", {"print the graph", "グラフを印刷"}},
 };
 const Shortcut kTableShortcuts[] = {
     {"Ctrl+C", {"copy the table as tab-separated text", "表をタブ区切りのテキストとしてコピー"}},
+    {"Ctrl+S", {"save the table as CSV", "表を CSV で保存"}},
+    {"Ctrl+P", {"print the table", "表を印刷"}},
 };
 const Shortcut kCompareShortcuts[] = {
     {"Ctrl+C", {"copy the table as tab-separated text, or the chart as a picture when it has the focus",
