@@ -604,7 +604,7 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
     DealSource files;
     int64_t available = source.library.dealCount;
     if (fromFiles) {
-      Status status = files.Open(source.libraryFiles);
+      Status status = files.Open(source.libraryFiles, source.libraryReading);
       if (!status) return status;
     } else {
       for (LibraryWorker& worker : evaluators) {

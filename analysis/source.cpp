@@ -9,6 +9,7 @@ AnalysisSource AnalysisSourceOfRun(const RunState& run, bool combinationsOnly) {
   AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, combinationsOnly);
   source.libraryFiles = run.libraryFiles;
+  source.libraryReading = run.libraryReading;
   if (source.useCache) {
     source.coveredDeals = CacheCoveredDeals(run);
     if (source.coveredDeals >= 0) source.cacheFrequency = run.origin->hcpFrequency;

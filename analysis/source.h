@@ -22,6 +22,7 @@ struct AnalysisSource {
   // Files read as one library in this order instead of the folder's library file
   // (library.dealCount is then their deals, library.libraryPath their description).
   std::vector<std::filesystem::path> libraryFiles;
+  LibraryReading libraryReading;
   bool useCache = false;
   int64_t cacheLength = 0;  // bytes, measured once, as at the program's start-up
   // With the cache: the deals 1 to coveredDeals it holds (-1 when no record speaks for

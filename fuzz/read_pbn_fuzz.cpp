@@ -1,6 +1,7 @@
 // PBN text: the parser gives the same boards and refusals whether the text comes whole
-// or in pieces (as the file reader's buffer hands it over), every board is a whole
-// deal, and a board written again reads back the same.
+// or in pieces (as the file reader's buffer hands it over) and whether its lines end in
+// LF, CR LF or CR, every board is a whole deal, and a board written again reads back
+// the same.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +26,14 @@ std::vector<Outcome> ParseAll(std::string_view text, size_t piece) {
     size_t consumed = 0;
     const bool final = available == text.size();
     outcome.result = parser.Next(text.substr(at, available - at), final, outcome.board, consumed, outcome.reason);
+    at += consumed;
+    if (at > available) kestro::fuzz::Fail("consumed beyond the text");
     if (outcome.result == kestro::PbnParser::Result::kNeedMore) {
       if (final) kestro::fuzz::Fail("more asked for at the end of the text");
       available = std::min(text.size(), available + piece);
       continue;
     }
     if (consumed == 0 && outcome.result != kestro::PbnParser::Result::kEnd) kestro::fuzz::Fail("no progress");
-    at += consumed;
-    if (at > text.size()) kestro::fuzz::Fail("consumed beyond the text");
     if (outcome.result == kestro::PbnParser::Result::kEnd) break;
     outcomes.push_back(outcome);
   }
@@ -46,6 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 100000) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<Outcome> whole = ParseAll(text, 0);
+  if (text.find('\r') == std::string_view::npos) {
+    // The same text with every line ending in CR LF, then in CR alone.
+    std::string crlf, cr;
+    for (const char c : text) {
+      crlf += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+      cr += c == '\n' ? '\r' : c;
+    }
+    for (const std::string& other : {crlf, cr}) {
+      const std::vector<Outcome> again = ParseAll(other, size == 0 ? 0 : 1 + data[size - 1] % 37);
+      if (again.size() != whole.size()) fuzz::Fail("other line ends give another number of games");
+      for (size_t k = 0; k < whole.size(); ++k)
+        if (again[k].result != whole[k].result || again[k].reason != whole[k].reason ||
+            again[k].board.line != whole[k].board.line ||
+            (whole[k].result == PbnParser::Result::kBoard && !(again[k].board.cards == whole[k].board.cards)))
+          fuzz::Fail("other line ends give another outcome");
+    }
+  }
   const size_t piece = size == 0 ? 1 : 1 + data[0] % 61;
   const std::vector<Outcome> pieces = ParseAll(text, piece);
   if (whole.size() != pieces.size()) fuzz::Fail("pieces give another number of games");

@@ -25,6 +25,7 @@ Status RecordFile::Open(const std::filesystem::path& path, int recordLength) {
   path_ = path;
   recordLength_ = recordLength;
   recordCount_ = info.st_size / recordLength;
+  tailBytes_ = static_cast<int>(info.st_size % recordLength);
   windowFirst_ = 0;
   windowCount_ = 0;
   window_.resize(static_cast<size_t>(kWindowRecords * recordLength));
@@ -57,6 +58,20 @@ const uint8_t* RecordFile::Record(int64_t n) {
   return window_.data() + (n - windowFirst_) * recordLength_;
 }
 
+bool RecordFile::ReadTail(uint8_t* out) const {
+  if (fd_ < 0) return false;
+  const off_t offset = static_cast<off_t>(recordCount_ * recordLength_);
+  size_t done = 0;
+  const size_t bytes = static_cast<size_t>(tailBytes_);
+  while (done < bytes) {
+    const ssize_t got = ::pread(fd_, out + done, bytes - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
 Status ReadDeal(RecordFile& library, int libraryKind, int64_t dealNumber, Deal& deal) {
   const uint8_t* record = library.Record(dealNumber);
   if (record == nullptr) {
@@ -67,6 +82,10 @@ Status ReadDeal(RecordFile& library, int libraryKind, int64_t dealNumber, Deal& 
     return Status::Error("Cannot read record " + std::to_string(dealNumber) + " of " + library.path().string());
   }
   const char* reason = libraryKind == kBinaryLibrary ? DecodeBinaryRecord(record, deal) : DecodeTextRecord(record, deal);
+  // A copy with Windows line ends has lines of 90 bytes, so from the second record on
+  // every 89-byte record starts one byte late.
+  if (reason != nullptr && libraryKind == kTextLibrary && (record[0] == '\n' || record[kTextRecordLength - 1] == '\r'))
+    reason = kWindowsLineEndsReason;
   if (reason != nullptr)
     return Status::Error("Record " + std::to_string(dealNumber) + " of " + library.path().string() +
                          " is malformed: " + reason);

@@ -37,17 +37,28 @@ class RecordFile {
   // it cannot be read.
   const uint8_t* Record(int64_t n);
 
+  // Bytes after the last whole record (a torn record), and reading them into out (at
+  // least recordLength bytes); false when they cannot be read.
+  int TailBytes() const { return tailBytes_; }
+  bool ReadTail(uint8_t* out) const;
+
  private:
   static constexpr int64_t kWindowRecords = 4096;
 
   int fd_ = -1;
   int recordLength_ = 0;
   int64_t recordCount_ = 0;
+  int tailBytes_ = 0;
   int64_t windowFirst_ = 0;  // record number of the first record in the window
   int64_t windowCount_ = 0;
   std::vector<uint8_t> window_;
   std::filesystem::path path_;
 };
+
+// Why a text library with CR LF line ends is refused where it is read as 89-byte records.
+inline constexpr const char* kWindowsLineEndsReason =
+    "the file has Windows line ends (CR LF): its lines are 90 bytes, a text record 89 ending in a line feed "
+    "(kestro-convert reads such a file and writes it in the text form)";
 
 // Reads record dealNumber of the library in the given form and decodes it (hands,
 // trick digits, HCP). A record beyond the end or a malformed one is refused with its

@@ -1,6 +1,7 @@
 #include "library/numbered_deals.h"
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "library/library_identity.h"
@@ -17,6 +18,20 @@ bool NumberedDeals::CanRead(const std::vector<std::filesystem::path>& files) {
   for (const std::filesystem::path& file : files) {
     const std::optional<LibraryForm> form = LibraryFormOfPath(file);
     if (!form || *form == LibraryForm::kPbn) return false;
+    // Only whole records of the form are numbered: a torn last record, a text file
+    // whose last line lacks its line feed or whose lines end in CR LF is read (and said)
+    // by the deal source, the long way.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    const int length = RecordLengthOfForm(*form);
+    if (error || length <= 0 || size % static_cast<uintmax_t>(length) != 0) return false;
+    if (*form == LibraryForm::kText && size > 0) {
+      std::ifstream in(file, std::ios::binary);
+      char last = 0;
+      if (!in.seekg(length - 1) || !in.get(last) || last != '\n') return false;
+      char beforeLast = 0;
+      if (!in.seekg(length - 2) || !in.get(beforeLast) || beforeLast == '\r') return false;
+    }
   }
   return true;
 }

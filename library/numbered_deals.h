@@ -24,7 +24,8 @@ class NumberedDeals {
   NumberedDeals(const NumberedDeals&) = delete;
   NumberedDeals& operator=(const NumberedDeals&) = delete;
 
-  // Whether every file is of a fixed-length form (a PBN file is read only in order).
+  // Whether every file is of a fixed-length form and holds whole records only, text
+  // records ending in a line feed alone (a PBN file is read only in order).
   static bool CanRead(const std::vector<std::filesystem::path>& files);
 
   // The folder's library file, libraryKind kBinaryLibrary or kTextLibrary.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace kestro {
 namespace {
@@ -38,7 +39,23 @@ constexpr RankTable kRanks;
 constexpr char kSeatLetters[kSeats + 1] = "WNES";
 constexpr const char* kDenominationLetters[kDenominations] = {"NT", "S", "H", "D", "C"};
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks within a line. A line ends at LF, CR LF or a CR alone (all three are PBN).
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The first line end at or after p, or end.
+inline const char* FindLineEnd(const char* p, const char* end) {
+  while (p < end && !IsLineEnd(*p)) ++p;
+  return p;
+}
+
+// Line ends in [from, to), CR LF counted once.
+int64_t CountLines(const char* from, const char* to) {
+  int64_t lines = 0;
+  for (const char* q = from; q < to; ++q)
+    lines += *q == '\n' || (*q == '\r' && (q + 1 == to || q[1] != '\n'));
+  return lines;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -103,11 +120,36 @@ int DenominationOfText(std::string_view text) {
 // Rows of the OptimumResultTable section, at most this many tokens.
 constexpr int kMaxTableTokens = 128;
 
+// Tags that a game gives at most once: the standard's roster and the trick tags. One of
+// them given again means a new game whose empty line before it is missing. (Others,
+// Note among them, may stand several times in one game.)
+constexpr std::string_view kOnceTags[] = {"Event",    "Site",     "Date",       "Round",  "Board",
+                                          "West",     "North",    "East",       "South",  "Dealer",
+                                          "Vulnerable", "Deal",   "Scoring",    "Declarer", "Contract",
+                                          "Result",   "DoubleDummyTricks", "OptimumResultTable"};
+
+int OnceTagIndex(std::string_view name) {
+  // Most tag names are told apart by their length and first letter alone.
+  for (size_t k = 0; k < std::size(kOnceTags); ++k)
+    if (kOnceTags[k].size() == name.size() && kOnceTags[k][0] == name[0] && kOnceTags[k] == name)
+      return static_cast<int>(k);
+  return -1;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+  return true;
+}
+
 struct GameState {
   bool started = false;
   bool hasDeal = false, hasDoubleDummy = false, hasTable = false;
+  bool miscasedDeal = false;  // a tag "deal", "DEAL" ... but no "Deal"
+  uint32_t onceTagsSeen = 0;  // bit k: kOnceTags[k]
   int64_t line = 0;
-  std::string_view deal, doubleDummy, tableColumns;
+  std::string_view deal, doubleDummy, tableColumns, boardTag;
   std::string_view tableTokens[kMaxTableTokens];
   int tableTokenCount = 0;
   bool tableOverflow = false;
@@ -149,10 +191,23 @@ bool Inherits(std::string_view value) {
   return value == "#";
 }
 
+// The game's line and Board tag (when it has a short one) on the board, for messages.
+void NameBoard(const GameState& game, PbnBoard& board) {
+  board.line = game.line;
+  std::string_view tag = game.boardTag;
+  while (!tag.empty() && IsBlank(tag.front())) tag.remove_prefix(1);
+  while (!tag.empty() && IsBlank(tag.back())) tag.remove_suffix(1);
+  board.boardTagLength = 0;
+  if (tag.size() > board.boardTag.size()) return;
+  for (const char c : tag)
+    if (c < 0x21 || c > 0x7E) return;
+  tag.copy(board.boardTag.data(), tag.size());
+  board.boardTagLength = static_cast<uint8_t>(tag.size());
+}
+
 // The board of a finished game. memory holds the last Deal and DoubleDummyTricks of
 // earlier games, for the values given as "#", and takes this game's.
 const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory& memory) {
-  board.line = game.line;
   board.hasTricks = false;
   if (Inherits(game.deal)) {
     if (!memory.hasDeal) return "the Deal tag is '#' (the deal of an earlier game), but no earlier game has a Deal";
@@ -192,7 +247,7 @@ const char* StringEnd(const char* p, const char* end) {
   for (; p < end; ++p) {
     if (*p == '"') return p;
     if (*p == '\\' && p + 1 < end && (p[1] == '"' || p[1] == '\\')) ++p;
-    if (*p == '\n') return nullptr;  // a tag value never spans lines
+    if (IsLineEnd(*p)) return nullptr;  // a tag value never spans lines
   }
   return nullptr;
 }
@@ -241,12 +296,43 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
   const char* p = begin;
   int64_t line = line_;
   bool lineStart = lineStart_;
+  Skip skip = skip_;
   GameState game;
+  // The last point outside any game at which the parser's whole state is known: what
+  // lies before it (blank lines, comments and escape lines between games) is consumed
+  // even when the text runs out, so the caller need keep no more than one game.
+  const char* mark = begin;
+  int64_t markLine = line;
+  bool markLineStart = lineStart;
+  Skip markSkip = skip;
+  const auto checkpoint = [&] {
+    mark = p;
+    markLine = line;
+    markLineStart = lineStart;
+    markSkip = skip;
+  };
+  const auto needMore = [&] {
+    consumed = static_cast<size_t>(mark - begin);
+    line_ = markLine;
+    lineStart_ = markLineStart;
+    skip_ = markSkip;
+    return Result::kNeedMore;
+  };
   const auto commit = [&](Result result) {
     consumed = static_cast<size_t>(p - begin);
     line_ = line;
     lineStart_ = lineStart;
+    skip_ = Skip::kNone;
     return result;
+  };
+  // The byte after the line end at q, or nullptr when q is a CR at the end of text that
+  // is not final (an LF may follow, and CR LF is one line end).
+  const auto afterLineEnd = [&](const char* q) -> const char* {
+    if (*q == '\r') {
+      if (q + 1 == end) return final ? end : nullptr;
+      if (q[1] == '\n') return q + 2;
+    }
+    return q + 1;
   };
   // Refuses the game and skips the rest of it: the rest of the line at resume, then
   // lines up to and with the next empty one.
@@ -255,13 +341,14 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
     bool first = true;
     while (true) {
       const char* lineBegin = q;
-      const char* eol = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(end - q)));
-      if (eol == nullptr) {
-        if (!final) return Result::kNeedMore;
+      const char* eol = FindLineEnd(q, end);
+      if (eol == end) {
+        if (!final) return needMore();
         q = end;
         break;
       }
-      q = eol + 1;
+      q = afterLineEnd(eol);
+      if (q == nullptr) return needMore();
       ++line;
       while (!first && lineBegin < eol && IsBlank(*lineBegin)) ++lineBegin;
       if (!first && lineBegin == eol) break;
@@ -270,11 +357,22 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
     reason = why;
     p = q;
     lineStart = true;
-    board.line = game.line;
+    NameBoard(game, board);
     return commit(Result::kMalformed);
   };
   const auto finish = [&]() {
-    if (!game.hasDeal) return commit(Result::kNoDeal);
+    NameBoard(game, board);
+    if (!game.hasDeal) {
+      if (game.miscasedDeal) {
+        reason = "the game has a tag 'deal' in other letters than 'Deal' (PBN tag names are case-sensitive)";
+        return commit(Result::kMalformed);
+      }
+      if (game.hasDoubleDummy || game.hasTable) {
+        reason = "the game gives double-dummy tricks but no Deal tag (is the Deal tag misspelt or damaged?)";
+        return commit(Result::kMalformed);
+      }
+      return commit(Result::kNoDeal);
+    }
     if (const char* why = BuildBoard(game, board, memory_)) {
       reason = why;
       return commit(Result::kMalformed);
@@ -289,32 +387,67 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
   };
 
   while (true) {
+    // Comments between games are skipped as they stream past.
+    if (skip != Skip::kNone) {
+      if (skip == Skip::kRestOfLine) {
+        p = FindLineEnd(p, end);
+        if (p == end && !final) {
+          checkpoint();
+          return needMore();
+        }
+        skip = Skip::kNone;
+        continue;  // the line end is taken below
+      }
+      const char* close = static_cast<const char*>(std::memchr(p, '}', static_cast<size_t>(end - p)));
+      if (close == nullptr) {
+        const char* stop = end;
+        if (!final && stop > p && stop[-1] == '\r') --stop;  // its LF may follow
+        line += CountLines(p, stop);
+        p = stop;
+        if (!final) {
+          checkpoint();
+          return needMore();
+        }
+        reason = "a { comment is not closed";
+        board = PbnBoard();
+        board.line = commentLine_;
+        return commit(Result::kMalformed);
+      }
+      line += CountLines(p, close);
+      p = close + 1;
+      skip = Skip::kNone;
+      continue;
+    }
     if (p == end) {
-      if (!final) return Result::kNeedMore;
+      if (!final) {
+        if (!game.started) checkpoint();
+        return needMore();
+      }
       if (game.started) return finish();
       return commit(Result::kEnd);
     }
     if (lineStart) {
+      if (!game.started) checkpoint();
       lineStart = false;
       if (*p == '%') {
         // An escape line: skipped whole.
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (eol == nullptr) {
-          if (!final) return Result::kNeedMore;
-          p = end;
+        if (!game.started) {
+          skip = Skip::kRestOfLine;
           continue;
         }
-        p = eol;
+        p = FindLineEnd(p, end);
+        if (p == end && !final) return needMore();
         continue;
       }
       const char* q = p;
       while (q < end && IsBlank(*q)) ++q;
-      if (q == end && !final) return Result::kNeedMore;
-      if (q == end || *q == '\n') {
+      if (q == end && !final) return needMore();
+      if (q == end || IsLineEnd(*q)) {
         // An empty line ends the game.
         p = q;
         if (p < end) {
-          ++p;
+          p = afterLineEnd(q);
+          if (p == nullptr) return needMore();
           ++line;
           lineStart = true;
         }
@@ -324,8 +457,10 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
       p = q;
     }
     const char c = *p;
-    if (c == '\n') {
-      ++p;
+    if (IsLineEnd(c)) {
+      const char* after = afterLineEnd(p);
+      if (after == nullptr) return needMore();
+      p = after;
       ++line;
       lineStart = true;
       continue;
@@ -335,60 +470,69 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
       continue;
     }
     if (c == ';') {
-      const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      if (eol == nullptr) {
-        if (!final) return Result::kNeedMore;
-        p = end;
-      } else {
-        p = eol;
+      if (!game.started) {
+        skip = Skip::kRestOfLine;
+        continue;
       }
+      p = FindLineEnd(p, end);
+      if (p == end && !final) return needMore();
       continue;
     }
     if (c == '{') {
+      if (!game.started) {
+        commentLine_ = line;
+        skip = Skip::kBraceComment;
+        ++p;
+        continue;
+      }
       const char* close = static_cast<const char*>(std::memchr(p, '}', static_cast<size_t>(end - p)));
       if (close == nullptr) {
-        if (!final) return Result::kNeedMore;
-        startGame();
+        if (!final) return needMore();
         return refuse("a { comment is not closed", end);
       }
-      for (const char* q = p; q < close; ++q) line += *q == '\n';
+      line += CountLines(p, close);
       p = close + 1;
       continue;
     }
     if (c == '[') {
-      startGame();
       const char* q = p + 1;
       while (q < end && IsBlank(*q)) ++q;
       const char* nameStart = q;
       while (q < end && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) ++q;
       const std::string_view name(nameStart, static_cast<size_t>(q - nameStart));
       while (q < end && IsBlank(*q)) ++q;
-      if (q == end && !final) return Result::kNeedMore;
+      if (q == end && !final) return needMore();
+      const int once = OnceTagIndex(name);
+      if (once >= 0 && game.started && (game.onceTagsSeen & (1u << once)) != 0) return finish();
+      startGame();
+      if (once >= 0) game.onceTagsSeen |= 1u << once;
       if (name.empty() || q == end || *q != '"') return refuse("a tag is not a name and a quoted value", q);
       const char* close = StringEnd(q + 1, end);
       if (close == nullptr) {
-        if (!final && static_cast<const char*>(std::memchr(q + 1, '\n', static_cast<size_t>(end - q - 1))) == nullptr)
-          return Result::kNeedMore;
+        if (!final && FindLineEnd(q + 1, end) == end) return needMore();
         return refuse("a tag value is not closed on its line", q + 1);
       }
       const std::string_view value(q + 1, static_cast<size_t>(close - q - 1));
       q = close + 1;
       while (q < end && IsBlank(*q)) ++q;
-      if (q == end && !final) return Result::kNeedMore;
+      if (q == end && !final) return needMore();
       if (q == end || *q != ']') return refuse("a tag is not closed by ']'", q);
       p = q + 1;
-      // A tag given twice in one game counts once, the first time.
       game.inTable = false;
-      if (name == "Deal" && !game.hasDeal) {
+      if (name == "Deal") {
         game.hasDeal = true;
         game.deal = value;
-      } else if (name == "DoubleDummyTricks" && !game.hasDoubleDummy) {
+      } else if (name == "DoubleDummyTricks") {
         game.hasDoubleDummy = true;
         game.doubleDummy = value;
-      } else if (name == "OptimumResultTable" && !game.hasTable) {
+      } else if (name == "OptimumResultTable") {
         game.hasTable = true;
         game.tableColumns = value;
         game.inTable = true;
+      } else if (name == "Board") {
+        game.boardTag = value;
+      } else if (EqualsIgnoringCase(name, "Deal")) {
+        game.miscasedDeal = true;
       }
       continue;
     }
@@ -399,16 +543,15 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
     if (c == '"') {
       const char* close = StringEnd(p + 1, end);
       if (close == nullptr) {
-        if (!final && static_cast<const char*>(std::memchr(p + 1, '\n', static_cast<size_t>(end - p - 1))) == nullptr)
-          return Result::kNeedMore;
+        if (!final && FindLineEnd(p + 1, end) == end) return needMore();
         return refuse("a quoted text is not closed on its line", p + 1);
       }
       tokenStart = p + 1;
       tokenEnd = close;
       p = close + 1;
     } else {
-      while (p < end && !IsBlank(*p) && *p != '\n' && *p != '[' && *p != '{' && *p != ';' && *p != '"') ++p;
-      if (p == end && !final) return Result::kNeedMore;
+      while (p < end && !IsBlank(*p) && !IsLineEnd(*p) && *p != '[' && *p != '{' && *p != ';' && *p != '"') ++p;
+      if (p == end && !final) return needMore();
       tokenEnd = p;
     }
     if (game.inTable) {
@@ -467,6 +610,11 @@ void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& ca
   out.append(text, static_cast<size_t>(w - text));
 }
 
+std::string BoardName(const PbnBoard& board, int64_t place, const std::filesystem::path& file) {
+  const std::string number = board.boardTagLength > 0 ? std::string(board.BoardTag()) : std::to_string(place);
+  return "Board " + number + " (line " + std::to_string(board.line) + ") of " + file.string();
+}
+
 PbnFile::~PbnFile() { Close(); }
 
 Status PbnFile::Open(const std::filesystem::path& path) {
@@ -481,11 +629,13 @@ Status PbnFile::Open(const std::filesystem::path& path) {
   fd_ = fd;
   path_ = path;
   size_ = static_cast<uint64_t>(info.st_size);
-  buffer_.resize(size_t{4} << 20);
+  buffer_.resize(size_t{1} << 20);
   start_ = filled_ = 0;
   offset_ = 0;
   atEnd_ = false;
   boards_ = 0;
+  noDealGames_ = 0;
+  noDealLines_.clear();
   parser_ = PbnParser();
   return Status::Ok();
 }
@@ -495,15 +645,24 @@ void PbnFile::Close() {
   fd_ = -1;
 }
 
-// Moves the unread bytes to the front (growing the buffer when they fill it) and reads
-// what fits after them.
+// Moves the unread bytes to the front (growing the buffer when they fill it, up to one
+// game's limit) and reads what fits after them.
 bool PbnFile::Fill(Status& status) {
   if (start_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + start_, filled_ - start_);
     filled_ -= start_;
     start_ = 0;
   }
-  if (filled_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (filled_ == buffer_.size()) {
+    if (buffer_.size() >= kMaxGameBytes) {
+      status = Status::Error("Board " + std::to_string(boards_ + 1) + " (line " + std::to_string(parser_.line()) +
+                             ") of " + path_.string() + " runs on for more than " +
+                             std::to_string(kMaxGameBytes >> 20) +
+                             " MiB without ending (no empty line after it): a game this long is not read");
+      return false;
+    }
+    buffer_.resize(std::min(buffer_.size() * 2, kMaxGameBytes));
+  }
   while (true) {
     const ssize_t got = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
     if (got < 0 && errno == EINTR) continue;
@@ -524,21 +683,30 @@ bool PbnFile::Next(PbnBoard& board, Status& status) {
     size_t consumed = 0;
     const std::string_view unread(buffer_.data() + start_, filled_ - start_);
     const PbnParser::Result result = parser_.Next(unread, atEnd_, board, consumed, reason_);
+    start_ += consumed;
     if (result == PbnParser::Result::kNeedMore) {
       if (!Fill(status)) return false;
       continue;
     }
-    start_ += consumed;
     switch (result) {
       case PbnParser::Result::kBoard:
         ++boards_;
         return true;
       case PbnParser::Result::kMalformed:
         ++boards_;
-        status = Status::Error("Board " + std::to_string(boards_) + " (line " + std::to_string(board.line) + ") of " +
-                               path_.string() + " is malformed: " + reason_);
+        status = Status::Error(BoardName(board, boards_, path_) + " is malformed: " + reason_);
         return false;
       case PbnParser::Result::kNoDeal:
+        ++noDealGames_;
+        if (noDealLines_.size() < kListedLines) noDealLines_.push_back(board.line);
+        if (refuseNoDeal_) {
+          const std::string game = board.boardTagLength > 0 ? "Board " + std::string(board.BoardTag()) + " (line " +
+                                                                   std::to_string(board.line) + ") of " + path_.string()
+                                                             : "The game at line " + std::to_string(board.line) + " of " +
+                                                                   path_.string();
+          status = Status::Error(game + " has no Deal tag, so it is no board; --strict refuses a file with such a game");
+          return false;
+        }
         continue;
       default:
         return false;

@@ -17,6 +17,12 @@ for tool in desktop-file-validate man timeout; do
   command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# The installed program refuses to run from a folder whose path holds "tmp" or "zip" (an
+# unpacked archive); a build in such a folder is installed under the home folder instead.
+case "${prefix,,}" in
+  *tmp* | *zip*) prefix="$HOME/kestro-install-test-$$" ;;
+esac
+trap 'rm -rf "$HOME/kestro-install-test-$$"' EXIT
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" > /dev/null
 failures=0

@@ -20,30 +20,61 @@
 namespace kestro {
 namespace {
 
-// How a hand enters the tally, prepared by the reader so the merge only adds: bits 0-5
-// the column, 6-9 the tricks, 10 the suit kind, 11-16 the HCP (for the weight), 17 a
-// hand with no correction (entered whole), 18 a cell the table shows, 19-24 its bit.
-// A hand that option 7 keeps out of the tallies (it is still cached) enters nothing.
+// How a hand enters the tally, prepared by the reader so the merge only adds: bits 0-10
+// the cell (kind, tricks, column, as the tally's arrays lie), 11-21 its weight in
+// ReplayWeights, 22 a hand with no correction (entered whole), 23 a cell the table
+// shows, 24-29 its bit. A hand that option 7 keeps out of the tallies (it is still
+// cached) enters nothing.
 constexpr uint32_t kKeptOut = 0xFFFFFFFFu;
+constexpr uint32_t kWholeHand = 1u << 22;
+constexpr int kWholeWeightRow = kPointColumns;  // the weights' row of 1.0
+
+// The weights of HcpWeights by [hcp][column], and a row of 1.0 for the whole hands, so
+// both kinds of hand add through one path.
+struct ReplayWeights {
+  double weight[(kPointColumns + 1) * kPointColumns];
+
+  explicit ReplayWeights(const HcpWeights& weights) {
+    for (int hcp = 0; hcp < kPointColumns; ++hcp)
+      for (int column = 0; column < kPointColumns; ++column)
+        weight[hcp * kPointColumns + column] = weights.weight[hcp][column];
+    for (int column = 0; column < kPointColumns; ++column) weight[kWholeWeightRow * kPointColumns + column] = 1.0;
+  }
+};
 
 uint32_t TallyOp(int kind, int tricks, int hcp, int correction) {
   const int column = correction == 0 ? hcp : CorrectedColumn(hcp, correction);
   const uint64_t bit = TableMarks::Bit(kind, tricks, column);
   const uint32_t shift = bit != 0 ? static_cast<uint32_t>(__builtin_ctzll(bit)) : 0;
-  return static_cast<uint32_t>(column) | static_cast<uint32_t>(tricks) << 6 | uint32_t{kind == kSuitContract} << 10 |
-         static_cast<uint32_t>(hcp) << 11 | uint32_t{correction == 0} << 17 | uint32_t{bit != 0} << 18 | shift << 19;
+  const uint32_t cell = static_cast<uint32_t>(((kind + 1) * kTrickRows + tricks) * kPointColumns + column);
+  const uint32_t weight = static_cast<uint32_t>((correction == 0 ? kWholeWeightRow : hcp) * kPointColumns + column);
+  return cell | weight << 11 | (correction == 0 ? kWholeHand : 0) | uint32_t{bit != 0} << 23 | shift << 24;
 }
 
-// The hand into the tally, as EnterWeightedHand enters it.
-inline void EnterTallyOp(uint32_t op, TrickTally& tally, const HcpWeights& weights, TableMarks& marks) {
-  const int column = static_cast<int>(op & 63), tricks = static_cast<int>((op >> 6) & 15);
-  const int kind = (op >> 10) & 1, hcp = static_cast<int>((op >> 11) & 63);
-  float& weighted = tally.weightedCount[kind][tricks][column];
-  int32_t& hands = tally.handCount[kind][tricks][column];
-  if (op & (1u << 17)) AddWholeHandToCell(weighted, hands);
-  else AddWeightedHandToCell(weighted, hands, weights.weight[hcp][column]);
-  marks.bits |= uint64_t{(op >> 18) & 1} << ((op >> 19) & 63);
+// The hand into the tally, as EnterWeightedHand enters it. A whole hand adds 1.0 to the
+// float sum through a double, which rounds once to the float that adding 1.0f gives; the
+// two kinds of hand differ only in the count they leave, chosen without a branch (the
+// kinds come mixed at random, and a mispredicted branch costs more than both counts).
+inline void EnterTallyOp(uint32_t op, float* weightedCells, int32_t* handCells, const ReplayWeights& weights) {
+  const uint32_t cell = op & 2047;
+  const float sum = static_cast<float>(static_cast<double>(weightedCells[cell]) + weights.weight[(op >> 11) & 2047]);
+  weightedCells[cell] = sum;
+  const int32_t rounded = RoundHalfEven(sum);
+  const int32_t whole = (op & kWholeHand) != 0;
+  // whole ? hands + 1 : rounded
+  handCells[cell] = rounded + whole * (handCells[cell] + 1 - rounded);
 }
+
+// The table cell a hand marks, from its op; 0 for a hand kept out or a cell not shown.
+inline uint64_t MarkOfTallyOp(uint32_t op) {
+  if (op == kKeptOut) return 0;
+  return uint64_t{(op >> 23) & 1} << ((op >> 24) & 63);
+}
+
+// A scan's chunks grow from the least size to give each thread about this many, up to
+// the largest size.
+constexpr int kChunksPerThread = 16;
+constexpr int64_t kMinChunkDeals = 4096, kMaxChunkDeals = 16384;
 
 // A suit hand that earns a line in the diagnostic file, should the file exist.
 struct FailEvent {
@@ -52,15 +83,22 @@ struct FailEvent {
   CorrectionParts parts;
 };
 
-// One chunk of deals as a reader left it: per deal West-East's combined HCP and its
-// number of hands; per hand, in cache order, its record and how it enters the tally. The merging
-// thread reads these from another core's cache, so they are kept to a few bytes a deal.
+// One chunk of deals as a reader left it: per deal West-East's combined HCP; per hand,
+// in cache order, its record and how it enters the tally; per run of deals between two
+// checkpoints where its hands start and the table cells they mark; and the HCP counts of
+// the whole chunk. So the merging thread, whose time bounds the scan's, only adds what
+// must be added in order (the tally's float sums), and counts a chunk's HCP frequencies
+// deal by deal only when the scan ends inside it.
 struct Chunk {
   int64_t index = -1;  // the chunk held; -1 none
   bool ready = false;
   int64_t first = 0, count = 0;
   std::vector<uint8_t> westEastHcp;
-  std::vector<uint8_t> handsOfDeal;
+  // Per run, [deal / 10 - first / 10]: its first hand (one more entry, past the last
+  // run, so every run ends where the next starts) and the table cells its hands mark.
+  std::vector<uint32_t> runStart;
+  std::vector<uint64_t> runMarks;
+  HcpFrequency hcpCounts{};  // of every deal read
   std::vector<uint32_t> words;
   std::vector<uint32_t> tallyOps;
   std::vector<uint8_t> identity;  // binary records, unused bits cleared, when hashing
@@ -81,7 +119,13 @@ class ChunkReader {
   // The hands of deals chunk.first.. as TallyNotrumpHand and TallySuitHand tally and cache them.
   void Fill(Chunk& chunk, const OptionSet& options, bool identity) {
     chunk.westEastHcp.clear();
-    chunk.handsOfDeal.clear();
+    const int64_t firstRun = chunk.first / kLibraryCheckpointDeals;
+    const size_t runs =
+        static_cast<size_t>((chunk.first + chunk.count - 1) / kLibraryCheckpointDeals - firstRun + 1);
+    chunk.runStart.assign(runs + 1, 0);
+    chunk.runMarks.assign(runs, 0);
+    size_t runsStarted = 0;
+    chunk.hcpCounts.fill(0);
     chunk.words.clear();
     chunk.tallyOps.clear();
     chunk.failEvents.clear();
@@ -97,14 +141,19 @@ class ChunkReader {
       if (!status) {
         chunk.failedAt = dealNumber;
         chunk.status = status;
-        return;
+        break;
       }
       EvaluateDeal(deal_, contracts_);
-      const size_t handsBefore = chunk.words.size();
+      const size_t run = static_cast<size_t>(dealNumber / kLibraryCheckpointDeals - firstRun);
+      for (; runsStarted <= run; ++runsStarted) chunk.runStart[runsStarted] = static_cast<uint32_t>(chunk.words.size());
+      uint64_t& marks = chunk.runMarks[run];
       for (int pair = 0; pair < 2; ++pair) {
         parts_.Clear();
         const int hcp = deal_.Hcp(pair) + deal_.Hcp(pair + 2);
-        if (pair == 0) chunk.westEastHcp.push_back(static_cast<uint8_t>(hcp));
+        if (pair == 0) {
+          chunk.westEastHcp.push_back(static_cast<uint8_t>(hcp));
+          ++chunk.hcpCounts[static_cast<size_t>(hcp)];
+        }
         const TallyChoice choice = ChooseTallies(contracts_, pair);
         if (choice.notrump) {
           const DenominationRow& row = contracts_.Row(pair, kNotrump);
@@ -114,6 +163,7 @@ class ChunkReader {
           const bool tallied = !limitPattern || pattern == 64;
           chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
           chunk.tallyOps.push_back(tallied ? TallyOp(kNotrumpContract, row.tricks, hcp, correction) : kKeptOut);
+          marks |= MarkOfTallyOp(chunk.tallyOps.back());
         }
         if (choice.suit) {
           const int trump = contracts_.pairContract[pair].denomination;
@@ -127,10 +177,12 @@ class ChunkReader {
             chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
           chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
           chunk.tallyOps.push_back(tallied ? TallyOp(kSuitContract, row.tricks, hcp, correction) : kKeptOut);
+          marks |= MarkOfTallyOp(chunk.tallyOps.back());
         }
       }
-      chunk.handsOfDeal.push_back(static_cast<uint8_t>(chunk.words.size() - handsBefore));
     }
+    // The run a deal could not be read in ends with the hands read before it.
+    for (; runsStarted <= runs; ++runsStarted) chunk.runStart[runsStarted] = static_cast<uint32_t>(chunk.words.size());
   }
 
  private:
@@ -290,25 +342,29 @@ inline void PrefetchAt(const std::vector<T>& values, size_t index) {
   if (index < values.size()) __builtin_prefetch(values.data() + index);
 }
 
-// Deals from..to - 1 (counted in the chunk) into the HCP frequencies and the tally, in
-// order, as the one-thread loop enters them; their cache records are counted.
+// Deals from..to - 1 (counted in the chunk: one run, all its deals in the chunk up to
+// the chunk's end or the deal that could not be read) into the tally, in order, as the
+// one-thread loop enters them, and their cells into the table's marks; their cache
+// records are counted. The HCP frequencies are the caller's.
 // The diagnostic file is looked for once a chunk, at its first line.
-void MergeDeals(RunState& state, const Chunk& chunk, int64_t from, int64_t to, size_t& hand, size_t& event,
-                const std::filesystem::path& log, std::optional<bool>& logExists, int64_t& mergedRecords) {
-  size_t endHand = hand;
-  for (int64_t i = from; i < to; ++i) {
-    ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
-    endHand += chunk.handsOfDeal[static_cast<size_t>(i)];
-  }
-  const size_t firstHand = hand;
-  // The lines a few runs ahead are asked for now, while these hands are entered.
-  PrefetchAt(chunk.tallyOps, endHand + 64);
-  PrefetchAt(chunk.westEastHcp, static_cast<size_t>(to) + 128);
-  PrefetchAt(chunk.handsOfDeal, static_cast<size_t>(to) + 128);
-  for (; hand < endHand; ++hand) {
+void MergeDeals(RunState& state, const ReplayWeights& weights, const Chunk& chunk, int64_t from, int64_t to,
+                size_t& event, const std::filesystem::path& log, std::optional<bool>& logExists,
+                int64_t& mergedRecords) {
+  const size_t run = static_cast<size_t>((chunk.first + from) / kLibraryCheckpointDeals -
+                                         chunk.first / kLibraryCheckpointDeals);
+  const size_t firstHand = chunk.runStart[run];
+  const size_t endHand = chunk.runStart[run + 1];
+  // The hands were written by another core: the line a dozen runs ahead is asked for
+  // now, so it is on its way while these hands are entered.
+  PrefetchAt(chunk.tallyOps, endHand + 256);
+  // The tally's arrays, each [kind][tricks][column] in one run of cells.
+  float* const weightedCells = &state.tally.weightedCount[0][0][0];
+  int32_t* const handCells = &state.tally.handCount[0][0][0];
+  for (size_t hand = firstHand; hand < endHand; ++hand) {
     const uint32_t op = chunk.tallyOps[hand];
-    if (op != kKeptOut) EnterTallyOp(op, state.tally, state.weights, state.marks);
+    if (op != kKeptOut) EnterTallyOp(op, weightedCells, handCells, weights);
   }
+  state.marks.bits |= chunk.runMarks[run];
   mergedRecords += static_cast<int64_t>(endHand - firstHand);
   const int64_t endDeal = chunk.first + to;
   for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal < endDeal; ++event) {
@@ -353,7 +409,11 @@ int MachineCores() {
 }
 
 int LibraryScanThreads(const RunState& state) {
-  if (!state.libraryFiles.empty() && !NumberedDeals::CanRead(state.libraryFiles)) return 1;
+  // Deals are handed out by number: files read the long way (copies left out, records
+  // that are not whole) go through the one-thread loop.
+  if (!state.libraryFiles.empty() &&
+      (state.libraryReading.distinct || !NumberedDeals::CanRead(state.libraryFiles)))
+    return 1;
   const int threads = state.scanThreads > 0 ? state.scanThreads : MachineCores();
   return std::clamp(threads, 1, kMaxScanThreads);
 }
@@ -363,7 +423,14 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   ChunkReader own;  // the merging thread's: the chunks it reads itself and the tail of the hash
   Status status = own.Open(state);
   if (!status) return status;
-  const int64_t chunkDeals = std::max<int64_t>(1, state.scanChunkDeals);
+  // Unless told the size, a long scan takes larger chunks, fewer hand-overs between the
+  // threads, while each thread still gets some sixteen of them to balance the load.
+  const int64_t scanned = std::max<int64_t>(0, last - first + 1);
+  const int64_t chunkDeals =
+      state.scanChunkDeals > 0
+          ? state.scanChunkDeals
+          : std::max(kMinChunkDeals,
+                     std::min(kMaxChunkDeals, scanned / (int64_t{kChunksPerThread} * std::max(threads, 1))));
   const bool identity = hasher != nullptr;
   const OptionSet options = state.options;
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
@@ -397,13 +464,14 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
   const auto fill = [&](Chunk& chunk) { own.Fill(chunk, options, identity); };
 
   const std::filesystem::path log = state.folder / kFailLogFile;
+  const ReplayWeights replayWeights(state.weights);
   bool stopped = false;
   int64_t mergedRecords = 0;  // cache records of the deals merged
   state.currentDeal = first;
   for (int64_t index = 0; index < queue.chunks() && status && !stopped; ++index) {
     Chunk& chunk = queue.WaitFor(index, fill);
     const int64_t chunkEnd = chunk.first + chunk.count;
-    size_t hand = 0, event = 0;
+    size_t event = 0;
     std::optional<bool> logExists;
     for (int64_t dealNumber = chunk.first; dealNumber < chunkEnd;) {
       state.currentDeal = dealNumber;
@@ -421,11 +489,18 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       // The deals up to the next checkpoint or the one that could not be read.
       int64_t runEnd = std::min(chunkEnd, (dealNumber / kLibraryCheckpointDeals + 1) * kLibraryCheckpointDeals);
       if (chunk.failedAt != 0) runEnd = std::min(runEnd, chunk.failedAt);
-      MergeDeals(state, chunk, dealNumber - chunk.first, runEnd - chunk.first, hand, event, log, logExists,
+      MergeDeals(state, replayWeights, chunk, dealNumber - chunk.first, runEnd - chunk.first, event, log, logExists,
                  mergedRecords);
       dealNumber = runEnd;
     }
-    if (!stopped && status) state.currentDeal = chunk.first + chunk.count;
+    if (!stopped && status) {
+      state.currentDeal = chunk.first + chunk.count;
+      for (int points = 0; points < kPointColumns; ++points) state.hcpFrequency[points] += chunk.hcpCounts[points];
+    } else {
+      // The scan ends inside this chunk: its deals before the one not evaluated.
+      for (int64_t i = 0; i < state.currentDeal - chunk.first; ++i)
+        ++state.hcpFrequency[chunk.westEastHcp[static_cast<size_t>(i)]];
+    }
     queue.Merged(index);
   }
   queue.Quit();

@@ -8,7 +8,7 @@
 namespace kestro {
 
 std::optional<LibraryStamp> StampOfRunLibrary(const RunState& state) {
-  if (!state.libraryFiles.empty()) return StampOfFiles(state.libraryFiles);
+  if (!state.libraryFiles.empty()) return StampOfFiles(state.libraryFiles, state.libraryReading);
   return StampOfLibrary(state.folder, state.library.libraryPath);
 }
 

@@ -12,6 +12,7 @@
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
 #include "library/deal.h"
+#include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
@@ -47,6 +48,7 @@ struct RunState {
   // The library as it was when its deals were counted: a file changed since then has
   // another count, and perhaps other deals.
   std::optional<LibraryStamp> countedStamp;
+  LibraryReading libraryReading;  // how they are read (copies left out, skips refused)
   CacheStartup cache;
   // Where the results in DataFiles came from, as recorded beside the cache (absent: no
   // record, or one this program cannot read).
@@ -70,9 +72,10 @@ struct RunState {
   TableMarks marks;
   int64_t currentDeal = 0;
   // Threads of a library scan: 0 the machine's cores, 1 the deals one by one on the
-  // calling thread; more read the library in chunks of scanChunkDeals deals.
+  // calling thread; more read the library in chunks of scanChunkDeals deals, 0 standing
+  // for a size fitted to the scan (4,096 deals, more for a long scan).
   int scanThreads = 0;
-  int64_t scanChunkDeals = 4096;
+  int64_t scanChunkDeals = 0;
   bool stopRequested = false;
   bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
   std::string startCaption = "Start";

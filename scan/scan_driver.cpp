@@ -44,7 +44,7 @@ namespace {
 std::optional<LibraryStamp> ScannedLibraryStamp(const RunState& state) { return StampOfRunLibrary(state); }
 
 Status IdentifyScannedDeals(const RunState& state, LibraryIdentity& identity) {
-  if (!state.libraryFiles.empty()) return IdentifyLibraryFiles(state.libraryFiles, identity);
+  if (!state.libraryFiles.empty()) return IdentifyLibraryFiles(state.libraryFiles, identity, state.libraryReading);
   return IdentifyLibrary(state.folder / state.library.libraryPath, state.library.libraryKind, identity);
 }
 
@@ -90,7 +90,7 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
   RecordFile library;
   DealSource files;  // the --library files instead, when given
   const bool fromFiles = !state.libraryFiles.empty();
-  Status status = fromFiles ? files.Open(state.libraryFiles)
+  Status status = fromFiles ? files.Open(state.libraryFiles, state.libraryReading)
                             : library.Open(state.folder / state.library.libraryPath, state.library.recordLength);
   if (!status) return status;
   const int64_t libraryDeals = fromFiles ? state.library.dealCount : library.RecordCount();
@@ -368,6 +368,15 @@ Status PrepareRunFiles(RunState& state, StartupNotes* notes, bool textForm) {
     RecountLibrary(state.folder, state.library);
   StartupNotes settled = SettleRunFiles(state);
   if (status && !settled.failure.empty()) status = Status::Error(settled.failure);
+  // The deals are counted by whole records; a torn last one is said, not read.
+  std::error_code error;
+  const auto size = state.library.found
+                        ? std::filesystem::file_size(state.folder / state.library.libraryPath, error)
+                        : std::uintmax_t{0};
+  if (!error && state.library.recordLength > 0 && size % state.library.recordLength != 0)
+    settled.libraryAccount = "read " + IntToText(state.library.dealCount) + " deals; skipped the torn last record of " +
+                             state.library.libraryPath + " (" + IntToText(static_cast<long long>(size % state.library.recordLength)) +
+                             " of " + IntToText(state.library.recordLength) + " bytes)";
   if (notes != nullptr) *notes = std::move(settled);
   return status;
 }
@@ -458,22 +467,26 @@ StartupNotes SettleRunFiles(RunState& state) {
   return notes;
 }
 
-Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes) {
+Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes,
+                           const LibraryReading& reading) {
   Status status = CreateDataFolder(state.folder);
   if (!status) return status;
   std::error_code error;
   state.libraryFiles.clear();
   for (const std::string& name : names) state.libraryFiles.push_back(std::filesystem::absolute(name, error));
+  state.libraryReading = reading;
   DealSource files;
-  status = files.Open(state.libraryFiles);
+  status = files.Open(state.libraryFiles, reading);
   int64_t count = 0;
-  if (status) status = files.CountDeals(count);
+  if (status) status = files.CountDeals(count, true);
   if (!status) return status;
+  const std::string account = files.AccountText();
   state.library.found = true;
   state.library.dealCount = count;
   state.library.libraryPath = names.front();
   if (names.size() > 1) state.library.libraryPath += " and " + std::to_string(names.size() - 1) + " more files";
   notes = SettleRunFiles(state);
+  notes.libraryAccount = account;
   if (!notes.failure.empty()) return Status::Error(notes.failure);
   return status;
 }
@@ -490,6 +503,7 @@ std::string StartupNotesText(const StartupNotes& notes) {
   if (notes.restored) text += "the results of this library were brought back from " + *notes.restored + "\n";
   if (notes.cutOffCacheRemoved)
     text += "the evaluation cache of a library scan that never ended was deleted: this run scans the library\n";
+  if (!notes.libraryAccount.empty()) text += notes.libraryAccount + "\n";
   return text;
 }
 

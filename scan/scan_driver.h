@@ -89,6 +89,8 @@ struct StartupNotes {
   bool cutOffCacheRemoved = false;      // the cache of a library scan that never ended was deleted
   bool movesFinished = false;           // a move of results that a kill cut short was carried out
   std::string failure;                  // the results could not all be moved: no scan may run
+  // Library files: what reading them passed over or found twice (DealSource::AccountText).
+  std::string libraryAccount;
 };
 
 // Start-up steps on files, in order: the data folder, the library choice, then
@@ -108,7 +110,9 @@ StartupNotes SettleRunFiles(RunState& state);
 // the four forms, read as one library in the order given) instead of the folder's
 // library: the data folder, then the files, counted, stand for the library, then
 // SettleRunFiles. Fails when a file cannot be opened or counted.
-Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes);
+// reading says how the files are read by every later pass (state.libraryReading).
+Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes,
+                           const LibraryReading& reading = {});
 
 // What the start-up steps did, for a terminal: a line each, "\n" ended, empty when there
 // is nothing to tell. A failure to move results is left to the caller, who names itself.

@@ -15,6 +15,8 @@ KESTRO_PACKAGES+=(qt6-svg-dev qt6-charts-dev libqt6opengl6-dev)
 KESTRO_PACKAGES+=(libopenmpi-dev openmpi-bin desktop-file-utils man-db dpkg-dev file lintian)
 # dealer, the test oracle of the condition language and kestro-query.
 KESTRO_PACKAGES+=(dealer)
+# Debian's deal: an independent source of PBN deals for the library reading tests.
+KESTRO_PACKAGES+=(deal)
 # Qt's own dialogs in Japanese; the saved pictures checked against librsvg and ImageMagick.
 KESTRO_PACKAGES+=(qt6-translations-l10n librsvg2-bin imagemagick)
 

@@ -1,7 +1,9 @@
-// --no-cache, --wait and --library FILE (repeatable), which the tools that scan a
-// library take alike (--wait where the tool has a folder lock to wait for).
+// --no-cache, --wait, --library FILE (repeatable), --distinct and --strict, which the
+// tools that scan a library take alike (--wait where the tool has a folder lock to wait
+// for).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kestro {
@@ -22,10 +24,30 @@ bool TakeLibraryArgument(int argc, const char* const* argv, int& i, Arguments& r
       return true;
     }
   }
+  if constexpr (requires { result.libraryReading; }) {
+    if (argument == "--distinct") {
+      result.libraryReading.distinct = true;
+      return true;
+    }
+    if (argument == "--strict") {
+      result.libraryReading.strict = true;
+      return true;
+    }
+  }
   if (argument != "--library") return false;
   if (i + 1 >= argc || argv[i + 1][0] == 0) result.error = "--library needs a file name";
   else result.libraries.emplace_back(argv[++i]);
   return true;
+}
+
+// The refusal of --distinct or --strict without --library: the folder's Library.bin and
+// Library.asc are read as the program reads them. Empty when the arguments agree.
+template <typename Arguments>
+std::string LibraryReadingWithoutFiles(const Arguments& result) {
+  if (!result.libraries.empty()) return std::string();
+  const char* option = result.libraryReading.distinct ? "--distinct" : result.libraryReading.strict ? "--strict" : nullptr;
+  if (option == nullptr) return std::string();
+  return std::string(option) + " goes with --library: name the folder's library as --library DIR/Library.bin";
 }
 
 }  // namespace kestro

@@ -33,12 +33,12 @@ std::vector<Outcome> ParseAll(const std::string& text, size_t piece = 0) {
     const bool final = available == text.size();
     outcome.result = parser.Next(std::string_view(text).substr(at, available - at), final, outcome.board, consumed,
                                  outcome.reason);
+    at += consumed;
     if (outcome.result == PbnParser::Result::kNeedMore) {
       EXPECT_FALSE(final);
       available = std::min(text.size(), available + piece);
       continue;
     }
-    at += consumed;
     if (outcome.result == PbnParser::Result::kEnd) break;
     if (outcome.result != PbnParser::Result::kNoDeal) outcomes.push_back(outcome);
   }
@@ -92,6 +92,53 @@ TEST(PbnForm, ReadsTheHandWrittenFixture) {
       }
     }
   }
+}
+
+// PBN lets a line end in LF, CR LF or a CR alone: the hand-written fixture gives the
+// same boards and lines in each, whole or in pieces (a CR at the end of a piece may be
+// the first half of a CR LF).
+TEST(PbnForm, EveryKindOfLineEndReadsAlike) {
+  std::string lf;
+  const std::string text = ReadBytes(TestData("boards.pbn"));
+  for (size_t k = 0; k < text.size(); ++k)
+    if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) lf += text[k];
+  const std::vector<Outcome> expected = ParseAll(lf);
+  ASSERT_EQ(expected.size(), 5u);
+  for (const char* ending : {"\r\n", "\r"}) {
+    std::string converted;
+    for (const char c : lf) converted += c == '\n' ? std::string(ending) : std::string(1, c);
+    for (const size_t piece : {size_t{0}, size_t{1}, size_t{2}, size_t{9}}) {
+      SCOPED_TRACE(std::string(ending == std::string("\r") ? "CR" : "CR LF") + ", pieces of " + std::to_string(piece));
+      const std::vector<Outcome> outcomes = ParseAll(converted, piece);
+      ASSERT_EQ(outcomes.size(), expected.size());
+      for (size_t k = 0; k < outcomes.size(); ++k) {
+        EXPECT_EQ(outcomes[k].result, expected[k].result);
+        EXPECT_EQ(outcomes[k].board.line, expected[k].board.line);
+        EXPECT_EQ(outcomes[k].board.cards, expected[k].board.cards);
+        EXPECT_EQ(outcomes[k].reason, expected[k].reason);
+      }
+    }
+  }
+}
+
+// A tag that a game gives once, given again, starts the next game whose empty line is
+// missing; a Note may stand many times in one game.
+TEST(PbnForm, ARepeatedTagStartsTheNextGame) {
+  const std::string deal1 = "[Deal \"N:QT3.KQ.Q875.J942 K764.962.AJ4.AQ8 9.J543.KT92.KT76 AJ852.AT87.63.53\"]\n";
+  const std::string deal2 = "[Deal \"E:K5.T874.K94.Q875 86432.AQ652.7.A9 QT9.K9.AQJ6.KJT6 AJ7.J3.T8532.432\"]\n";
+  const std::string tricks = "[DoubleDummyTricks \"65687656877875578755\"]\n";
+  const std::vector<Outcome> outcomes = ParseAll("[Board \"1\"]\n" + deal1 + "[Note \"1:a\"]\n[Note \"2:b\"]\n" +
+                                                 "[Board \"2\"]\n" + deal2 + tricks + deal1 + tricks);
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].board.line, 1);
+  EXPECT_FALSE(outcomes[0].board.hasTricks);  // the tricks after it are the next board's
+  EXPECT_EQ(outcomes[0].board.BoardTag(), "1");
+  EXPECT_EQ(outcomes[1].board.line, 5);
+  EXPECT_TRUE(outcomes[1].board.hasTricks);
+  EXPECT_EQ(outcomes[1].board.BoardTag(), "2");
+  EXPECT_EQ(outcomes[2].board.line, 8);
+  EXPECT_EQ(outcomes[2].board.cards, outcomes[0].board.cards);
+  EXPECT_EQ(outcomes[2].board.BoardTag(), "");
 }
 
 TEST(PbnForm, FileReaderNumbersBoardsAndStopsAtTheRefusedOne) {

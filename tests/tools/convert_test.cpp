@@ -181,11 +181,13 @@ TEST_F(ConvertTest, AKilledConversionNeverLeavesAHalfFile) {
       EXPECT_TRUE(ReadBytes(Path("out.pbn")) == whole);
     }
   }
-  // Ctrl-C: the conversion stops, says so, and removes its temporary file itself.
-  for (const char* delay : {"0.05", "0.3"}) {
-    SCOPED_TRACE(std::string("SIGINT after ") + delay);
+  // Ctrl-C, or the terminal hanging up: the conversion stops, says so, and removes its
+  // temporary file itself.
+  const std::pair<const char*, const char*> signals[] = {{"INT", "0.05"}, {"INT", "0.3"}, {"HUP", "0.05"}, {"HUP", "0.3"}};
+  for (const auto& [signal, delay] : signals) {
+    SCOPED_TRACE(std::string("SIG") + signal + " after " + delay);
     fs::remove(Path("stopped.pbn"));
-    std::string command = "timeout -s INT " + std::string(delay) + " " + ShellQuote(kConvert);
+    std::string command = "timeout -s " + std::string(signal) + " " + delay + " " + ShellQuote(kConvert);
     for (const std::string& input : inputs) command += " " + ShellQuote(input);
     command += " " + ShellQuote(Path("stopped.pbn")) + " 2>&1";
     Result run;
@@ -233,8 +235,10 @@ TEST_F(ConvertTest, SolveFillsInMissingTricksAndVerifyFindsWrongOnes) {
 
   Result run = Convert({Path("untricked.pbn"), Path("out.bin")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("deal 2 (a PBN board) has no double-dummy tricks; add --solve"), std::string::npos)
+  EXPECT_NE(run.output.find("Board 2 (line 31) of " + Path("untricked.pbn") + " has no double-dummy tricks"),
+            std::string::npos)
       << run.output;
+  EXPECT_NE(run.output.find("add --solve"), std::string::npos) << run.output;
   run = Convert({Path("untricked.pbn"), Path("out.bin"), "--solve", "--threads", "2"});
   if (run.output.find("has no DDS solver") != std::string::npos) GTEST_SKIP() << "built without DDS";
   ASSERT_EQ(run.status, 0) << run.output;

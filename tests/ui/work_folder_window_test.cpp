@@ -1,6 +1,7 @@
 // The main window of an installed program: it works in the user's data folder, puts
 // the sample library there on the first start, says where a library goes, and opens the
 // installed pages; a second start keeps the results of the first.
+#include <QScopeGuard>
 #include <QtTest>
 #include <unistd.h>
 #include <memory>
@@ -119,6 +120,10 @@ void WorkFolderWindowTest::installedProgramIgnoresTheNameOfTheUsersFolder() {
   ProgramFolder root;
   const InstalledLayout installed(root);
   QVERIFY(QDir().mkpath(root.file(home)));
+  // The next row's folders are made under the real home again (a test folder falls
+  // back to it when the build's path holds "tmp" or "zip").
+  const QByteArray savedHome = qgetenv("HOME");
+  const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
   qputenv("HOME", root.file(home).toUtf8());
   if (xdg.isEmpty()) qunsetenv("XDG_DATA_HOME");
   else qputenv("XDG_DATA_HOME", root.file(xdg).toUtf8());

@@ -31,6 +31,7 @@ struct CompareArguments {
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
   PopulationArguments population;  // --where, --where-file, --contract, --count (into counts.user)
   Population where;                // the population they give
+  LibraryReading libraryReading;       // --distinct, --strict (with --library)
   std::string error;             // not empty: the arguments are refused with this message
   // Set when error is a language error, printed as it stands (place, line, caret).
   bool languageError = false;
@@ -76,6 +77,7 @@ inline CompareArguments ParseCompareArguments(int argc, const char* const* argv)
     *target = argv[++i];
     if (target->empty() && target != &countsText) return refuse(std::string(argument) + " needs a value");
   }
+  if (const std::string alone = LibraryReadingWithoutFiles(result); !alone.empty()) return refuse(alone);
   std::string countsError;
   const std::optional<CountSelection> counts = ParseCountSelection(countsText, countsError);
   if (!counts) return refuse("--counts: " + countsError);

@@ -4,8 +4,8 @@
 //
 //   kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE]
 //                  [--measures FILE] [--json FILE] [--write-tallies] [--threads N] [--deals N]
-//                  [--no-cache] [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]
-//                  [--contract RULE] [--count NAME=EXPR ...]
+//                  [--no-cache] [--wait] [--library FILE ...] [--distinct] [--strict]
+//                  [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
 
@@ -40,8 +40,8 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kestro-compare [--folder DIR] [--counts all|options|named|LIST] [--csv FILE] [--measures FILE]\n"
     "                      [--json FILE] [--write-tallies] [--threads N] [--deals N] [--no-cache]\n"
-    "                      [--wait] [--library FILE ...] [--where EXPR | --where-file FILE]\n"
-    "                      [--contract RULE] [--count NAME=EXPR ...]\n"
+    "                      [--wait] [--library FILE ...] [--distinct] [--strict]\n"
+    "                      [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Compares how well point counts predict double-dummy tricks, in one pass over the deal\n"
     "library of the program folder DIR (or over its evaluation cache, when the program would\n"
@@ -72,6 +72,13 @@ constexpr char kUsage[] =
     "                    given several times, the files are one library in that order. The\n"
     "                    cache and the tally files are still those of DIR/DataFiles, tied to\n"
     "                    this library\n"
+    "  --distinct        with --library: keep the first of each deal and leave out its copies\n"
+    "                    (the same 52 cards in the same hands, as a PBN results file gives a\n"
+    "                    board once per table); a library of other deals, with results of its own\n"
+    "  --strict          with --library: refuse a file that any part is passed over in (a PBN\n"
+    "                    game without a deal, the torn last record of a .bin, .asc or .zrd),\n"
+    "                    which otherwise is skipped and counted in the line that says what was\n"
+    "                    read\n"
     "  --where EXPR      tally only the pairs meeting EXPR, a condition in dealer's input\n"
     "                    language; each deal is seen once from each pair, turned so that the\n"
     "                    pair sits North-South: hcp(north)+hcp(south) >= 25 is \"the pair holds\n"
@@ -207,7 +214,8 @@ int main(int argc, char** argv) {
   lock.BeginChanges();
   const kestro::Status prepared = arguments.libraries.empty()
                                       ? kestro::PrepareRunFiles(*state, &startup)
-                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
+                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup,
+                                                                    arguments.libraryReading);
   lock.EndChanges();
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
   if (!prepared) return Failed(prepared.message() + "; nothing was read");
@@ -237,6 +245,7 @@ int main(int argc, char** argv) {
                  kestro::CacheCoverageText(source.coveredDeals, source.library.dealCount).c_str());
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
   TerminalProgress progress;
   kestro::ComparisonControl control;
   control.threads = arguments.threads;

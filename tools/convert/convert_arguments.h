@@ -20,12 +20,14 @@ struct Arguments {
   bool solve = false;   // solve the boards that lack tricks
   bool verify = false;  // solve the deals that have tricks again and compare
   bool force = false;
+  bool checksum = false;  // print the checksum of every input (.zrd), write nothing
+  LibraryReading reading;  // --distinct, --strict
   int threads = 0;      // 0: every core
   std::string error;    // not empty: refused with this message
 };
 
 // argv[0] is the program name. The last plain argument names the output; those before
-// it the inputs.
+// it the inputs. With --checksum every plain argument is an input and there is no output.
 inline Arguments Parse(int argc, const char* const* argv) {
   Arguments a;
   const auto refuse = [&a](std::string message) {
@@ -43,6 +45,9 @@ inline Arguments Parse(int argc, const char* const* argv) {
     if (argument == "--solve") a.solve = true;
     else if (argument == "--verify") a.verify = true;
     else if (argument == "--force") a.force = true;
+    else if (argument == "--checksum") a.checksum = true;
+    else if (argument == "--distinct") a.reading.distinct = true;
+    else if (argument == "--strict") a.reading.strict = true;
     else if (argument == "--threads") {
       if (i + 1 >= argc) return refuse("--threads needs a value");
       const std::string_view value = argv[++i];
@@ -57,6 +62,16 @@ inline Arguments Parse(int argc, const char* const* argv) {
     } else {
       files.emplace_back(std::string(argument));
     }
+  }
+  if (a.checksum) {
+    if (files.empty()) return refuse("--checksum needs a .zrd file");
+    for (const auto& file : files)
+      if (LibraryFormOfPath(file) != LibraryForm::kZrd)
+        return refuse("--checksum is the publisher's check of a .zrd file; " + file.string() + " is not one");
+    if (a.solve || a.verify || a.force || a.reading.distinct || a.reading.strict || threadsGiven)
+      return refuse("--checksum reads its files whole and writes nothing; it goes with no other option");
+    a.inputs = files;
+    return a;
   }
   if (files.size() < 2) return refuse("give an input file and an output file");
   a.output = files.back();

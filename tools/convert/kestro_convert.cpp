@@ -1,7 +1,8 @@
 // kestro-convert: converts a deal library between the four forms, deals in the same
 // order, and solves with DDS the PBN boards that lack double-dummy tricks.
 //
-//   kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force]
+//   kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force] [--distinct] [--strict]
+//   kestro-convert --checksum FILE.zrd...
 
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "library/deal_source.h"
 #include "library/library_writer.h"
 #include "files/atomic_file.h"
+#include "library/zrd_form.h"
 #include "tools/convert/convert_arguments.h"
 #ifdef KESTRO_HAVE_DDS
 #include "tools/makelib/dds_solver.h"
@@ -31,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kUsage[] =
     "Usage: kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force]\n"
+    "                      [--distinct] [--strict]\n"
+    "       kestro-convert --checksum FILE.zrd...\n"
     "\n"
     "Converts a deal library from one form to another, the deals in the same order. The\n"
     "form of every file is told by its extension:\n"
@@ -46,8 +51,19 @@ constexpr char kUsage[] =
     "                 differs; OUT is then written only when every count agrees\n"
     "  --threads N    DDS threads (default: every core)\n"
     "  --force        overwrite OUT when it exists\n"
+    "  --distinct     keep the first of each deal and leave out its copies (the same 52 cards\n"
+    "                 in the same hands, as a PBN results file gives a board once per table)\n"
+    "  --strict       refuse an input that any part is passed over in (a PBN game without a\n"
+    "                 deal, the torn last record of a .bin, .asc or .zrd), which otherwise is\n"
+    "                 skipped and counted in the line that says what was read\n"
+    "  --checksum     print the publisher's checksum of each .zrd file (the sum of its 32-bit\n"
+    "                 little-endian words) and write nothing\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
+    "\n"
+    "Whatever the reading passes over (games without a deal, a torn last record) or\n"
+    "finds twice (copies of a deal) is said in one line after the conversion. Input that\n"
+    "holds no deals is refused. A PBN game of more than 8 MiB is refused.\n"
     "\n"
     "OUT is written to a temporary file beside it and renamed at the end, so an\n"
     "interrupted conversion leaves no half file. Exit status: 0 success, 1 failure (the\n"
@@ -100,6 +116,38 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
 }
 
+// --checksum: each file's checksum, read through in pieces.
+int PrintChecksums(const std::vector<fs::path>& files) {
+  std::vector<uint8_t> buffer(size_t{1} << 20);
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail("cannot open " + file.string());
+    kestro::ZrdChecksum sum;
+    uint64_t bytes = 0;
+    while (in) {
+      in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+      const auto got = static_cast<size_t>(in.gcount());
+      sum.Add(buffer.data(), got);
+      bytes += got;
+    }
+    if (in.bad()) return Fail("cannot read " + file.string());
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "%08X", sum.value());
+    std::cout << file.string() << ": checksum " << checksum << " (" << bytes / kestro::kZrdRecordLength << " deals";
+    if (bytes % kestro::kZrdRecordLength != 0)
+      std::cout << " and a torn last record of " << bytes % kestro::kZrdRecordLength << " bytes";
+    std::cout << ")\n";
+  }
+  return 0;
+}
+
+// The inputs' names, for a message about all of them.
+std::string InputsText(const std::vector<fs::path>& inputs) {
+  std::string text;
+  for (size_t k = 0; k < inputs.size(); ++k) text += (k == 0 ? "" : k + 1 == inputs.size() ? " and " : ", ") + inputs[k].string();
+  return text;
+}
+
 constexpr const char* kSeatName[kestro::kSeats] = {"West", "North", "East", "South"};
 constexpr const char* kDenominationName[kestro::kDenominations] = {"notrump", "spades", "hearts", "diamonds", "clubs"};
 
@@ -119,11 +167,12 @@ int main(int argc, char** argv) {
 #ifndef KESTRO_HAVE_DDS
   if (a.solve || a.verify) return Fail("this build has no DDS solver (libdds-dev); --solve and --verify need it");
 #endif
+  if (a.checksum) return PrintChecksums(a.inputs);
   for (const fs::path& input : a.inputs)
     if (SameFile(input, a.output)) return Fail(a.output.string() + " is also an input; write the output elsewhere");
 
   kestro::DealSource source;
-  if (const kestro::Status opened = source.Open(a.inputs); !opened) return Fail(opened.message());
+  if (const kestro::Status opened = source.Open(a.inputs, a.reading); !opened) return Fail(opened.message());
   // Temporary files of conversions (and scans) killed before their end, in the output's
   // folder; those of a program still writing are locked and stay.
   {
@@ -136,6 +185,7 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
   ProgressBar progress(source.totalBytes());
 
 #ifdef KESTRO_HAVE_DDS
@@ -163,8 +213,9 @@ int main(int argc, char** argv) {
       }
       numbers[count] = source.dealsRead();
       if (!deal.hasTricks && !a.solve) {
-        status = kestro::Status::Error("deal " + std::to_string(source.dealsRead()) +
-                                       " (a PBN board) has no double-dummy tricks; add --solve to solve it with DDS");
+        status = kestro::Status::Error(source.LastDealName() +
+                                       " has no double-dummy tricks (neither OptimumResultTable nor DoubleDummyTricks); "
+                                       "add --solve to solve it with DDS");
         more = false;
         break;
       }
@@ -229,6 +280,12 @@ int main(int argc, char** argv) {
     return Fail(std::to_string(differingCounts) + " trick counts differ in " + std::to_string(differingDeals) +
                 " of " + std::to_string(verifiedDeals) + " deals verified; " + a.output.string() + " was not written");
   }
+  const std::string account = source.AccountText();
+  if (writer.dealsWritten() == 0) {
+    writer.Abandon();
+    return Fail(InputsText(a.inputs) + " holds no deals" + (account.empty() ? "" : " (" + account + ")") + "; " +
+                a.output.string() + " was not written");
+  }
   if (const kestro::Status committed = writer.Commit(); !committed) return Fail(committed.message());
 
   char figures[200];
@@ -243,5 +300,6 @@ int main(int argc, char** argv) {
     std::cout << checksum;
   }
   std::cout << "\n";
+  if (!account.empty()) std::cout << "kestro-convert: " << account << "\n";
   return 0;
 }

@@ -21,6 +21,8 @@ struct Arguments {
   std::string folder = ".";
   bool folderGiven = false;
   std::vector<std::string> libraries;  // --library, with --verify: read as one library
+  bool distinct = false;  // --distinct, with --verify: copies of an earlier deal left out
+  bool strict = false;    // --strict, with --verify: a game without a deal or a torn record refused
   std::string form;  // empty: the default of the mode
   bool force = false;
   bool append = false;
@@ -64,6 +66,8 @@ inline std::optional<BadArguments> Parse(int argc, const char* const* argv, Argu
     if (argument == "--verify") { a.verify = true; continue; }
     if (argument == "--force") { a.force = true; continue; }
     if (argument == "--append") { a.append = true; continue; }
+    if (argument == "--distinct") { a.distinct = true; continue; }
+    if (argument == "--strict") { a.strict = true; continue; }
     static const char* const kValued[] = {"--deals", "--seed", "--first", "--folder", "--form", "--threads", "--sample", "--library"};
     if (std::find(std::begin(kValued), std::end(kValued), argument) == std::end(kValued))
       return bad("unknown argument '" + argument + "'");
@@ -121,6 +125,7 @@ inline std::optional<BadArguments> Parse(int argc, const char* const* argv, Argu
   } else {
     if (a.sampleGiven) return bad("--sample goes with --verify");
     if (!a.libraries.empty()) return bad("--library goes with --verify");
+    if (a.distinct || a.strict) return bad("--distinct and --strict read a library: they go with --verify");
     if (a.append && a.form == "pbn") return bad("--append continues fixed-length records; it does not go with --form pbn");
     if (a.force && a.append) return bad("--force and --append exclude each other");
     if (*a.deals > kMaxDeals - a.first + 1) return bad("--first plus --deals goes beyond the last deal number");

@@ -73,17 +73,12 @@ int Verify(const Arguments& a) {
     path += file.string();
   }
   kestro::DealSource library;
-  if (const kestro::Status opened = library.Open(files); !opened) return Fail(opened.message());
+  if (const kestro::Status opened = library.Open(files, {a.distinct, a.strict}); !opened) return Fail(opened.message());
   int64_t count = 0;
   if (const kestro::Status counted = library.CountDeals(count); !counted) return Fail(counted.message());
+  if (const std::string account = library.AccountText(); !account.empty())
+    std::cerr << "kestro-makelib: " << account << "\n";
   if (count == 0) return Fail(path + " holds no whole record");
-  for (const fs::path& file : files) {
-    const int recordLength = kestro::RecordLengthOfForm(*kestro::LibraryFormOfPath(file));
-    const auto size = static_cast<int64_t>(fs::file_size(file, error));
-    if (recordLength > 0 && !error && size % recordLength != 0)
-      std::cerr << "kestro-makelib: " << file.string() << " ends in " << size % recordLength
-                << " bytes of a torn record, which the program does not read\n";
-  }
 
   const std::vector<int64_t> sample = SampleRecords(a.seed, count, a.sample);
   kestro::DdsSolver solver(a.threads);

@@ -1,8 +1,8 @@
 // kestro-scan: one scan exactly as one press of Start in the program, without windows.
 //
 //   kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc]
-//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...] [--threads N]
-//               [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
+//               [--language en|ja] [--no-cache] [--wait] [--library FILE ...] [--distinct] [--strict]
+//               [--threads N] [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]
 
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: kestro-scan [--folder DIR] [--options LETTERS|none] [--deals N] [--form bin|asc] [--language en|ja]\n"
-    "                   [--no-cache] [--wait] [--library FILE ...] [--threads N]\n"
+    "                   [--no-cache] [--wait] [--library FILE ...] [--distinct] [--strict] [--threads N]\n"
     "                   [--where EXPR | --where-file FILE] [--contract RULE] [--count NAME=EXPR ...]\n"
     "\n"
     "Runs one scan of the deal library (or of the evaluation cache, when DataFiles/Kestro.bin\n"
@@ -55,6 +55,13 @@ constexpr char kUsage[] =
     "                      (Pavlicek's records) and .pbn (PBN hand records with their tricks);\n"
     "                      given several times, the files are one library in that order. The\n"
     "                      results still go to DIR/DataFiles, tied to this library\n"
+    "  --distinct          with --library: keep the first of each deal and leave out its copies\n"
+    "                      (the same 52 cards in the same hands, as a PBN results file gives a\n"
+    "                      board once per table); a library of other deals, with results of its own\n"
+    "  --strict            with --library: refuse a file that any part is passed over in (a PBN\n"
+    "                      game without a deal, the torn last record of a .bin, .asc or .zrd),\n"
+    "                      which otherwise is skipped and counted in the line that says what was\n"
+    "                      read\n"
     "  --language en|ja    language of the description lines of HCPfreq.dat (default: en)\n"
     "  --no-cache          scan the library even when a cache is there, writing a new cache\n"
     "  --where EXPR        tally only the pairs meeting EXPR, a condition in dealer's input\n"
@@ -261,7 +268,8 @@ int main(int argc, char** argv) {
   kestro::StartupNotes startup;
   const kestro::Status prepared = arguments.libraries.empty()
                                       ? kestro::PrepareRunFiles(*state, &startup, arguments.textForm)
-                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup);
+                                      : kestro::PrepareLibraryFiles(*state, arguments.libraries, startup,
+                                                                    arguments.libraryReading);
   std::fprintf(stderr, "%s", kestro::StartupNotesText(startup).c_str());
   if (!prepared) {
     std::cerr << "kestro-scan: " << prepared.message() << "; nothing was scanned\n";
@@ -286,6 +294,7 @@ int main(int argc, char** argv) {
                                                       : std::min(last, state->library.dealCount));
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
   const kestro::ScanOutcome outcome = kestro::PressStart(*state, hooks, kestro::IntToText(last));
   hooks.EndLine();
 

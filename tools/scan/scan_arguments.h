@@ -30,6 +30,7 @@ struct ScanArguments {
   PopulationArguments population;  // --where, --where-file, --contract, --count
   Population where;                // the population they give
   std::vector<UserCount> userCounts;
+  LibraryReading libraryReading;       // --distinct, --strict (with --library)
   std::string error;             // not empty: the arguments are refused with this message
   bool languageError = false;    // error is a language error, printed as it stands
 };
@@ -71,6 +72,7 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
   result.textForm = form == "asc";
   if (result.textForm && !result.libraries.empty())
     return refuse("--form chooses between the folder's Library.bin and Library.asc; it does not go with --library");
+  if (const std::string alone = LibraryReadingWithoutFiles(result); !alone.empty()) return refuse(alone);
   if (language != "en" && language != "ja") return refuse("--language takes en or ja");
   result.languageIndex = language == "ja" ? 1 : 0;
   if (!threadsText.empty()) {
