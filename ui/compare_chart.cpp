@@ -83,6 +83,11 @@ QString PointText(const CompareTexts& texts, const CountTally& count, int kind, 
   return {};
 }
 
+QColor CountColour(int slot) {
+  const int colours = static_cast<int>(std::size(kCurveColours));
+  return kCurveColours[((slot % colours) + colours) % colours];
+}
+
 QChart* BuildCompareChart(const CompareTexts& texts, const ComparePlot& plot, QWidget* tipParent,
                           std::function<QString(const QString& name, double value)> pointText) {
   const int kind = plot.kind, target = plot.target;
@@ -96,8 +101,8 @@ QChart* BuildCompareChart(const CompareTexts& texts, const ComparePlot& plot, QW
   yAxis->setLabelFormat(QStringLiteral("%d"));
   QString scale;
   double low = std::numeric_limits<double>::infinity(), high = -low;
-  int colour = 0;
-  for (const CountTally* count : plot.counts) {
+  for (size_t slot = 0; slot < plot.counts.size(); ++slot) {
+    const CountTally* count = plot.counts[slot];
     const QString name = QString::fromStdString(count->id.Name());
     if (scale.isEmpty()) scale = ScaleOf(count->id);
     auto* rate = new QLineSeries;
@@ -105,7 +110,8 @@ QChart* BuildCompareChart(const CompareTexts& texts, const ComparePlot& plot, QW
     auto* lower = new QLineSeries;
     rate->setName(name);
     for (const SuccessRow& row : SuccessRowsOf(*count, kind)) {
-      if (row.target != target) continue;
+      // No point and no band where no hand stands.
+      if (row.target != target || row.hands == 0) continue;
       const double x = AxisValue(*count, kind, row.points, percentile);
       rate->append(x, 100.0 * row.rate);
       upper->append(x, 100.0 * row.wilsonHigh);
@@ -113,7 +119,7 @@ QChart* BuildCompareChart(const CompareTexts& texts, const ComparePlot& plot, QW
       low = std::min(low, x);
       high = std::max(high, x);
     }
-    const QColor curve = kCurveColours[colour++ % std::size(kCurveColours)];
+    const QColor curve = CountColour(slot < plot.colourSlots.size() ? plot.colourSlots[slot] : static_cast<int>(slot));
     auto* band = new QAreaSeries(upper, lower);
     QColor fill = curve;
     fill.setAlpha(50);
@@ -134,7 +140,7 @@ QChart* BuildCompareChart(const CompareTexts& texts, const ComparePlot& plot, QW
     // Hover shows the exact numbers of the nearest plotted value.
     std::vector<std::pair<double, double>> values;  // axis value, count value
     for (const SuccessRow& row : SuccessRowsOf(*count, kind))
-      if (row.target == target) values.emplace_back(AxisValue(*count, kind, row.points, percentile), row.points);
+      if (row.target == target && row.hands > 0) values.emplace_back(AxisValue(*count, kind, row.points, percentile), row.points);
     QObject::connect(rate, &QLineSeries::hovered, chart, [tipParent, pointText, name, values](const QPointF& point, bool state) {
       if (!state || values.empty()) {
         QToolTip::hideText();

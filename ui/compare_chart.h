@@ -13,6 +13,8 @@
 #include "analysis/comparison.h"
 #include "ui/compare_texts.h"
 
+#include <QColor>
+
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
@@ -42,7 +44,13 @@ struct ComparePlot {
   int target = 0;
   bool percentile = false;
   std::vector<const CountTally*> counts;  // ticked, in table order
+  // Each count's place among all counts of the comparison, which fixes its colour
+  // whatever else is ticked; empty: the counts' own order.
+  std::vector<int> colourSlots;
 };
+
+// The colour of the count in a colour slot.
+QColor CountColour(int slot);
 
 // The chart of the plot. Hovering over a curve shows, over tipParent, the text that
 // pointText gives for the count's name and the nearest plotted points value.

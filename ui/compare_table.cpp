@@ -89,7 +89,11 @@ QString FillCompareTable(QStandardItemModel& model, QTableView& table, const Com
       auto* interval = new QStandardItem(std::isnan(low) || std::isnan(high)
                                              ? QString()
                                              : QStringLiteral("%1–%2").arg(Number(low, 2), Number(high, 2)));
-      interval->setData(std::isnan(high - low) ? std::numeric_limits<double>::infinity() : high - low, Qt::UserRole);
+      // Sorted by the point it bounds, the bounds themselves kept whole for the CSV.
+      const double point = known(m.p50);
+      interval->setData(std::isnan(point) ? std::numeric_limits<double>::infinity() : point, Qt::UserRole);
+      interval->setData(low, kLowRole);
+      interval->setData(high, kHighRole);
       interval->setData(QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)), Qt::TextAlignmentRole);
       interval->setEditable(false);
       row << interval;
@@ -152,6 +156,35 @@ QStringList TickedCounts(const QStandardItemModel& model) {
 void SetTicked(QStandardItemModel& model, const QString& count, bool ticked) {
   for (int row = 0; row < model.rowCount(); ++row)
     if (model.item(row, 0)->text() == count) model.item(row, 0)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+TextTable CsvTable(const QStandardItemModel& model) {
+  TextTable table;
+  QStringList header;
+  const auto isInterval = [&model](int column) { return model.rowCount() > 0 && model.item(0, column)->data(kLowRole).isValid(); };
+  const auto exact = [](const QVariant& value) {
+    const double number = value.toDouble();
+    return std::isfinite(number) ? QString::number(number, 'g', 17) : QString();
+  };
+  for (int column = 0; column < model.columnCount(); ++column) {
+    const QString heading = model.headerData(column, Qt::Horizontal).toString();
+    if (isInterval(column))
+      header << heading + QStringLiteral(" low") << heading + QStringLiteral(" high");
+    else
+      header << heading;
+  }
+  table << header;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    QStringList line;
+    for (int column = 0; column < model.columnCount(); ++column) {
+      const QStandardItem* item = model.item(row, column);
+      if (column == 0) line << item->text();
+      else if (isInterval(column)) line << exact(item->data(kLowRole)) << exact(item->data(kHighRole));
+      else line << (item->text().isEmpty() ? QString() : exact(item->data(Qt::UserRole)));
+    }
+    table << line;
+  }
+  return table;
 }
 
 TextTable ShownTable(const QStandardItemModel& model) {

@@ -43,6 +43,14 @@ QString FillCompareTable(QStandardItemModel& model, QTableView& table, const Com
 QStringList TickedCounts(const QStandardItemModel& model);
 void SetTicked(QStandardItemModel& model, const QString& count, bool ticked);
 
+// The interval's bounds on its cell, kept whole.
+constexpr int kLowRole = Qt::UserRole + 1;
+constexpr int kHighRole = Qt::UserRole + 2;
+
+// The table for a CSV file, in the order shown: every number at full precision, each
+// interval as two columns, its low and its high bound.
+TextTable CsvTable(const QStandardItemModel& model);
+
 // The table as shown (sorted as the user sorted it): a header row, one row per count.
 TextTable ShownTable(const QStandardItemModel& model);
 

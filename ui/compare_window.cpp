@@ -50,6 +50,8 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->viewport()->installEventFilter(this);
+  // Tab moves between the controls; the arrows move between the cells.
+  table_->setTabKeyNavigation(false);
 
   kindBox_ = new QComboBox(this);
   kindBox_->addItem(QString());
@@ -64,7 +66,8 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
 
   chartView_ = new QChartView(new QChart(), this);
   chartView_->setRenderHint(QPainter::Antialiasing);
-  chartView_->setMinimumHeight(320);
+  // Small enough for the whole window to fit a 1024 × 768 screen at scale 1.5.
+  chartView_->setMinimumHeight(200);
   chartView_->installEventFilter(this);
 
   copyTable_ = new QPushButton(this);
@@ -315,6 +318,9 @@ void CompareWindow::RebuildChart() {
   plot.target = PlottedTarget();
   plot.percentile = PercentileAxis();
   plot.counts = TickedTallies();
+  for (const CountTally* count : plot.counts)
+    for (size_t i = 0; i < result_.counts.size(); ++i)
+      if (&result_.counts[i] == count) plot.colourSlots.push_back(static_cast<int>(i));
   QChart* chart = BuildCompareChart(kCompareTexts[language_], plot, chartView_,
                                     [this](const QString& name, double value) { return PointText(name, value); });
   QChart* old = chartView_->chart();
@@ -329,10 +335,11 @@ void CompareWindow::CopyTable() { QGuiApplication::clipboard()->setText(TabSepar
 QString CompareWindow::SaveTableAsCsv() {
   const ExportTexts& exportTexts = ExportText(language_);
   SaveRequest request{CompareText(kCompareTexts[language_].saveTableTitle), QStringLiteral("Comparison.csv"),
-                      {exportTexts.csvFilter}};
-  const QByteArray csv = CommaSeparated(ShownTable()).toUtf8();
-  return SaveWithQuestion(this, ui_.exportDialogs, language_, request,
-                          [csv](const QString&, int, QString*) { return std::optional<QByteArray>(csv); });
+                      {exportTexts.csvFilter, exportTexts.csvBomFilter}};
+  const QByteArray csv = CommaSeparated(CsvTable(*model_)).toUtf8();
+  return SaveWithQuestion(this, ui_.exportDialogs, language_, request, [csv](const QString&, int filter, QString*) {
+    return std::optional<QByteArray>(filter == 1 ? QByteArray(kUtf8Bom) + csv : csv);
+  });
 }
 
 QImage CompareWindow::ChartImage() const { return chartView_->grab().toImage(); }
@@ -381,8 +388,9 @@ void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
   }
   // The named evaluations need the cards: the pass reads the library itself.
   const RunState& run = main.run();
-  const AnalysisSource source =
+  AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+  source.libraryFiles = run.libraryFiles;
   const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
   window = new CompareWindow(main.ui(), source, threads);
   window->show();

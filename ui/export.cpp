@@ -4,13 +4,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <filesystem>
 #include <string_view>
 
 #include "files/atomic_file.h"
+#include "ui/program_settings.h"
 
 namespace kestro::ui {
 namespace {
@@ -19,10 +24,12 @@ namespace {
 const ExportTexts kTexts[2] = {
     {QStringLiteral("Copy"), QStringLiteral("Save as CSV…"), QStringLiteral("Save the picture…"),
      QStringLiteral("Copy the picture"), QStringLiteral("CSV file (*.csv)"), QStringLiteral("PNG image (*.png)"),
-     QStringLiteral("SVG picture (*.svg)")},
+     QStringLiteral("SVG picture (*.svg)"), QStringLiteral("PDF document (*.pdf)"), QStringLiteral("Si&ze:"),
+     QStringLiteral("&Print…"), QStringLiteral("CSV file, UTF-8 with BOM (*.csv)")},
     {QStringLiteral("コピー"), QStringLiteral("CSV で保存…"), QStringLiteral("図を保存…"),
      QStringLiteral("図をコピー"), QStringLiteral("CSV ファイル (*.csv)"), QStringLiteral("PNG 画像 (*.png)"),
-     QStringLiteral("SVG 図 (*.svg)")},
+     QStringLiteral("SVG 図 (*.svg)"), QStringLiteral("PDF 文書 (*.pdf)"), QStringLiteral("大きさ(&Z):"),
+     QStringLiteral("印刷(&P)…"), QStringLiteral("CSV ファイル, BOM 付き UTF-8 (*.csv)")},
 };
 const char* const kReplaceTitle[2] = {"Replace the file?", "ファイルを置き換えますか?"};
 const char* const kReplaceQuestion[2] = {"%1 already exists.\nDo you want to replace it?",
@@ -80,24 +87,50 @@ QString FilterSuffix(const QString& filter) {
 
 ExportDialogs StandardExportDialogs() {
   ExportDialogs dialogs;
-  dialogs.chooseSaveFile = [](QWidget* parent, const QString& title, const QString& suggested,
-                              const QStringList& filters, int* chosenFilter, int languageIndex) {
-    QFileDialog dialog(parent, title, suggested, filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The replace question is asked afterwards, in the program's language, once the
-    // suffix is known.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    // Qt's own words are English unless its translations are loaded, which the
-    // program's language toggle does not do: the dialog gets the program's words.
+  dialogs.openSaveFile = [](QWidget* parent, const QString& title, const QString& suggested, const QStringList& filters,
+                            const QStringList& sizes, int size, int languageIndex,
+                            std::function<void(const QString&, int, int)> done) {
+    // Opened without a nested event loop: whatever runs beneath (a scan) goes on.
+    auto* dialog = new QFileDialog(parent, title, InLastSaveFolder(suggested), filters.join(QStringLiteral(";;")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // The kind picked gives a name without suffix its suffix before the dialog asks
+    // about replacing a file, so the question names the file that will be written.
+    if (!filters.isEmpty()) dialog->setDefaultSuffix(FilterSuffix(filters.first()));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog](const QString& filter) { dialog->setDefaultSuffix(FilterSuffix(filter)); });
     const DialogWords& words = kDialogWords[Language(languageIndex)];
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(words.lookIn));
-    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8(words.fileName));
-    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8(words.fileType));
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(words.save));
-    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8(words.cancel));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    if (chosenFilter != nullptr) *chosenFilter = std::max<int>(0, filters.indexOf(dialog.selectedNameFilter()));
-    return dialog.selectedFiles().first();
+    dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8(words.lookIn));
+    dialog->setLabelText(QFileDialog::FileName, QString::fromUtf8(words.fileName));
+    dialog->setLabelText(QFileDialog::FileType, QString::fromUtf8(words.fileType));
+    dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(words.save));
+    dialog->setLabelText(QFileDialog::Reject, QString::fromUtf8(words.cancel));
+    QComboBox* sizeBox = nullptr;
+    if (!sizes.isEmpty()) {
+      // Qt's own dialog takes a row more; a desktop's dialog would not.
+      dialog->setOption(QFileDialog::DontUseNativeDialog);
+      if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        sizeBox = new QComboBox(dialog);
+        sizeBox->setObjectName(QStringLiteral("pictureSize"));
+        sizeBox->addItems(sizes);
+        sizeBox->setCurrentIndex(std::clamp<int>(size, 0, sizes.size() - 1));
+        auto* label = new QLabel(ExportText(languageIndex).size, dialog);
+        label->setBuddy(sizeBox);
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(sizeBox, row, 1);
+      }
+    }
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, filters, done, sizeBox, size](int result) {
+      QString path;
+      int filter = 0;
+      if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        path = dialog->selectedFiles().first();
+        filter = std::max<int>(0, filters.indexOf(dialog->selectedNameFilter()));
+      }
+      done(path, filter, sizeBox != nullptr ? sizeBox->currentIndex() : size);
+    });
+    dialog->open();
   };
   dialogs.confirmReplace = [](QWidget* parent, const QString& path, int languageIndex) {
     const int language = Language(languageIndex);
@@ -122,33 +155,121 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
   return status.ok();
 }
 
-QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
-                         const SaveRequest& request, const ContentsMaker& contents) {
-  if (!dialogs.chooseSaveFile) return {};
-  int filter = 0;
-  // A window's title names the action without the menus' "…".
-  QString title = request.title;
-  if (title.endsWith(QChar(0x2026))) title.chop(1);
-  QString path =
-      dialogs.chooseSaveFile(parent, title.trimmed(), request.suggested, request.filters, &filter, languageIndex);
-  if (path.isEmpty()) return {};
+namespace {
+
+// One save after the dialog has answered; nullopt when the user is to be asked again.
+std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+                                  const SaveRequest& request, const ContentsMaker& contents, QString path,
+                                  int filter, bool dialogAskedToReplace) {
+  if (path.isEmpty()) return QString();
   filter = std::clamp<int>(filter, 0, std::max<int>(0, request.filters.size() - 1));
   // A name without a suffix takes the chosen kind's; a known suffix picks its kind.
+  // (Two kinds may share a suffix: the one picked stays when it matches.)
   const QString suffix = QFileInfo(path).suffix().toLower();
-  bool known = false;
-  for (int i = 0; i < request.filters.size(); ++i)
+  bool known = !suffix.isEmpty() && !request.filters.isEmpty() && FilterSuffix(request.filters[filter]) == suffix;
+  for (int i = 0; i < request.filters.size() && !known; ++i)
     if (!suffix.isEmpty() && FilterSuffix(request.filters[i]) == suffix) {
       filter = i;
       known = true;
     }
-  if (!known && !request.filters.isEmpty()) path += QStringLiteral(".") + FilterSuffix(request.filters[filter]);
-  if (QFileInfo::exists(path) && !(dialogs.confirmReplace && dialogs.confirmReplace(parent, path, languageIndex)))
-    return {};
+  bool renamed = false;
+  if (!known && !request.filters.isEmpty()) {
+    path += QStringLiteral(".") + FilterSuffix(request.filters[filter]);
+    renamed = true;
+  }
+  // "No" goes back to the file dialog.
+  if (QFileInfo::exists(path) && (renamed || !dialogAskedToReplace) &&
+      !(dialogs.confirmReplace && dialogs.confirmReplace(parent, path, languageIndex)))
+    return std::nullopt;
   QString error;
   const std::optional<QByteArray> bytes = contents(path, filter, &error);
-  if (bytes.has_value() && WriteWhole(path, *bytes, &error)) return path;
+  if (bytes.has_value() && WriteWhole(path, *bytes, &error)) {
+    RememberSaveFolder(path);
+    if (dialogs.saved) dialogs.saved(path, languageIndex);
+    return path;
+  }
   if (dialogs.reportFailure) dialogs.reportFailure(parent, error, languageIndex);
-  return {};
+  return QString();
+}
+
+QString DialogTitle(const SaveRequest& request) {
+  // A window's title names the action without the menus' "…".
+  QString title = request.title;
+  if (title.endsWith(QChar(0x2026))) title.chop(1);
+  return title.trimmed();
+}
+
+void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, int languageIndex, SaveRequest request,
+              ContentsMaker contents, std::function<void(const QString&)> done) {
+  dialogs.openSaveFile(parent, DialogTitle(request), request.suggested, request.filters, request.sizes, request.size,
+                       languageIndex, [=](const QString& path, int filter, int size) {
+                         // The window that asked may have closed meanwhile.
+                         if (!path.isEmpty() && parent.isNull()) return;
+                         if (request.chosenSize) *request.chosenSize = size;
+                         const std::optional<QString> written =
+                             FinishSave(parent, dialogs, languageIndex, request, contents, path, filter, true);
+                         if (!written.has_value()) {
+                           SaveRequest again = request;
+                           again.suggested = path;
+                           again.size = size;
+                           AskLater(parent, dialogs, languageIndex, again, contents, done);
+                         } else if (done) {
+                           done(*written);
+                         }
+                       });
+}
+
+}  // namespace
+
+void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+                          const SaveRequest& request, const ContentsMaker& contents,
+                          std::function<void(const QString& written)> done) {
+  if (!dialogs.chooseSaveFile) {
+    if (dialogs.openSaveFile) AskLater(parent, dialogs, languageIndex, request, contents, std::move(done));
+    else if (done) done(QString());
+    return;
+  }
+  QString suggested = request.suggested;
+  if (request.chosenSize) *request.chosenSize = request.size;
+  for (;;) {
+    int filter = 0;
+    const QString path =
+        dialogs.chooseSaveFile(parent, DialogTitle(request), suggested, request.filters, &filter, languageIndex);
+    const std::optional<QString> written =
+        FinishSave(parent, dialogs, languageIndex, request, contents, path, filter, false);
+    if (written.has_value()) {
+      if (done) done(*written);
+      return;
+    }
+    suggested = path;
+  }
+}
+
+QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+                         const SaveRequest& request, const ContentsMaker& contents) {
+  // The answer may come after this returns (a dialog that does not block): it must not
+  // reach into this frame then.
+  const auto written = std::make_shared<QString>();
+  SaveWithQuestionThen(parent, dialogs, languageIndex, request, contents,
+                       [written](const QString& path) { *written = path; });
+  return *written;
+}
+
+QString SavedMessage(const QString& path, int languageIndex) {
+  const QString shown = QDir::toNativeSeparators(path);
+  return languageIndex == 1 ? QStringLiteral("%1 に保存しました.").arg(shown) : QStringLiteral("Saved %1.").arg(shown);
+}
+
+QString LastSaveFolder() { return ProgramSettings()->value(QStringLiteral("files/lastSaveFolder")).toString(); }
+
+void RememberSaveFolder(const QString& path) {
+  ProgramSettings()->setValue(QStringLiteral("files/lastSaveFolder"), QFileInfo(path).absolutePath());
+}
+
+QString InLastSaveFolder(const QString& suggested) {
+  const QString folder = LastSaveFolder();
+  if (folder.isEmpty() || !QDir(folder).exists() || suggested.contains(QLatin1Char('/'))) return suggested;
+  return QDir(folder).filePath(suggested);
 }
 
 QByteArray PngBytes(const QImage& image) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -37,7 +38,21 @@ struct ExportDialogs {
   std::function<bool(QWidget* parent, const QString& path, int languageIndex)> confirmReplace;
   // Tells the user that a file could not be written.
   std::function<void(QWidget* parent, const QString& message, int languageIndex)> reportFailure;
+  // The file dialog that returns at once and answers later, so that a scan running
+  // meanwhile goes on counting. done gets the path (empty when cancelled) and the
+  // filter. Used when chooseSaveFile is not set. The dialog asks itself before a file
+  // is replaced; "No" leaves it open.
+  // sizes (may be empty) and size are SaveRequest's; done gets the size chosen.
+  std::function<void(QWidget* parent, const QString& title, const QString& suggested, const QStringList& filters,
+                     const QStringList& sizes, int size, int languageIndex,
+                     std::function<void(const QString& path, int filter, int size)> done)>
+      openSaveFile;
+  // Told of every file written (the main window puts a word on its message line).
+  std::function<void(const QString& path, int languageIndex)> saved;
 };
+
+// "Saved <path>." in the language given.
+QString SavedMessage(const QString& path, int languageIndex);
 
 // The dialogs of the program (file dialog, message boxes).
 ExportDialogs StandardExportDialogs();
@@ -47,6 +62,12 @@ struct SaveRequest {
   QString title;
   QString suggested;      // file name or path offered first
   QStringList filters;    // e.g. "CSV (*.csv)"; the first is the default
+  // Sizes a picture can be saved at, shown beside the file types; size is the one
+  // offered first, and the one chosen is written to *chosenSize before the contents
+  // are made.
+  QStringList sizes;
+  int size = 0;
+  std::shared_ptr<int> chosenSize;
 };
 
 // The contents to write for the chosen path and filter index; nullopt when they cannot
@@ -59,6 +80,18 @@ using ContentsMaker = std::function<std::optional<QByteArray>(const QString& pat
 // is reported to the user).
 QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
                          const SaveRequest& request, const ContentsMaker& contents);
+// The same, finished when the dialog is answered: at once with chooseSaveFile, later
+// with openSaveFile. done (optional) gets the path written or an empty string. A "No"
+// to the replace question returns to the file dialog.
+void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+                          const SaveRequest& request, const ContentsMaker& contents,
+                          std::function<void(const QString& written)> done);
+
+// The folder the last file was saved to (kept between runs), and a suggested file
+// name placed in it; a suggestion that names a folder is kept as it is.
+QString LastSaveFolder();
+void RememberSaveFolder(const QString& path);
+QString InLastSaveFolder(const QString& suggested);
 
 // Writes the bytes through the atomic write; false with the message on failure.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error);
@@ -68,9 +101,15 @@ QString FilterSuffix(const QString& filter);
 
 // The texts of the exports in the language given ([LanguageIndex]).
 struct ExportTexts {
-  QString copy, saveCsv, savePicture, copyPicture, csvFilter, pngFilter, svgFilter;
+  QString copy, saveCsv, savePicture, copyPicture, csvFilter, pngFilter, svgFilter, pdfFilter, size, print;
+  // CSV that starts with the UTF-8 byte order mark, for spreadsheets that need it to
+  // read Japanese headings.
+  QString csvBomFilter;
 };
 const ExportTexts& ExportText(int languageIndex);
+
+// The UTF-8 byte order mark.
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // The picture as PNG bytes.
 QByteArray PngBytes(const QImage& image);

@@ -95,6 +95,8 @@ bool CatchLibraryChange(MainWindow& window) {
 
 void SwitchFormInWindow(MainWindow& window) {
   RunState& run = window.run();
+  // Files opened from the menu have no other form to switch to.
+  if (!run.libraryFiles.empty()) return;
   if (!SwitchLibraryForm(run.folder, run.library)) return;
   window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
   // Another form is another file: its count, and perhaps other deals.

@@ -40,6 +40,27 @@ void SetCosmeticPen(QPainter& painter, const QColor& color, int width) {
   painter.setPen(pen);
 }
 
+// A picture's pen: its width in canvas pixels, scaled with the picture like the rest.
+void SetPicturePen(QPainter& painter, const QColor& color, int width) {
+  QPen pen(color);
+  pen.setWidthF(std::max(1, width));
+  pen.setCosmetic(false);
+  painter.setPen(pen);
+}
+
+// Where a logical point of a canvas of that size lies, in its pixels.
+QPointF MapToCanvas(const QSize& size, const QRectF& logical, const QPointF& point) {
+  return QPointF((point.x() - logical.left()) * size.width() / logical.width(),
+                 (point.y() - logical.top()) * size.height() / logical.height());
+}
+
+// Text and circles of a picture are drawn in canvas pixels under the painter's own
+// transform (the scale of the picture), like every other shape of a picture.
+void UsePictureTransform(QPainter& painter, const QTransform& base) {
+  painter.setViewTransformEnabled(false);
+  painter.setWorldTransform(base);
+}
+
 // Text and circles are drawn in pixels, so they are not stretched by the logical scale,
 // which differs between the axes.
 void SwitchToPixels(QPainter& painter) {
@@ -85,7 +106,7 @@ void GraphCanvas::Clear() {
   operations_.clear();
   const QColor back = backColor_;
   const QRect all = image_.rect();
-  operations_.push_back([back, all](QPainter& painter) { painter.fillRect(all, back); });
+  operations_.push_back({[back, all](QPainter& painter, ReplayMode) { painter.fillRect(all, back); }, false});
   CurrentX = scale_.left();
   CurrentY = scale_.top();
   update();
@@ -133,6 +154,12 @@ double GraphCanvas::TextHeight(const QString& /*text*/) const {
   return metrics.height() * scale_.height() / std::max(1, image_.height());
 }
 
+void GraphCanvas::PrintNote(const QString& text) {
+  printingNote_ = true;
+  Print(text);
+  printingNote_ = false;
+}
+
 void GraphCanvas::Print(const QString& text) {
   EnsureImage();
   texts_.push_back({text, QPointF(CurrentX, CurrentY), ForeColor, fontFamily_});
@@ -142,15 +169,23 @@ void GraphCanvas::Print(const QString& text) {
   const QFont font = Font();
   const QColor color = ForeColor;
   const double ascent = QFontMetricsF(font, &image_).ascent();
-  Paint([=](QPainter& painter) {
-    SetLogical(painter, size, logical);
-    const QPointF corner = painter.combinedTransform().map(at);
-    SwitchToPixels(painter);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(corner + QPointF(0, ascent), text);
-  });
+  Paint(
+      [=](QPainter& painter, ReplayMode mode) {
+        QPointF corner;
+        if (mode == ReplayMode::kPicture) {
+          corner = MapToCanvas(size, logical, at);
+          UsePictureTransform(painter, painter.worldTransform());
+        } else {
+          SetLogical(painter, size, logical);
+          corner = painter.combinedTransform().map(at);
+          SwitchToPixels(painter);
+        }
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(corner + QPointF(0, ascent), text);
+      },
+      printingNote_);
   CurrentX += TextWidth(text);
 }
 
@@ -168,7 +203,12 @@ void GraphCanvas::Line(double x1, double y1, double x2, double y2, const QColor&
   const QSize size = image_.size();
   const QRectF logical = scale_;
   const int width = DrawWidth;
-  Paint([=](QPainter& painter) {
+  Paint([=](QPainter& painter, ReplayMode mode) {
+    if (mode == ReplayMode::kPicture) {
+      SetPicturePen(painter, color, width);
+      painter.drawLine(MapToCanvas(size, logical, QPointF(x1, y1)), MapToCanvas(size, logical, QPointF(x2, y2)));
+      return;
+    }
     SetLogical(painter, size, logical);
     SetCosmeticPen(painter, color, width);
     painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -184,7 +224,7 @@ void GraphCanvas::FillBox(double x1, double y1, double x2, double y2, const QCol
   // Filled in pixels, edges included, so that a filled box and its outline cover the
   // same pixels.
   const QRect box = QRect(ToPixel(x1, y1), ToPixel(x2, y2)).normalized();
-  Paint([=](QPainter& painter) { painter.fillRect(box, color); });
+  Paint([=](QPainter& painter, ReplayMode) { painter.fillRect(box, color); });
   CurrentX = x2;
   CurrentY = y2;
 }
@@ -192,9 +232,9 @@ void GraphCanvas::FillBox(double x1, double y1, double x2, double y2, const QCol
 void GraphCanvas::OutlineBox(double x1, double y1, double x2, double y2, const QColor& color) {
   EnsureImage();
   const QRect box = QRect(ToPixel(x1, y1), ToPixel(x2, y2)).normalized();
-  Paint([=](QPainter& painter) {
+  Paint([=](QPainter& painter, ReplayMode mode) {
     QPen pen(color);
-    pen.setWidth(0);
+    pen.setWidth(mode == ReplayMode::kPicture ? 1 : 0);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     // drawRect of an aliased pen covers one pixel more to the right and below.
@@ -210,10 +250,15 @@ void GraphCanvas::Circle(double x, double y, double radius, const QColor& fill, 
   const QRectF logical = scale_;
   const double r = RadiusInPixels(radius);
   const int width = DrawWidth;
-  Paint([=](QPainter& painter) {
-    SetLogical(painter, size, logical);
-    const QPointF centre = painter.combinedTransform().map(QPointF(x, y));
-    SwitchToPixels(painter);
+  Paint([=](QPainter& painter, ReplayMode mode) {
+    QPointF centre;
+    if (mode == ReplayMode::kPicture) {
+      centre = MapToCanvas(size, logical, QPointF(x, y));
+    } else {
+      SetLogical(painter, size, logical);
+      centre = painter.combinedTransform().map(QPointF(x, y));
+      SwitchToPixels(painter);
+    }
     QPen pen(outline);
     pen.setWidth(width);
     painter.setPen(pen);
@@ -224,31 +269,61 @@ void GraphCanvas::Circle(double x, double y, double radius, const QColor& fill, 
   CurrentY = y;
 }
 
-void GraphCanvas::Paint(Operation operation) {
+void GraphCanvas::Paint(Operation operation, bool note) {
   {
     QPainter painter(&image_);
-    operation(painter);
+    operation(painter, ReplayMode::kScreen);
   }
-  operations_.push_back(std::move(operation));
+  operations_.push_back({std::move(operation), note});
   update();
 }
 
-void GraphCanvas::Replay(QPainter& painter) const {
-  for (const Operation& operation : operations_) {
+void GraphCanvas::Replay(QPainter& painter, ReplayMode mode) const {
+  for (const Step& step : operations_) {
+    if (mode == ReplayMode::kPicture && step.note) continue;
     painter.save();
-    operation(painter);
+    step.operation(painter, mode);
     painter.restore();
   }
+}
+
+QImage GraphCanvas::PictureImage(double scale) const {
+  scale = std::max(scale, 0.1);
+  const QSize size(static_cast<int>(std::lround(image_.width() * scale)),
+                   static_cast<int>(std::lround(image_.height() * scale)));
+  QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  // Drawn at the canvas's resolution and scaled, so texts keep their sizes relative to
+  // the graph; the file then states the resolution at which it prints at the canvas's size.
+  picture.setDotsPerMeterX(image_.dotsPerMeterX());
+  picture.setDotsPerMeterY(image_.dotsPerMeterY());
+  picture.fill(backColor_);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, scale != 1.0);
+    painter.scale(static_cast<double>(size.width()) / image_.width(),
+                  static_cast<double>(size.height()) / image_.height());
+    Replay(painter, ReplayMode::kPicture);
+  }
+  picture.setDotsPerMeterX(static_cast<int>(std::lround(image_.dotsPerMeterX() * scale)));
+  picture.setDotsPerMeterY(static_cast<int>(std::lround(image_.dotsPerMeterY() * scale)));
+  return picture;
 }
 
 void GraphCanvas::FillPolygon(const QVector<QPointF>& points, const QColor& color) {
   EnsureImage();
   const QSize size = image_.size();
   const QRectF logical = scale_;
-  Paint([=](QPainter& painter) {
-    SetLogical(painter, size, logical);
+  Paint([=](QPainter& painter, ReplayMode mode) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
+    if (mode == ReplayMode::kPicture) {
+      QVector<QPointF> mapped;
+      mapped.reserve(points.size());
+      for (const QPointF& point : points) mapped.push_back(MapToCanvas(size, logical, point));
+      painter.drawPolygon(mapped.constData(), static_cast<int>(mapped.size()));
+      return;
+    }
+    SetLogical(painter, size, logical);
     painter.drawPolygon(points.constData(), static_cast<int>(points.size()));
   });
 }

@@ -62,6 +62,9 @@ class GraphCanvas : public QWidget {
   // Prints at the current position (its top-left corner); the pen moves to the end of
   // the text on the same line.
   void Print(const QString& text);
+  // A text that tells how the drawing went ("Finished."): shown on the canvas like any
+  // other, left out of a saved or printed picture.
+  void PrintNote(const QString& text);
   // A number as one blank, its digits and one more blank.
   void PrintNumber(long long value);
   // Moves the pen to the left edge of the next line.
@@ -86,9 +89,16 @@ class GraphCanvas : public QWidget {
   QString MarkTipAt(const QPoint& pixel) const;
 
   const QImage& Image() const { return image_; }
+  // How Replay draws: as on the screen, or as a picture to save or print, where every
+  // shape is given in the canvas's pixels (so an SVG or PDF holds no unevenly scaled
+  // group and its lines keep their widths in every viewer), pens scale with the
+  // painter's own transform, and the notes are left out.
+  enum class ReplayMode { kScreen, kPicture };
   // Draws everything since the last Clear() again, in order, on a painter of a device of
-  // the canvas's size (a picture saved as SVG is drawn this way).
-  void Replay(QPainter& painter) const;
+  // the canvas's size; in kPicture mode the painter's transform may scale it to any size.
+  void Replay(QPainter& painter, ReplayMode mode = ReplayMode::kScreen) const;
+  // The picture at scale times the canvas's size, without the notes.
+  QImage PictureImage(double scale) const;
   const QVector<DrawnText>& DrawnTexts() const { return texts_; }
   // Pixel position of a logical point, and the radius in pixels of a circle of the given
   // radius in horizontal units.
@@ -106,11 +116,15 @@ class GraphCanvas : public QWidget {
   void EnsureImage();
 
   // One drawing step, done on the image at once and kept for Replay.
-  using Operation = std::function<void(QPainter&)>;
-  void Paint(Operation operation);
+  using Operation = std::function<void(QPainter&, ReplayMode)>;
+  void Paint(Operation operation, bool note = false);
 
   QImage image_;
-  std::vector<Operation> operations_;
+  struct Step {
+    Operation operation;
+    bool note;
+  };
+  std::vector<Step> operations_;
   struct Mark {
     QPointF at;
     double radius;
@@ -122,6 +136,7 @@ class GraphCanvas : public QWidget {
   QString fontFamily_ = QStringLiteral("Arial");
   double fontPointSize_ = 12;
   QVector<DrawnText> texts_;
+  bool printingNote_ = false;
 };
 
 }  // namespace kestro::ui

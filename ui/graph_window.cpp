@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QShortcut>
 #include <QSvgGenerator>
 
 #include "ui/export.h"
+#include "ui/picture_export.h"
 #include "ui/twips.h"
 
 namespace kestro::ui {
@@ -79,6 +81,8 @@ GraphWindow::GraphWindow(UiState& ui, const QString& caption) : QWidget(nullptr)
   connect(save, &QShortcut::activated, this, [this] { SavePicture(); });
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &GraphWindow::CopyPicture);
+  auto* print = new QShortcut(QKeySequence::Print, this);
+  connect(print, &QShortcut::activated, this, &GraphWindow::Print);
 
   connect(cmdClose_, &QPushButton::clicked, this, &GraphWindow::cmdClose_Click);
   connect(cmdComments_, &QPushButton::clicked, this, &GraphWindow::cmdComments_Click);
@@ -130,33 +134,41 @@ void GraphWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-QByteArray GraphWindow::SvgBytes() const {
-  const QImage& image = p_->Image();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(image.size());
-  svg.setViewBox(QRect(QPoint(0, 0), image.size()));
-  // The texts keep the sizes they have on the screen.
-  svg.setResolution(static_cast<int>(std::lround(image.dotsPerMeterX() * 0.0254)));
-  svg.setTitle(windowTitle());
-  QPainter painter(&svg);
-  p_->Replay(painter);
-  painter.end();
-  return WithPixelSize(bytes, image.size());
-}
+QByteArray GraphWindow::SvgBytes() const { return PictureSvg(*p_, 1.0, windowTitle()); }
 
 QString GraphWindow::SavePicture() {
   const ExportTexts& texts = ExportText(ui_.LanguageIndex);
+  const PictureSizes sizes = PictureSizesFor(p_->size(), devicePixelRatioF());
   // Brackets and blanks are kept: the caption names the options, as the result files do.
   SaveRequest request{texts.savePicture, windowTitle().trimmed() + QStringLiteral(".png"),
-                      {texts.pngFilter, texts.svgFilter}};
+                      {texts.pngFilter, texts.svgFilter, texts.pdfFilter}};
+  request.sizes = sizes.labels;
+  request.size = sizes.preferred;
+  request.chosenSize = std::make_shared<int>(sizes.preferred);
+  const QPointer<GraphCanvas> canvas = p_;
+  const QString title = windowTitle();
   return SaveWithQuestion(this, ui_.exportDialogs, ui_.LanguageIndex, request,
-                          [this](const QString&, int filter, QString*) {
-                            return std::optional<QByteArray>(filter == 1 ? SvgBytes() : PngBytes(p_->Image()));
+                          [canvas, title, sizes, chosen = request.chosenSize](const QString&, int filter,
+                                                                               QString* error) -> std::optional<QByteArray> {
+                            if (canvas.isNull()) {
+                              if (error != nullptr) *error = QStringLiteral("The graph window was closed.");
+                              return std::nullopt;
+                            }
+                            const double scale = sizes.scales.value(*chosen, 1.0);
+                            if (filter == 1) return PictureSvg(*canvas, scale, title);
+                            if (filter == 2) return PicturePdf(*canvas, scale, title);
+                            return PicturePng(*canvas, scale);
                           });
+}
+
+void GraphWindow::Print() {
+  const QPointer<GraphCanvas> canvas = p_;
+  PrintWithDialog(
+      this, ui_.LanguageIndex, p_->size(),
+      [canvas](QPainter& painter) {
+        if (!canvas.isNull()) canvas->Replay(painter, GraphCanvas::ReplayMode::kPicture);
+      },
+      ui_.Tell);
 }
 
 void GraphWindow::CopyPicture() { QGuiApplication::clipboard()->setImage(p_->Image()); }
@@ -185,6 +197,8 @@ void GraphWindow::contextMenuEvent(QContextMenuEvent* event) {
   save->setShortcut(QKeySequence::Save);
   QAction* copy = menu.addAction(texts.copyPicture, this, &GraphWindow::CopyPicture);
   copy->setShortcut(QKeySequence::Copy);
+  QAction* print = menu.addAction(texts.print, this, &GraphWindow::Print);
+  print->setShortcut(QKeySequence::Print);
   if (HasBands()) {
     menu.addSeparator();
     QAction* bands = menu.addAction(QString::fromUtf8(kBandsCaption[language]), this, &GraphWindow::ToggleBands);

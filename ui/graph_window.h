@@ -33,8 +33,13 @@ class GraphWindow : public QWidget {
   // and the context menu copy it as a picture.
   QByteArray SvgBytes() const;
   // The path written, empty when cancelled or failed.
+  // The picture is saved at a size chosen in the dialog (the screen's pixel ratio
+  // first), as PNG, SVG or PDF, without the canvas's notes. The path written, empty when
+  // cancelled, failed or still being asked.
   QString SavePicture();
   void CopyPicture();
+  // Ctrl+P and the context menu: the picture on paper.
+  void Print();
 
   // The 95% bands behind the curves, off at first. The graph that has them gives the
   // drawer, which draws the whole picture again with or without them; B and the

@@ -1,5 +1,6 @@
 #include "ui/info_window.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kestro::ui {
@@ -22,11 +23,15 @@ const Shortcut kGraphShortcuts[] = {
             "残りの曲線を速く描く (描き終えるまで)"}},
     {"F11", {"no pauses in this drawing and every later one", "この描画とその後のすべての描画で待たない"}},
     {"B", {"show or hide the 95% band of each curve", "各曲線の 95% 区間の帯を表示 / 非表示"}},
-    {"Ctrl+S", {"save the graph as a PNG or SVG picture", "グラフを PNG または SVG の図として保存"}},
+    {"Ctrl+S", {"save the graph as a PNG, SVG or PDF picture at a size you choose",
+                "グラフを PNG, SVG または PDF の図として, 選んだ大きさで保存"}},
     {"Ctrl+C", {"copy the graph as a picture", "グラフを図としてコピー"}},
+    {"Ctrl+P", {"print the graph", "グラフを印刷"}},
 };
 const Shortcut kTableShortcuts[] = {
     {"Ctrl+C", {"copy the table as tab-separated text", "表をタブ区切りのテキストとしてコピー"}},
+    {"Ctrl+S", {"save the table as CSV", "表を CSV で保存"}},
+    {"Ctrl+P", {"print the table", "表を印刷"}},
 };
 const Shortcut kCompareShortcuts[] = {
     {"Ctrl+C", {"copy the table as tab-separated text, or the chart as a picture when it has the focus",
@@ -65,6 +70,12 @@ InfoWindow::InfoWindow(const QString& caption, const QString& text, int language
   text_->setWordWrap(false);
   close_ = new QPushButton(QString::fromUtf8(kClose[Language(languageIndex)]), this);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  // Esc, Enter and Return close it, as they close a message box.
+  close_->setDefault(true);
+  for (const QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 12);
   layout->setSpacing(12);

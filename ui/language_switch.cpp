@@ -1,5 +1,7 @@
 #include "ui/language_switch.h"
 
+#include "ui/qt_language.h"
+
 #include <initializer_list>
 
 #include "ui/comments.h"
@@ -72,6 +74,7 @@ void ApplyLanguage(MainWindow& window) {
                             QString::fromStdString(run.optionNames.optionCode));
   SetFamily(window.cmdGrph(), family);
   if (window.menu() != nullptr) window.menu()->Retranslate();
+  UseQtLanguage(language);
 }
 
 void ToggleLanguage(MainWindow& window) {

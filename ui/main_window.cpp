@@ -19,6 +19,7 @@
 #include "ui/window_services.h"
 // The menu bar above the controls.
 #include "ui/menu_bar.h"
+#include "ui/window_places.h"
 
 namespace kestro::ui {
 namespace {
@@ -81,10 +82,15 @@ MainWindow::MainWindow(Options options)
   comments_ = std::make_unique<CommentWindows>(ui_);
   ui_.ShowComment = [this] { comments_->ShowComment(); };
   ui_.CloseComment = [this] { comments_->CloseComment(); };
+  // Every save and print leaves a word on the message line.
+  ui_.Tell = [this](const QString& text) { ShowMessage(text); };
+  ui_.exportDialogs.saved = [this](const QString& path, int language) { ShowMessage(SavedMessage(path, language)); };
   graphs_->onResultFileMissing = [this] { EnableDisableButtons(); };
   BuildControls();
   WireControls();
   menu_ = new MainMenu(*this);
+  // Every window opens on the screen, where the user left its kind last time.
+  new WindowPlaces(this);
 }
 
 MainWindow::~MainWindow() {
@@ -98,6 +104,8 @@ MainWindow::~MainWindow() {
   }
   ui_.ShowComment = nullptr;
   ui_.CloseComment = nullptr;
+  ui_.Tell = nullptr;
+  ui_.exportDialogs.saved = nullptr;
   graphs_.reset();
   comments_.reset();
 }

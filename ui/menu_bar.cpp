@@ -9,6 +9,7 @@
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
+#include "ui/library_menu.h"
 #include "ui/main_window.h"
 #include "ui/tally_export.h"
 #include "ui/window_services.h"
@@ -25,8 +26,11 @@ namespace {
 
 struct MenuTexts {
   const char* file;
+  const char* openLibrary;
+  const char* recent;
   const char* exportCsv;
   const char* savePicture;
+  const char* print;
   const char* quit;
   const char* analysis;
   const char* compare;
@@ -38,10 +42,13 @@ struct MenuTexts {
 
 // [LanguageIndex]
 const MenuTexts kTexts[2] = {
-    {"&File", "&Export the current tally as CSV…", "&Save the current graph as a picture…", "&Quit", "&Analysis",
+    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
+     "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
      "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
-    {"ファイル(&F)", "現在の集計を CSV で書き出す(&E)…", "現在のグラフを図として保存(&S)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)", "KestroPlay について(&A)"},
+    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
+     "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)",
+     "KestroPlay について(&A)"},
 };
 
 }  // namespace
@@ -52,8 +59,14 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   // The bar keeps the look of the desktop's menus rather than the form's 12-point face.
   bar_->setFont(QApplication::font());
   file_ = bar_->addMenu(QString());
+  openLibrary_ = file_->addAction(QString(), this, &MainMenu::OpenLibrary);
+  openLibrary_->setShortcut(QKeySequence::Open);
+  recent_ = file_->addMenu(QString());
+  connect(recent_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(*recent_, window_); });
+  file_->addSeparator();
   exportCsv_ = file_->addAction(QString(), this, &MainMenu::ExportCsv);
   savePicture_ = file_->addAction(QString(), this, &MainMenu::SavePicture);
+  print_ = file_->addAction(QString(), this, &MainMenu::Print);
   file_->addSeparator();
   quit_ = file_->addAction(QString(), &window, &MainWindow::End);
   analysis_ = bar_->addMenu(QString());
@@ -102,8 +115,11 @@ DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data()
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
   file_->setTitle(QString::fromUtf8(texts.file));
+  openLibrary_->setText(QString::fromUtf8(texts.openLibrary));
+  recent_->setTitle(QString::fromUtf8(texts.recent));
   exportCsv_->setText(QString::fromUtf8(texts.exportCsv));
   savePicture_->setText(QString::fromUtf8(texts.savePicture));
+  print_->setText(QString::fromUtf8(texts.print));
   quit_->setText(QString::fromUtf8(texts.quit));
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
@@ -142,7 +158,10 @@ void MainMenu::Refresh() {
   // and no scan runs.
   exportCsv_->setEnabled(idle && window_.cmdGrph()->isEnabledTo(&window_));
   savePicture_->setEnabled(idle && CurrentGraph() != nullptr);
+  print_->setEnabled(idle && (CurrentGraph() != nullptr || window_.tableWindow() != nullptr));
   compare_->setEnabled(idle);
+  openLibrary_->setEnabled(idle);
+  recent_->setEnabled(idle);
   decide_->setEnabled(idle);
 }
 
@@ -162,6 +181,13 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void MainMenu::OpenLibrary() {
+  Refresh();
+  if (!openLibrary_->isEnabled()) return;
+  const QStringList files = ChooseLibraryFiles(&window_, window_.ui().LanguageIndex);
+  if (!files.isEmpty()) UseLibraryFiles(window_, files);
+}
+
 void MainMenu::ExportCsv() {
   Refresh();
   if (!exportCsv_->isEnabled()) return;
@@ -173,6 +199,13 @@ void MainMenu::SavePicture() {
   GraphWindow* graph = CurrentGraph();
   if (!savePicture_->isEnabled() || graph == nullptr) return;
   graph->SavePicture();
+}
+
+void MainMenu::Print() {
+  Refresh();
+  if (!print_->isEnabled()) return;
+  if (GraphWindow* graph = CurrentGraph()) graph->Print();
+  else if (TableWindow* table = window_.tableWindow()) table->Print();
 }
 
 void MainMenu::OpenComparison() {

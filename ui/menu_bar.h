@@ -1,5 +1,6 @@
-// The main window's menu bar: File (export the current tally as CSV, save the current
-// graph as a picture, quit), Analysis (compare point counts, when to bid) and Help (keyboard
+// The main window's menu bar: File (open a library, recent libraries, export the
+// current tally as CSV, save the current graph as a picture, print it or the table,
+// quit), Analysis (compare point counts, when to bid) and Help (keyboard
 // shortcuts, about). Its items follow the language toggle and are enabled by the rules
 // of the buttons that do the same things: nothing but Quit and Help during a scan, no
 // CSV export while the tally file of the current options is missing.
@@ -41,8 +42,11 @@ class MainMenu : public QObject {
   // The graph window that was active last (or the newest one open), if any.
   GraphWindow* CurrentGraph() const;
 
+  QAction* openLibrary() const { return openLibrary_; }
+  QMenu* recentMenu() const { return recent_; }
   QAction* exportCsv() const { return exportCsv_; }
   QAction* savePicture() const { return savePicture_; }
+  QAction* print() const { return print_; }
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
   QAction* decide() const { return decide_; }
@@ -58,8 +62,11 @@ class MainMenu : public QObject {
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
 
+  void OpenLibrary();
   void ExportCsv();
   void SavePicture();
+  // The current graph on paper, else the table window.
+  void Print();
   void OpenComparison();
   void OpenDecision();
   void ShowShortcuts();
@@ -80,8 +87,11 @@ class MainMenu : public QObject {
   QMenu* file_;
   QMenu* analysis_;
   QMenu* help_;
+  QAction* openLibrary_;
+  QMenu* recent_;
   QAction* exportCsv_;
   QAction* savePicture_;
+  QAction* print_;
   QAction* quit_;
   QAction* compare_;
   QAction* decide_;

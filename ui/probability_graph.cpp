@@ -105,10 +105,10 @@ bool ProbabilityDrawing::Run() {
     p.CurrentY = 9.5;
     if (language_ == 0) {
       p.SetFont(fonts_[0], 12);
-      p.Print(QStringLiteral("Finished."));
+      p.PrintNote(QStringLiteral("Finished."));
     } else {
       p.SetFont(fonts_[1], 12);
-      p.Print(Text("完了しました."));
+      p.PrintNote(Text("完了しました."));
       p.SetFont(kArial, 12);
     }
   }

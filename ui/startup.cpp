@@ -10,6 +10,7 @@
 #include "ui/folder_guard.h"
 #include "ui/language_choice.h"
 #include "ui/language_switch.h"
+#include "ui/library_menu.h"
 #include "ui/main_window.h"
 #include "ui/message_line.h"
 #include "ui/web_pages.h"
@@ -59,14 +60,16 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
     window.ShowMessage(refused);
     return MainWindow::StartupResult::kFolderInUse;
   }
-  run.library = ChooseLibraryAtStartup(run.folder);
+  // A library opened from the menu in an earlier run comes first; else the folder's own.
+  const std::optional<StartupNotes> remembered = PrepareRememberedLibrary(run);
+  if (!remembered) run.library = ChooseLibraryAtStartup(run.folder);
   if (!run.library.found) {
     StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
     if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) window.ShowMessage(where);
     return window.Ended() ? MainWindow::StartupResult::kEnded : MainWindow::StartupResult::kLibraryNotFound;
   }
   // Results of another library are moved aside before the cache rule decides the mode.
-  const StartupNotes settled = SettleRunFiles(run);
+  const StartupNotes settled = remembered ? *remembered : SettleRunFiles(run);
   if (!settled.failure.empty()) {
     HideAllButEnd(window);
     window.ShowMessage(ResultsNotMovedText(settled.failure, ui.LanguageIndex));

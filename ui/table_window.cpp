@@ -1,11 +1,16 @@
 #include "ui/table_window.h"
 
+#include "ui/picture_export.h"
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolTip>
 #include <QFontMetricsF>
@@ -13,6 +18,7 @@
 #include <algorithm>
 
 #include "tally/tally.h"
+#include "ui/picture_export.h"
 #include "ui/success_rate.h"
 #include "ui/twips.h"
 
@@ -68,18 +74,30 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
   setPalette(palette);
   setAutoFillBackground(true);
   QFont font(QStringLiteral("Microsoft Sans Serif"));
-  font.setPointSizeF(11.25);
-  setFont(font);
-  const QFontMetricsF metrics(this->font());
-  grid_ = ComputeTableGrid(metrics.horizontalAdvance(QStringLiteral("A")), metrics.height());
   // The layout was drawn for an "A" 9 pixels wide, whose twelve columns end at 699. A
   // wider "A" (a substitute font) widens the grid; the frame, the lines, the buttons and
-  // the window move right with its end so that every column stays inside.
-  widen_ = std::max(0, 15 * grid_.w + 12 * grid_.cw - Scaled(699));
+  // the window move right with its end so that every column stays inside. A window
+  // wider than the screen (a small screen at a large scale) is drawn smaller as a whole,
+  // fonts and all, so that it fits.
+  // (Fonts do not shrink in proportion to their point size: a few tries.)
+  const double unfitted = scale_;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    font.setPointSizeF(Points(11.25));
+    setFont(font);
+    const QFontMetricsF metrics(this->font());
+    grid_ = ComputeTableGrid(metrics.horizontalAdvance(QStringLiteral("A")), metrics.height());
+    widen_ = std::max(0, 15 * grid_.w + 12 * grid_.cw - Scaled(699));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() - 8 : 0;
+    const int width = Scaled(727) + widen_;
+    if (attempt == 4 || room <= 0 || width <= room) break;
+    fit_ = std::max(0.4, fit_ * 0.98 * room / width);
+    scale_ = unfitted * fit_;
+  }
   setFixedSize(Scaled(727) + widen_, Scaled(207));
 
   QFont buttonFont = this->font();
-  buttonFont.setPointSizeF(12);
+  buttonFont.setPointSizeF(Points(12));
   const QColor buttonColour = ui.background;
   cmdComment = new QPushButton(this);
   cmdComment->setGeometry(Scaled(425) + widen_, Scaled(159), Scaled(187), Scaled(29));
@@ -99,6 +117,20 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
   counts_.Clear();
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &TableWindow::CopyTable);
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  connect(save, &QShortcut::activated, this, [this] { SaveTableAsCsv(); });
+  auto* print = new QShortcut(QKeySequence::Print, this);
+  connect(print, &QShortcut::activated, this, &TableWindow::Print);
+}
+
+void TableWindow::Print() {
+  const QPointer<TableWindow> self = this;
+  PrintWithDialog(
+      this, ui_.LanguageIndex, size(),
+      [self](QPainter& painter) {
+        if (!self.isNull()) self->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+      },
+      ui_.Tell);
 }
 
 int TableWindow::Scaled(double pixels) const { return RoundHalfEven(pixels * scale_); }
@@ -108,9 +140,9 @@ void TableWindow::BuildGrid(const std::array<QString, kTableRows>& rowCaptions) 
   const int labelHeight = 30;
 
   QFont cellFont(QStringLiteral("Arial Narrow"));
-  cellFont.setPointSizeF(11.25);
+  cellFont.setPointSizeF(Points(11.25));
   QFont rowFont(QStringLiteral("Arial"));
-  rowFont.setPointSizeF(12);
+  rowFont.setPointSizeF(Points(12));
 
   // The points row.
   for (int i = 1; i <= 12; ++i) {
@@ -135,7 +167,7 @@ void TableWindow::BuildGrid(const std::array<QString, kTableRows>& rowCaptions) 
   line3Bottom_ = Scaled(12 + 137);
   // The template becomes the heading of the points row.
   QFont headingFont(QStringLiteral("Arial"));
-  headingFont.setPointSizeF(12.5);
+  headingFont.setPointSizeF(Points(12.5));
   QLabel* heading = MakeLabel(this, headingFont, Qt::AlignHCenter);
   heading->setGeometry(labels_[13]->x(), labels_[1]->y() + 2, 15 * w, labelHeight);
   heading->setText(QStringLiteral("Points"));
@@ -229,8 +261,13 @@ QString TableWindow::CellToolTip(int row, int points) const {
   const int language = ui_.LanguageIndex == 1 ? 1 : 0;
   const QString cell = QString::number(counts_.Hands(kind, tricks, points));
   const RateWithInterval rate = SuccessAt(counts_, kind, tricks, points);
-  const QString first = language == 0 ? QStringLiteral("%1 at %2 points: %3 hands").arg(labels_[13 * row]->text()).arg(points).arg(cell)
-                                      : QStringLiteral("%1, %2 点: %3 ハンド").arg(labels_[13 * row]->text()).arg(points).arg(cell);
+  // The row captions are the same in both languages; the tooltip names the row in its own.
+  const QString rowName = language == 0 ? labels_[13 * row]->text()
+                                        : (kind == -1 ? QStringLiteral("ノートランプ %1 トリック")
+                                                      : QStringLiteral("スート %1 トリック"))
+                                              .arg(tricks);
+  const QString first = language == 0 ? QStringLiteral("%1 at %2 points: %3 hands").arg(rowName).arg(points).arg(cell)
+                                      : QStringLiteral("%1, %2 点: %3 ハンド").arg(rowName).arg(points).arg(cell);
   return first + QStringLiteral("\n") + TargetText(kind, tricks, language) + QStringLiteral(": ") +
          RateText(rate, language);
 }
@@ -240,7 +277,10 @@ void TableWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* copy = menu.addAction(texts.copy, this, &TableWindow::CopyTable);
   copy->setShortcut(QKeySequence::Copy);
-  menu.addAction(texts.saveCsv, this, [this] { SaveTableAsCsv(); });
+  QAction* save = menu.addAction(texts.saveCsv, this, [this] { SaveTableAsCsv(); });
+  save->setShortcut(QKeySequence::Save);
+  QAction* print = menu.addAction(texts.print, this, &TableWindow::Print);
+  print->setShortcut(QKeySequence::Print);
   menu.exec(event->globalPos());
 }
 

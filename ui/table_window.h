@@ -66,7 +66,10 @@ class TableWindow : public QWidget {
   // clipboard with tabs (Ctrl+C, "Copy") or saved with commas ("Save as CSV…").
   TextTable ShownTable() const;
   void CopyTable();
-  // The path written, empty when cancelled or failed.
+  // Ctrl+P and the context menu: the table on paper.
+  void Print();
+  // Ctrl+S and the context menu. The path written, empty when cancelled, failed or
+  // still being asked.
   QString SaveTableAsCsv();
   // The counts behind the cells, for the cells' tooltips: the hands of the cell and the
   // success rate at its points value with its 95% interval.
@@ -93,7 +96,9 @@ class TableWindow : public QWidget {
   int Scaled(double pixels) const;
 
   const UiState& ui_;
-  double scale_ = 1.0;  // logical DPI / 96
+  double scale_ = 1.0;  // logical DPI / 96, times fit_
+  double fit_ = 1.0;    // below 1 when the window is drawn smaller to fit the screen
+  double Points(double size) const { return size * fit_; }
   TableGrid grid_;
   int line3Bottom_ = 0;
   int widen_ = 0;  // pixels the grid needs beyond the design width

@@ -17,7 +17,9 @@ const char* const kTitle[2] = {"Export the current tally as CSV", "現在の集�
 AnalysisSource CurrentAnalysisSource(const RunState& run) {
   // The library and the cache as this run of the program reads them, so the rates are
   // those of the tally files it writes.
-  return AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, true);
+  AnalysisSource source = AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, true);
+  source.libraryFiles = run.libraryFiles;
+  return source;
 }
 
 std::optional<QByteArray> CurrentTallyCsv(const RunState& run, QString* error) {
@@ -37,9 +39,12 @@ QString ExportCurrentTally(QWidget* parent, RunState& run, UiState& ui) {
   const int language = ui.LanguageIndex == 1 ? 1 : 0;
   SaveRequest request{QString::fromUtf8(kTitle[language]),
                       QString::fromStdString(run.optionNames.resultKey) + QStringLiteral(".csv"),
-                      {ExportText(language).csvFilter}};
-  return SaveWithQuestion(parent, ui.exportDialogs, language, request,
-                          [&run](const QString&, int, QString* error) { return CurrentTallyCsv(run, error); });
+                      {ExportText(language).csvFilter, ExportText(language).csvBomFilter}};
+  return SaveWithQuestion(parent, ui.exportDialogs, language, request, [&run](const QString&, int filter, QString* error) {
+    std::optional<QByteArray> csv = CurrentTallyCsv(run, error);
+    if (csv && filter == 1) csv->prepend(kUtf8Bom);
+    return csv;
+  });
 }
 
 }  // namespace kestro::ui

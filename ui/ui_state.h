@@ -40,6 +40,8 @@ struct UiState {
   // Opens a web page in the user's browser; false when none could be started. Empty
   // means the platform's browser (OpenWebPage).
   std::function<bool(const QString&)> OpenWebPage;
+  // Set by the main window: a word on its message line (a file saved, a page printed).
+  std::function<void(const QString&)> Tell;
 };
 
 }  // namespace kestro::ui

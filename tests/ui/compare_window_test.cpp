@@ -20,6 +20,7 @@
 #include "analysis/measures.h"
 #include "analysis/ranking_report.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/compare_table.h"
 #include "ui/compare_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_bar.h"
@@ -270,7 +271,43 @@ void CompareWindowTest::exports() {
 
   chosen = folder_->file(QStringLiteral("table.csv"));
   QCOMPARE(window.SaveTableAsCsv(), chosen);
-  QCOMPARE(QString::fromUtf8(ReadAll(chosen)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 1 + window.model()->rowCount());
+  const QStringList csv = QString::fromUtf8(ReadAll(chosen)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QCOMPARE(csv.size(), 1 + window.model()->rowCount());
+  // Each interval as a low and a high column; numbers at full precision.
+  const QStringList heading = csv[0].split(QLatin1Char(','));
+  const int low = kestro::ui::CompareColumn(kestro::kNotrumpContract, 5);
+  QCOMPARE(heading.size(), window.model()->columnCount() + 2);
+  QCOMPARE(heading[low], window.model()->headerData(low, Qt::Horizontal).toString() + QStringLiteral(" low"));
+  QCOMPARE(heading[low + 1], window.model()->headerData(low, Qt::Horizontal).toString() + QStringLiteral(" high"));
+  const QStringList first = csv[1].split(QLatin1Char(','));
+  const int r = kestro::ui::CompareColumn(kestro::kNotrumpContract, 1);
+  QCOMPARE(first[r].toDouble(), window.model()->item(0, r)->data(Qt::UserRole).toDouble());
+  QVERIFY(first[r].size() > window.model()->item(0, r)->text().size());
+  QCOMPARE(first[low].toDouble(), window.model()->item(0, low)->data(kestro::ui::kLowRole).toDouble());
+  QVERIFY(!ReadAll(chosen).startsWith("\xEF\xBB\xBF"));
+  // The second kind: the same with the byte order mark that spreadsheets want for Japanese.
+  filter = 1;
+  QCOMPARE(window.SaveTableAsCsv(), chosen);
+  QVERIFY(ReadAll(chosen).startsWith("\xEF\xBB\xBF\xE6\x95\xB0"));  // BOM, then 数え方
+  filter = 0;
+
+  // The interval column sorts by the 50% point it bounds, not by its width.
+  window.model()->sort(low, Qt::AscendingOrder);
+  for (int row = 1; row < window.model()->rowCount(); ++row)
+    QVERIFY(window.model()->item(row - 1, low - 1)->data(Qt::UserRole).toDouble() <=
+            window.model()->item(row, low - 1)->data(Qt::UserRole).toDouble());
+
+  // A count keeps its colour whatever else is ticked.
+  const auto colourOf = [&window](const QString& name) {
+    for (QAbstractSeries* series : window.chartView()->chart()->series())
+      if (series->name() == name) return qobject_cast<QLineSeries*>(series)->pen().color();
+    return QColor();
+  };
+  window.SetTicked(QStringLiteral("HCP"), true);
+  const QColor hcp = colourOf(QStringLiteral("HCP"));
+  QVERIFY(hcp.isValid());
+  for (int row = 0; row < 3; ++row) window.SetTicked(window.model()->item(row, 0)->text(), true);
+  QCOMPARE(colourOf(QStringLiteral("HCP")), hcp);
 
   chosen = folder_->file(QStringLiteral("chart.png"));
   QCOMPARE(window.SaveChart(), chosen);

@@ -49,6 +49,7 @@ struct Answers {
   int replaceQuestions = 0;
   QStringList failures;
   QStringList titles;
+  bool refused = false;  // a "No" sends the user back to the dialog, who then cancels
 
   ExportDialogs Dialogs() {
     ExportDialogs dialogs;
@@ -56,10 +57,15 @@ struct Answers {
                                     int) {
       titles << title;
       *chosen = filter;
+      if (refused) {
+        refused = false;
+        return QString();
+      }
       return path;
     };
     dialogs.confirmReplace = [this](QWidget*, const QString&, int) {
       ++replaceQuestions;
+      refused = !replace;
       return replace;
     };
     dialogs.reportFailure = [this](QWidget*, const QString& message, int) { failures << message; };
@@ -245,8 +251,10 @@ void ExportTest::tableCsvAndTheReplaceQuestion() {
   own.write("mine");
   own.close();
   answers.replace = false;
+  const qsizetype asked = answers.titles.size();
   QCOMPARE(table->SaveTableAsCsv(), QString());
   QCOMPARE(answers.replaceQuestions, 1);
+  QCOMPARE(answers.titles.size(), asked + 2);  // "No" went back to the file dialog
   QCOMPARE(ReadAll(csv + QStringLiteral(".csv")), QByteArray("mine"));
   answers.replace = true;
   QCOMPARE(table->SaveTableAsCsv(), csv + QStringLiteral(".csv"));
@@ -289,7 +297,7 @@ void ExportTest::tableTooltipNumbers() {
   // In Japanese after the toggle, the same numbers.
   QTest::mouseClick(window->Language(), Qt::LeftButton);
   const QString japanese = table->CellToolTip(4, 25);
-  QVERIFY2(japanese.startsWith(QStringLiteral("Suit 10 tricks, 25 点: %1 ハンド").arg(tally.Hands(0, 10, 25))),
+  QVERIFY2(japanese.startsWith(QStringLiteral("スート 10 トリック, 25 点: %1 ハンド").arg(tally.Hands(0, 10, 25))),
            qPrintable(japanese));
   QVERIFY2(japanese.endsWith(QStringLiteral("スート 10 トリック以上: %1% (95% 区間 %2–%3%), %4 ハンド中")
                                  .arg(100 * made / hands, 0, 'f', 1)
@@ -313,7 +321,7 @@ void ExportTest::graphPictureLoadsBackWithTheCanvasSize() {
   QCOMPARE(window->SavePicture(), answers.path);
   const QImage png(answers.path);
   QCOMPARE(png.size(), canvas);
-  QVERIFY(SameImage(png, window->p()->Image()));
+  QVERIFY(SameImage(png, window->p()->PictureImage(1.0)));
 
   // The SVG filter without a suffix gives .svg; the picture holds the same texts.
   answers.path = base;
@@ -324,7 +332,7 @@ void ExportTest::graphPictureLoadsBackWithTheCanvasSize() {
   QCOMPARE(svg.defaultSize(), canvas);
   const QString svgText = QString::fromUtf8(ReadAll(base + QStringLiteral(".svg")));
   QVERIFY(svgText.contains(QStringLiteral("Suit 10 Tricks.")));
-  QVERIFY(svgText.contains(QStringLiteral("Finished.")));
+  QVERIFY(!svgText.contains(QStringLiteral("Finished.")));  // a note of the canvas, not of the graph
 
   // Ctrl+S asks, Ctrl+C copies the canvas.
   answers.path = base + QStringLiteral("-key.png");
@@ -597,18 +605,15 @@ void ExportTest::dialogsAndMenusSpeakTheLanguage() {
     if (window->ui().LanguageIndex != language.language) QTest::mouseClick(window->Language(), Qt::LeftButton);
     // Qt's file dialog, with the program's words; cancelled.
     QString path = QStringLiteral("unchanged");
-    WhileShown<QFileDialog>(
-        [&] {
-          int filter = 0;
-          path = dialogs.chooseSaveFile(nullptr, QStringLiteral("T"), QStringLiteral("x.csv"),
-                                        {QStringLiteral("CSV (*.csv)")}, &filter, language.language);
-        },
-        [&](QFileDialog& dialog) {
-          QCOMPARE(dialog.labelText(QFileDialog::FileName), QString::fromUtf8(language.fileName));
-          QCOMPARE(dialog.labelText(QFileDialog::Accept), QString::fromUtf8(language.save));
-          QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-          dialog.reject();
-        });
+    QWidget parent;
+    dialogs.openSaveFile(&parent, QStringLiteral("T"), QStringLiteral("x.csv"), {QStringLiteral("CSV (*.csv)")}, {}, 0,
+                         language.language, [&](const QString& chosen, int, int) { path = chosen; });
+    QFileDialog* dialog = parent.findChild<QFileDialog*>();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->labelText(QFileDialog::FileName), QString::fromUtf8(language.fileName));
+    QCOMPARE(dialog->labelText(QFileDialog::Accept), QString::fromUtf8(language.save));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    dialog->reject();
     QCOMPARE(path, QString());
     // The replace question; answered No.
     bool replace = true;
@@ -629,7 +634,7 @@ void ExportTest::dialogsAndMenusSpeakTheLanguage() {
                       });
     WhileShown<QMenu>([&] { QApplication::sendEvent(graph, &click); },
                       [&](QMenu& menu) {
-                        QCOMPARE(ActionTexts(menu).size(), 3);
+                        QCOMPARE(ActionTexts(menu).size(), 4);
                         QCOMPARE(ActionTexts(menu).first(), QString::fromUtf8(language.savePicture));
                         menu.close();
                       });

@@ -1,0 +1,114 @@
+// The README's walk-through, played on the real windows: starts the program in a
+// program folder, scans, opens the table, the graph, the HCP graph and the comparison,
+// and after each step takes a picture of the whole screen with ImageMagick's
+// `import -window root`. Run by scripts/screenshots.sh on Xvfb with openbox.
+//   kestro_walkthrough PROGRAM_FOLDER OUTPUT_FOLDER en|ja [DEALS]
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+#include "ui/compare_window.h"
+#include "ui/graph_window.h"
+#include "ui/graphs.h"
+#include "ui/main_window.h"
+#include "ui/menu_bar.h"
+#include "ui/window_places.h"
+#include "ui/window_services.h"
+
+using namespace kestro::ui;
+
+namespace {
+
+void Settle(int milliseconds = 600) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTest::qWait(20);
+  }
+}
+
+bool Shoot(const QString& folder, const QString& name) {
+  Settle();
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+  const int status = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+  std::fprintf(stderr, "%s %s\n", status == 0 ? "wrote" : "FAILED", qPrintable(path));
+  return status == 0;
+}
+
+// Puts the window at the top-left corner of the screen's free area, plus an offset.
+void PlaceAt(QWidget* window, int dx, int dy) {
+  if (window == nullptr) return;
+  const QRect area = window->screen()->availableGeometry();
+  window->move(area.left() + dx, area.top() + dy);
+  // On a small screen the offset must not push the window off it.
+  WindowPlaces::FitOnScreen(*window);
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() < 4) {
+    std::fputs("usage: kestro_walkthrough PROGRAM_FOLDER OUTPUT_FOLDER en|ja [DEALS]\n", stderr);
+    return 2;
+  }
+  const QString output = arguments[2];
+  QDir().mkpath(output);
+  const bool japanese = arguments[3] == QStringLiteral("ja");
+  InstallFontSubstitutes();
+
+  MainWindow::Options options;
+  options.programFolder = arguments[1];
+  options.openWebPage = [](const QString&) { return true; };
+  options.fontInstalled = [](const QString&) { return false; };
+  options.environment = [](const char*) { return QByteArray(); };  // English first, then as asked
+  MainWindow window(options);
+  if (window.Startup() != MainWindow::StartupResult::kReady) {
+    std::fputs("the program did not start on a library\n", stderr);
+    return 1;
+  }
+  if (japanese) QTest::mouseClick(window.Language(), Qt::LeftButton);
+  if (arguments.size() > 4) window.tBox()->setText(arguments[4]);
+  window.ui().drawing.NoPauses = true;
+  PlaceAt(&window, 0, 0);
+  bool ok = Shoot(output, QStringLiteral("1-main-window"));
+
+  // Start: the table fills while the scan runs.
+  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  PlaceAt(window.tableWindow(), 40, 60);
+  ok &= Shoot(output, QStringLiteral("2-table-window"));
+
+  // View Graph: the success curves of the options chosen (none: plain HCP).
+  QTest::mouseClick(window.cmdGrph(), Qt::LeftButton);
+  Settle(1500);
+  if (!window.graphs().ProbabilityWindows().isEmpty()) PlaceAt(window.graphs().ProbabilityWindows().back(), 60, 40);
+  ok &= Shoot(output, QStringLiteral("3-graph-window"));
+
+  // The HCP frequency graph beside the theory.
+  QTest::mouseClick(window.cmdGraphHCP(), Qt::LeftButton);
+  Settle(1500);
+  PlaceAt(window.graphs().HcpWindow(), 80, 20);
+  ok &= Shoot(output, QStringLiteral("4-hcp-graph"));
+  for (GraphWindow* graph : window.graphs().ProbabilityWindows()) graph->close();
+  if (window.graphs().HcpWindow() != nullptr) window.graphs().HcpWindow()->close();
+  if (window.tableWindow() != nullptr) window.tableWindow()->close();
+
+  // Analysis > Compare point counts: which count predicts the tricks best.
+  window.menu()->OpenComparison();
+  CompareWindow* compare = window.menu()->compareWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (compare != nullptr && !compare->Finished() && waited.elapsed() < 600000) Settle(200);
+  if (compare != nullptr) PlaceAt(compare, 0, 0);
+  ok &= Shoot(output, QStringLiteral("5-comparison-window"));
+  window.End();
+  return ok ? 0 : 1;
+}
