@@ -7,6 +7,7 @@
 #include "analysis/deal_canonical.h"
 #include "analysis/named_counts.h"
 #include "analysis/user_count.h"
+#include "analysis/workers.h"
 #include "evaluation/contract_rule.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
@@ -183,20 +184,6 @@ struct NamedAccumulator {
     }
   }
 };
-
-// Runs fn(worker) for worker 0..workers-1, on threads when there is more than one.
-template <typename Fn>
-void OnWorkers(int workers, Fn fn) {
-  if (workers == 1) {
-    fn(0);
-    return;
-  }
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) threads.emplace_back(fn, w);
-  fn(0);
-  for (std::thread& thread : threads) thread.join();
-}
 
 // One worker's stretch of the library: it decodes and evaluates its deals into hands,
 // exactly as a library scan tallies them and writes their cache records.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "analysis/named_counts.h"
+#include "analysis/workers.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
 #include "library/deal_source.h"
@@ -210,19 +211,6 @@ void AddToTally(DecisionTally& tally, size_t countIndex, size_t countNumber, con
       ++tally.groups[hand.group * cellCount + cell];
     }
   }
-}
-
-template <typename Fn>
-void OnWorkers(int workers, Fn fn) {
-  if (workers == 1) {
-    fn(0);
-    return;
-  }
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) threads.emplace_back(fn, w);
-  fn(0);
-  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace

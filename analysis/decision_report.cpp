@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "analysis/json_text.h"
 #include "analysis/success_rows.h"
 #include "files/atomic_file.h"
 
@@ -147,24 +148,7 @@ CountAnswers AnswersOfCount(const DecisionTally& tally, const DecisionReportChoi
   return out;
 }
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[(c >> 4) & 15];
-      out += kHex[c & 15];
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string Number(double value) { return std::isfinite(value) ? DecimalText(value) : "null"; }
-std::string Number(const std::optional<double>& value) { return value ? Number(*value) : "null"; }
+std::string JsonNumber(const std::optional<double>& value) { return value ? kestro::JsonNumber(*value) : "null"; }
 std::string CsvNumber(double value) { return std::isfinite(value) ? DecimalText(value) : ""; }
 
 }  // namespace
@@ -225,39 +209,39 @@ Status WriteDecisionCsv(const std::filesystem::path& path, const DecisionReport&
 
 std::string FormatDecisionJson(const DecisionReport& report, const DecisionPopulation& population,
                                const DecisionPassResult& result) {
-  std::string text = "{\"population\": " + Quoted(report.population) + ",\n \"contract\": " +
-                     Quoted(report.contractRule) + ",\n \"condition\": " +
-                     (population.conditionText.empty() ? std::string("null") : Quoted(population.conditionText)) +
+  std::string text = "{\"population\": " + JsonQuoted(report.population) + ",\n \"contract\": " +
+                     JsonQuoted(report.contractRule) + ",\n \"condition\": " +
+                     (population.conditionText.empty() ? std::string("null") : JsonQuoted(population.conditionText)) +
                      ",\n \"hands\": " + std::to_string(result.populationHands) +
                      ",\n \"deals\": " + std::to_string(result.dealsRead) + ",\n \"library\": " +
-                     Quoted(result.libraryName) + ",\n \"replicates\": " + std::to_string(report.replicates) +
+                     JsonQuoted(result.libraryName) + ",\n \"replicates\": " + std::to_string(report.replicates) +
                      ",\n \"min_hands\": " + std::to_string(kMinDecisionHands) + ",\n \"answers\": [";
   bool firstItem = true;
   for (const DecisionAnswer& a : report.answers) {
     text += firstItem ? "\n  " : ",\n  ";
     firstItem = false;
-    text += "{\"count\": " + Quoted(a.count) + ", \"decision\": \"" + DecisionName(a.decision) +
+    text += "{\"count\": " + JsonQuoted(a.count) + ", \"decision\": \"" + DecisionName(a.decision) +
             "\", \"vulnerability\": \"" + VulnerabilityName(a.vulnerable) + "\", \"scoring\": \"" +
             ScoringName(a.scoring) + "\", \"hands\": " + std::to_string(a.hands) +
-            ", \"make_rate\": " + Number(a.makeRate) + ", \"break_even\": " + Number(a.breakEven) +
-            ", \"pays_from\": " + Number(a.paysFrom) + ", \"pays_from_low\": " + Number(a.paysFromLow) +
-            ", \"pays_from_high\": " + Number(a.paysFromHigh) +
-            ", \"make_rate_there\": " + (a.paysFrom ? Number(a.makeRateThere) : std::string("null")) +
-            ", \"break_even_there\": " + (a.paysFrom ? Number(a.breakEvenThere) : std::string("null")) + "}";
+            ", \"make_rate\": " + JsonNumber(a.makeRate) + ", \"break_even\": " + JsonNumber(a.breakEven) +
+            ", \"pays_from\": " + JsonNumber(a.paysFrom) + ", \"pays_from_low\": " + JsonNumber(a.paysFromLow) +
+            ", \"pays_from_high\": " + JsonNumber(a.paysFromHigh) +
+            ", \"make_rate_there\": " + (a.paysFrom ? JsonNumber(a.makeRateThere) : std::string("null")) +
+            ", \"break_even_there\": " + (a.paysFrom ? JsonNumber(a.breakEvenThere) : std::string("null")) + "}";
   }
   text += "],\n \"rows\": [";
   firstItem = true;
   for (const DecisionRow& row : report.rows) {
     text += firstItem ? "\n  " : ",\n  ";
     firstItem = false;
-    text += "{\"count\": " + Quoted(row.count) + ", \"decision\": \"" + DecisionName(row.decision) +
+    text += "{\"count\": " + JsonQuoted(row.count) + ", \"decision\": \"" + DecisionName(row.decision) +
             "\", \"vulnerability\": \"" + VulnerabilityName(row.vulnerable) + "\", \"scoring\": \"" +
-            ScoringName(row.scoring) + "\", \"points\": " + Number(row.points) +
-            ", \"hands\": " + std::to_string(row.hands) + ", \"make_rate\": " + Number(row.makeRate) +
-            ", \"make_low\": " + Number(row.makeLow) + ", \"make_high\": " + Number(row.makeHigh) +
-            ", \"lower_score\": " + Number(row.lowerScore) + ", \"higher_score\": " + Number(row.higherScore) +
-            ", \"gain\": " + Number(row.gain) + ", \"gain_low\": " + Number(row.gainLow) +
-            ", \"gain_high\": " + Number(row.gainHigh) + ", \"break_even\": " + Number(row.breakEven) + "}";
+            ScoringName(row.scoring) + "\", \"points\": " + JsonNumber(row.points) +
+            ", \"hands\": " + std::to_string(row.hands) + ", \"make_rate\": " + JsonNumber(row.makeRate) +
+            ", \"make_low\": " + JsonNumber(row.makeLow) + ", \"make_high\": " + JsonNumber(row.makeHigh) +
+            ", \"lower_score\": " + JsonNumber(row.lowerScore) + ", \"higher_score\": " + JsonNumber(row.higherScore) +
+            ", \"gain\": " + JsonNumber(row.gain) + ", \"gain_low\": " + JsonNumber(row.gainLow) +
+            ", \"gain_high\": " + JsonNumber(row.gainHigh) + ", \"break_even\": " + JsonNumber(row.breakEven) + "}";
   }
   text += "]}\n";
   return text;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/json_text.h"
 #include "analysis/success_rows.h"
 #include "files/atomic_file.h"
 
@@ -13,15 +14,6 @@ std::string Known(double value, int decimals) { return std::isnan(value) ? "" : 
 std::string Cell(double value, int decimals) { return std::isnan(value) ? "-" : FixedText(value, decimals); }
 std::string Json(double value, int decimals) { return std::isnan(value) ? "null" : FixedText(value, decimals); }
 const char* KindName(int kind) { return kind == kNotrumpContract ? "notrump" : "suit"; }
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
 
 std::string DeltaJson(const PairedDelta& d) {
   return "{\"value\": " + Json(d.value, 6) + ", \"low\": " + Json(d.low, 6) + ", \"high\": " + Json(d.high, 6) + "}";
@@ -60,16 +52,16 @@ std::string RankingJson(const RankingReport& report) {
   for (size_t r = 0; r < report.rankings.size(); ++r) {
     const Ranking& ranking = report.rankings[r];
     text += std::string(r ? ", " : "") + "{\"kind\": \"" + KindName(ranking.kind) + "\", \"population\": " +
-            Quoted(ranking.population) + ", \"hands\": " + std::to_string(ranking.hands) +
-            ", \"deals\": " + std::to_string(ranking.clusters) + ", \"reference\": " + Quoted(ranking.reference) +
+            JsonQuoted(ranking.population) + ", \"hands\": " + std::to_string(ranking.hands) +
+            ", \"deals\": " + std::to_string(ranking.clusters) + ", \"reference\": " + JsonQuoted(ranking.reference) +
             ", \"baseline\": {\"rmse\": " + Json(ranking.baseRmse, 6) + ", \"logloss\": " +
             Json(ranking.baseLogLoss, 6) + ", \"brier\": " + Json(ranking.baseBrier, 6) + "}, \"lines\": [";
     for (size_t i = 0; i < ranking.lines.size(); ++i) {
       const RankedLine& line = ranking.lines[i];
       std::string same = "[";
-      for (size_t k = 1; k < line.ids.size(); ++k) same += (k > 1 ? ", " : "") + Quoted(line.ids[k].Name());
+      for (size_t k = 1; k < line.ids.size(); ++k) same += (k > 1 ? ", " : "") + JsonQuoted(line.ids[k].Name());
       same += "]";
-      text += std::string(i ? ", " : "") + "{\"count\": " + Quoted(line.ids[0].Name()) + ", \"same_as\": " + same +
+      text += std::string(i ? ", " : "") + "{\"count\": " + JsonQuoted(line.ids[0].Name()) + ", \"same_as\": " + same +
               ", \"hands\": " + std::to_string(line.hands) + ", \"r\": " + Json(line.r, 6) +
               ", \"rmse\": " + Json(line.rmse, 6) + ", \"rmse_per_value\": " + Json(line.rmsePerValue, 6) +
               ", \"logloss\": " + Json(line.logLoss, 6) + ", \"brier\": " + Json(line.brier, 6) +
