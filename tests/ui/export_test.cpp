@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QtTest>
+#include <optional>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -625,6 +626,15 @@ void ExportTest::dialogsAndMenusSpeakTheLanguage() {
                               box.button(QMessageBox::No)->click();
                             });
     QVERIFY(!replace);
+    // The same question without holding the caller: it is open when the call returns.
+    std::optional<bool> answer;
+    dialogs.askReplace(&parent, folder.file("x.csv"), language.language, [&](bool yes) { answer = yes; });
+    QMessageBox* asked = parent.findChild<QMessageBox*>();
+    QVERIFY(asked != nullptr);
+    QVERIFY(!answer.has_value());
+    QCOMPARE(asked->button(QMessageBox::No)->text(), QString::fromUtf8(language.no));
+    asked->button(QMessageBox::Yes)->click();
+    QCOMPARE(answer, std::optional<bool>(true));
     // The right-click menus of the table and the graph.
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), table->mapToGlobal(QPoint(5, 5)));
     WhileShown<QMenu>([&] { QApplication::sendEvent(table, &click); },
