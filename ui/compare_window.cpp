@@ -63,6 +63,12 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   axisBox_->addItem(QString());
   // The choices take the width of their texts in either language.
   for (QComboBox* box : {kindBox_, targetBox_, axisBox_}) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  kindLabel_ = new QLabel(this);
+  targetLabel_ = new QLabel(this);
+  axisLabel_ = new QLabel(this);
+  kindLabel_->setBuddy(kindBox_);
+  targetLabel_->setBuddy(targetBox_);
+  axisLabel_->setBuddy(axisBox_);
 
   chartView_ = new QChartView(new QChart(), this);
   chartView_->setRenderHint(QPainter::Antialiasing);
@@ -80,8 +86,11 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   top->addWidget(status_, 1);
   top->addWidget(progress_);
   auto* plotChoices = new QHBoxLayout;
+  plotChoices->addWidget(kindLabel_);
   plotChoices->addWidget(kindBox_);
+  plotChoices->addWidget(targetLabel_);
   plotChoices->addWidget(targetBox_);
+  plotChoices->addWidget(axisLabel_);
   plotChoices->addWidget(axisBox_);
   plotChoices->addStretch(1);
   plotChoices->addWidget(saveChart_);
@@ -170,6 +179,9 @@ void CompareWindow::Retranslate() {
   NameTargets();
   axisBox_->setItemText(0, CompareText(texts.ownUnits));
   axisBox_->setItemText(1, CompareText(texts.percentile));
+  kindLabel_->setText(CompareText(texts.kindLabel));
+  targetLabel_->setText(CompareText(texts.targetLabel));
+  axisLabel_->setText(CompareText(texts.axisLabel));
   copyTable_->setText(CompareText(texts.copyTable));
   saveTable_->setText(CompareText(texts.saveTable));
   saveChart_->setText(CompareText(texts.saveChart));
