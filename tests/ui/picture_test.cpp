@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -233,44 +235,68 @@ class PictureTest : public QObject {
   }
 
   void scanGoesOnWhileASaveDialogIsOpen() {
-    ProgramFolder folder;
-    folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
-    MainWindow::Options options;
-    options.programFolder = folder.path();
-    options.fontInstalled = [](const QString&) { return false; };
-    options.openWebPage = [](const QString&) { return true; };
-    options.eventIntervalMilliseconds = 0;
-    MainWindow window(options);
-    QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
-    // The program's own dialogs. At the first checkpoint of the scan, Ctrl+S in the
-    // table window it opened.
-    QPointer<QFileDialog> dialog;
-    qint64 dealAtOpen = -1;
-    QTimer::singleShot(0, &window, [&] {
-      kestro::ui::TableWindow* table = window.tableWindow();
-      if (table == nullptr) return;
-      QApplication::setActiveWindow(table);
-      QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
-      const QList<QFileDialog*> open = table->findChildren<QFileDialog*>();
-      if (!open.isEmpty()) dialog = open.front();
-      dealAtOpen = window.run().currentDeal;
-    });
-    // Should the dialog hold the scan, it is closed after a while and the test fails.
-    QTimer::singleShot(10000, &window, [&] {
-      if (!dialog.isNull()) dialog->reject();
-    });
-    QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
-    QVERIFY(!dialog.isNull());
-    QVERIFY(dialog->isVisible());
-    QVERIFY(dealAtOpen > 0 && dealAtOpen < 200);
-    QCOMPARE(window.lastOutcome(), kestro::ScanOutcome::kFinished);
-    // Answered now, it writes the file and says so.
-    const QString csv = dialog->selectedFiles().value(0);
-    QVERIFY(csv.endsWith(QStringLiteral(".csv")));
-    static_cast<QDialog*>(dialog.data())->accept();
-    QApplication::processEvents();
-    QVERIFY(ReadAll(csv).startsWith("Points,20,"));
-    QVERIFY(window.messageLine()->text().contains(QStringLiteral("Saved ")));
+    // Left open during the scan: the file dialog, then the question whether to replace
+    // the file chosen in it.
+    for (const bool replaceQuestion : {false, true}) {
+      ProgramFolder folder;
+      folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
+      MainWindow::Options options;
+      options.programFolder = folder.path();
+      options.fontInstalled = [](const QString&) { return false; };
+      options.openWebPage = [](const QString&) { return true; };
+      options.eventIntervalMilliseconds = 0;
+      MainWindow window(options);
+      QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
+      // The program's own dialogs. At the first checkpoint of the scan, Ctrl+S in the
+      // table window it opened.
+      QPointer<QFileDialog> dialog;
+      QPointer<QMessageBox> question;
+      QString csv;
+      qint64 dealAtOpen = -1;
+      QTimer::singleShot(0, &window, [&] {
+        kestro::ui::TableWindow* table = window.tableWindow();
+        if (table == nullptr) return;
+        QApplication::setActiveWindow(table);
+        QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
+        const QList<QFileDialog*> open = table->findChildren<QFileDialog*>();
+        if (!open.isEmpty()) dialog = open.front();
+        if (replaceQuestion && !dialog.isNull()) {
+          csv = dialog->selectedFiles().value(0);
+          QFile old(csv);
+          if (old.open(QIODevice::WriteOnly)) old.write("old");
+          old.close();
+          static_cast<QDialog*>(dialog.data())->accept();
+          for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) question = box;
+        }
+        dealAtOpen = window.run().currentDeal;
+      });
+      // Should a dialog hold the scan, it is closed after a while and the test fails.
+      QTimer::singleShot(10000, &window, [&] {
+        if (!dialog.isNull()) dialog->reject();
+        if (!question.isNull()) question->reject();
+      });
+      QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+      QVERIFY(dealAtOpen > 0 && dealAtOpen < 200);
+      QCOMPARE(window.lastOutcome(), kestro::ScanOutcome::kFinished);
+      if (replaceQuestion) {
+        QVERIFY(!question.isNull());
+        QVERIFY(question->isVisible());
+        QVERIFY(question->text().contains(QDir::toNativeSeparators(csv)));
+        QCOMPARE(ReadAll(csv), QByteArray("old"));
+        question->button(QMessageBox::Yes)->click();
+      } else {
+        QVERIFY(!dialog.isNull());
+        QVERIFY(dialog->isVisible());
+        csv = dialog->selectedFiles().value(0);
+        static_cast<QDialog*>(dialog.data())->accept();
+      }
+      // Answered now, it writes the file and says so.
+      QVERIFY(csv.endsWith(QStringLiteral(".csv")));
+      QApplication::processEvents();
+      QVERIFY(ReadAll(csv).startsWith("Points,20,"));
+      QVERIFY(window.messageLine()->text().contains(QStringLiteral("Saved ")));
+    }
   }
 };
 
