@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "ui/chart_picture.h"
 #include "ui/compare_chart.h"
 #include "ui/compare_texts.h"
 #include "ui/main_window.h"
@@ -361,12 +362,8 @@ QByteArray CompareWindow::ChartSvg() const { return ChartViewSvg(*chartView_, wi
 
 QString CompareWindow::SaveChart() {
   if (!finished_) return {};
-  const ExportTexts& exportTexts = ExportText(language_);
-  SaveRequest request{CompareText(kCompareTexts[language_].saveChartTitle), QStringLiteral("Comparison.png"),
-                      {exportTexts.pngFilter, exportTexts.svgFilter}};
-  return SaveWithQuestion(this, ui_.exportDialogs, language_, request, [this](const QString&, int filter, QString*) {
-    return std::optional<QByteArray>(filter == 1 ? ChartSvg() : PngBytes(ChartImage()));
-  });
+  return SaveChartPicture(this, chartView_, ui_.exportDialogs, language_, CompareText(kCompareTexts[language_].saveChartTitle),
+                          QStringLiteral("Comparison.png"), windowTitle());
 }
 
 void CompareWindow::CopyChart() { QGuiApplication::clipboard()->setImage(ChartImage()); }

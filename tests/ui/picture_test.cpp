@@ -1,7 +1,9 @@
 // Pictures fit to print: the size chosen in the save dialog is the size written, the
 // notes of the canvas ("Finished.") stay out of the file, the SVG draws the same in
 // librsvg and ImageMagick as the PNG, the PDF's page has the picture's size, printing
-// goes to a PDF file; and a save dialog opened during a scan leaves the scan counting.
+// goes to a PDF file; the charts of the comparison and When-to-bid windows save at the
+// same sizes and kinds; and a save dialog or the replace question opened during a scan
+// leaves the scan counting.
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -17,8 +19,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "analysis/source.h"
 #include "graph_fixture.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/compare_window.h"
+#include "ui/decision_chart.h"
+#include "ui/decision_window.h"
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
@@ -206,6 +212,64 @@ class PictureTest : public QObject {
     const QImage magick = Rendered(QStringLiteral("convert"), {svgPath, folder.File("magick.png")}, folder.File("magick.png"));
     if (!magick.isNull())
       QVERIFY2(DifferentShare(magick, png, 48) < 0.03, qPrintable(QString::number(DifferentShare(magick, png, 48))));
+  }
+
+  void chartsSaveAtTheSizesOfTheGraphs() {
+    ProgramFolder library;
+    library.WriteSampleDeals(600);
+    kestro::AnalysisSource source;
+    QVERIFY(kestro::ChooseAnalysisSource(library.fsPath(), false, source).ok());
+    kestro::ui::UiState ui;
+    QString path;
+    int filter = 0, size = 0;
+    QStringList offered;
+    ui.exportDialogs.openSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList& filters,
+                                        const QStringList& sizes, int, int,
+                                        std::function<void(const QString&, int, int)> done) {
+      offered = filters;
+      QCOMPARE(sizes.size(), 5);
+      done(path, filter, size);
+    };
+    kestro::ui::CompareWindow compare(ui, source, 1);
+    kestro::ui::DecisionWindow decision(ui, source, 1);
+    compare.show();
+    decision.show();
+    QTRY_VERIFY_WITH_TIMEOUT(compare.Finished() && decision.Finished(), 120000);
+    compare.SetTicked(QStringLiteral("HCP"), true);
+    struct Chart {
+      const char* name;
+      QChartView* view;
+      std::function<void()> save;
+    } charts[] = {{"compare", compare.chartView(), [&] { compare.SaveChart(); }},
+                  {"decision", decision.chart(), [&] { decision.SaveChart(); }}};
+    for (const Chart& chart : charts) {
+      const QString stem = QString::fromStdString((library.fsPath() / chart.name).string());
+      // PNG, SVG and PDF at twice the chart's size.
+      size = 2;
+      filter = 0;
+      path = stem + QStringLiteral(".png");
+      chart.save();
+      QCOMPARE(offered.size(), 3);
+      const QImage png(path);
+      QCOMPARE(png.size(), chart.view->size() * 2);
+      filter = 1;
+      path = stem + QStringLiteral(".svg");
+      chart.save();
+      QVERIFY(QString::fromUtf8(ReadAll(path)).contains(QStringLiteral("width=\"%1\"").arg(chart.view->width() * 2)));
+      filter = 2;
+      path = stem + QStringLiteral(".pdf");
+      chart.save();
+      QVERIFY(ReadAll(path).startsWith("%PDF"));
+      // The SVG draws in librsvg as the PNG does.
+      const QString rendered = stem + QStringLiteral("-rsvg.png");
+      const QImage librsvg =
+          Rendered(QStringLiteral("rsvg-convert"), {stem + QStringLiteral(".svg"), QStringLiteral("-o"), rendered}, rendered);
+      if (librsvg.isNull()) continue;
+      const double share = DifferentShare(librsvg, png, 48);
+      QVERIFY2(share < 0.03, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(chart.name)).arg(share)));
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+      QSKIP("rsvg-convert is not installed (librsvg2-bin)");
   }
 
   void printsToAPdfFile() {
