@@ -616,6 +616,29 @@ void ExportTest::dialogsAndMenusSpeakTheLanguage() {
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     dialog->reject();
     QCOMPARE(path, QString());
+    // An existing file chosen: the program's question, left open without holding the
+    // caller; No shows the file dialog again, Yes answers with the file.
+    {
+      const QString existing = folder.file("existing.csv");
+      QVERIFY(kestro::ui::WriteWhole(existing, "old", nullptr));
+      QWidget owner;
+      std::optional<QString> answered;
+      dialogs.openSaveFile(&owner, QStringLiteral("T"), existing, {QStringLiteral("CSV (*.csv)")}, {}, 0,
+                           language.language, [&](const QString& chosen, int, int) { answered = chosen; });
+      auto* files = owner.findChild<QFileDialog*>();
+      QVERIFY(files != nullptr);
+      files->selectFile(existing);
+      for (const bool yes : {false, true}) {
+        static_cast<QDialog*>(files)->accept();
+        auto* question = owner.findChild<QMessageBox*>();
+        QVERIFY(question != nullptr && question->isVisible());
+        QVERIFY(!answered.has_value());
+        question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        delete question;
+        QCOMPARE(files->isVisible(), !yes);
+      }
+      QCOMPARE(answered, std::optional<QString>(existing));
+    }
     // The replace question; answered No.
     bool replace = true;
     WhileShown<QMessageBox>([&] { replace = dialogs.confirmReplace(nullptr, folder.file("x.csv"), language.language); },
