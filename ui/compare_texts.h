@@ -34,6 +34,9 @@ struct CompareTexts {
   const char* percentilePart;  // %1 percentile
   const char* saveTableTitle;
   const char* saveChartTitle;
+  const char* kindLabel;    // the labels of the chart's boxes: kind, target, axis
+  const char* targetLabel;
+  const char* axisLabel;
 };
 
 // [LanguageIndex]: 0 English, 1 Japanese.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "ui/chart_picture.h"
 #include "ui/compare_chart.h"
 #include "ui/compare_texts.h"
 #include "ui/main_window.h"
@@ -63,6 +64,12 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   axisBox_->addItem(QString());
   // The choices take the width of their texts in either language.
   for (QComboBox* box : {kindBox_, targetBox_, axisBox_}) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  kindLabel_ = new QLabel(this);
+  targetLabel_ = new QLabel(this);
+  axisLabel_ = new QLabel(this);
+  kindLabel_->setBuddy(kindBox_);
+  targetLabel_->setBuddy(targetBox_);
+  axisLabel_->setBuddy(axisBox_);
 
   chartView_ = new QChartView(new QChart(), this);
   chartView_->setRenderHint(QPainter::Antialiasing);
@@ -80,8 +87,11 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
   top->addWidget(status_, 1);
   top->addWidget(progress_);
   auto* plotChoices = new QHBoxLayout;
+  plotChoices->addWidget(kindLabel_);
   plotChoices->addWidget(kindBox_);
+  plotChoices->addWidget(targetLabel_);
   plotChoices->addWidget(targetBox_);
+  plotChoices->addWidget(axisLabel_);
   plotChoices->addWidget(axisBox_);
   plotChoices->addStretch(1);
   plotChoices->addWidget(saveChart_);
@@ -170,6 +180,9 @@ void CompareWindow::Retranslate() {
   NameTargets();
   axisBox_->setItemText(0, CompareText(texts.ownUnits));
   axisBox_->setItemText(1, CompareText(texts.percentile));
+  kindLabel_->setText(CompareText(texts.kindLabel));
+  targetLabel_->setText(CompareText(texts.targetLabel));
+  axisLabel_->setText(CompareText(texts.axisLabel));
   copyTable_->setText(CompareText(texts.copyTable));
   saveTable_->setText(CompareText(texts.saveTable));
   saveChart_->setText(CompareText(texts.saveChart));
@@ -348,12 +361,8 @@ QByteArray CompareWindow::ChartSvg() const { return ChartViewSvg(*chartView_, wi
 
 QString CompareWindow::SaveChart() {
   if (!finished_) return {};
-  const ExportTexts& exportTexts = ExportText(language_);
-  SaveRequest request{CompareText(kCompareTexts[language_].saveChartTitle), QStringLiteral("Comparison.png"),
-                      {exportTexts.pngFilter, exportTexts.svgFilter}};
-  return SaveWithQuestion(this, ui_.exportDialogs, language_, request, [this](const QString&, int filter, QString*) {
-    return std::optional<QByteArray>(filter == 1 ? ChartSvg() : PngBytes(ChartImage()));
-  });
+  return SaveChartPicture(this, chartView_, ui_.exportDialogs, language_, CompareText(kCompareTexts[language_].saveChartTitle),
+                          QStringLiteral("Comparison.png"), windowTitle());
 }
 
 void CompareWindow::CopyChart() { QGuiApplication::clipboard()->setImage(ChartImage()); }

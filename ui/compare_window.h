@@ -137,6 +137,9 @@ class CompareWindow : public QWidget {
   QComboBox* kindBox_;
   QComboBox* targetBox_;
   QComboBox* axisBox_;
+  QLabel* kindLabel_;
+  QLabel* targetLabel_;
+  QLabel* axisLabel_;
   QPushButton* copyTable_;
   QPushButton* saveTable_;
   QPushButton* saveChart_;

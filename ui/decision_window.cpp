@@ -384,12 +384,8 @@ QByteArray DecisionWindow::ChartSvg() const { return ChartViewSvg(chart_, window
 
 QString DecisionWindow::SaveChart() {
   if (!finished_ || worker_.report().rows.empty()) return {};
-  const ExportTexts& exportTexts = ExportText(language_);
-  SaveRequest request{Text(kDecisionTexts[language_].saveChartTitle), QStringLiteral("WhenToBid.png"),
-                      {exportTexts.pngFilter, exportTexts.svgFilter}};
-  return SaveWithQuestion(this, ui_.exportDialogs, language_, request, [this](const QString&, int filter, QString*) {
-    return std::optional<QByteArray>(filter == 1 ? ChartSvg() : PngBytes(ChartImage()));
-  });
+  return SaveChartPicture(this, chart_, ui_.exportDialogs, language_, Text(kDecisionTexts[language_].saveChartTitle),
+                          QStringLiteral("WhenToBid.png"), windowTitle());
 }
 
 void DecisionWindow::CopyChart() { QGuiApplication::clipboard()->setImage(ChartImage()); }

@@ -46,6 +46,18 @@ const char* const kFailureTitle[2] = {"The file was not written", "ファイル�
 
 int Language(int languageIndex) { return languageIndex == 1 ? 1 : 0; }
 
+// "Replace the file?", "No" the default.
+QMessageBox* ReplaceQuestion(QWidget* parent, const QString& path, int languageIndex) {
+  const int language = Language(languageIndex);
+  auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8(kReplaceTitle[language]),
+                              QString::fromUtf8(kReplaceQuestion[language]).arg(QDir::toNativeSeparators(path)),
+                              QMessageBox::Yes | QMessageBox::No, parent);
+  box->setDefaultButton(QMessageBox::No);
+  box->button(QMessageBox::Yes)->setText(QString::fromUtf8(kDialogWords[language].yes));
+  box->button(QMessageBox::No)->setText(QString::fromUtf8(kDialogWords[language].no));
+  return box;
+}
+
 QString Joined(const TextTable& table, const std::function<QString(const QString&)>& cell, QChar separator) {
   QString text;
   for (const QStringList& row : table) {
@@ -92,8 +104,10 @@ ExportDialogs StandardExportDialogs() {
                             std::function<void(const QString&, int, int)> done) {
     // Opened without a nested event loop: whatever runs beneath (a scan) goes on.
     auto* dialog = new QFileDialog(parent, title, InLastSaveFolder(suggested), filters.join(QStringLiteral(";;")));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own question about replacing a file would hold everything beneath; the
+    // program asks its own below, without a nested event loop.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     // The kind picked gives a name without suffix its suffix before the dialog asks
     // about replacing a file, so the question names the file that will be written.
     if (!filters.isEmpty()) dialog->setDefaultSuffix(FilterSuffix(filters.first()));
@@ -121,26 +135,48 @@ ExportDialogs StandardExportDialogs() {
         grid->addWidget(sizeBox, row, 1);
       }
     }
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, filters, done, sizeBox, size](int result) {
-      QString path;
-      int filter = 0;
-      if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        path = dialog->selectedFiles().first();
-        filter = std::max<int>(0, filters.indexOf(dialog->selectedNameFilter()));
+    QObject::connect(dialog, &QFileDialog::finished, dialog,
+                     [dialog, filters, done, sizeBox, size, languageIndex](int result) {
+      const auto answer = [=](const QString& path) {
+        const int filter = path.isEmpty() ? 0 : std::max<int>(0, filters.indexOf(dialog->selectedNameFilter()));
+        done(path, filter, sizeBox != nullptr ? sizeBox->currentIndex() : size);
+        dialog->deleteLater();
+      };
+      if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        answer(QString());
+        return;
       }
-      done(path, filter, sizeBox != nullptr ? sizeBox->currentIndex() : size);
+      const QString path = dialog->selectedFiles().first();
+      if (!QFileInfo::exists(path)) {
+        answer(path);
+        return;
+      }
+      // "No" opens the file dialog again, as it was.
+      QMessageBox* box = ReplaceQuestion(dialog->parentWidget(), path, languageIndex);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      QObject::connect(box, &QMessageBox::finished, dialog, [dialog, box, answer, path](int) {
+        if (box->clickedButton() == box->button(QMessageBox::Yes)) answer(path);
+        else dialog->open();
+      });
+      box->open();
     });
     dialog->open();
   };
   dialogs.confirmReplace = [](QWidget* parent, const QString& path, int languageIndex) {
-    const int language = Language(languageIndex);
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kReplaceTitle[language]),
-                    QString::fromUtf8(kReplaceQuestion[language]).arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8(kDialogWords[language].yes));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8(kDialogWords[language].no));
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox* box = ReplaceQuestion(parent, path, languageIndex);
+    const bool replace = box->exec() == QMessageBox::Yes;
+    delete box;
+    return replace;
+  };
+  dialogs.askReplace = [](QWidget* parent, const QString& path, int languageIndex, std::function<void(bool)> done) {
+    // Opened without a nested event loop, as the file dialog is.
+    QMessageBox* box = ReplaceQuestion(parent, path, languageIndex);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [box, done](int) {
+      const bool replace = box->clickedButton() == box->button(QMessageBox::Yes);
+      if (done) done(replace);
+    });
+    box->open();
   };
   dialogs.reportFailure = [](QWidget* parent, const QString& message, int languageIndex) {
     QMessageBox::warning(parent, QString::fromUtf8(kFailureTitle[Language(languageIndex)]), message);
@@ -157,14 +193,17 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
 
 namespace {
 
-// One save after the dialog has answered; nullopt when the user is to be asked again.
-std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
-                                  const SaveRequest& request, const ContentsMaker& contents, QString path,
-                                  int filter, bool dialogAskedToReplace) {
-  if (path.isEmpty()) return QString();
+// The path a save writes to and its kind: a name without a suffix takes the chosen
+// kind's; a known suffix picks its kind. (Two kinds may share a suffix: the one picked
+// stays when it matches.) renamed when a suffix was added.
+struct SaveTarget {
+  QString path;
+  int filter = 0;
+  bool renamed = false;
+};
+
+SaveTarget Resolved(const SaveRequest& request, QString path, int filter) {
   filter = std::clamp<int>(filter, 0, std::max<int>(0, request.filters.size() - 1));
-  // A name without a suffix takes the chosen kind's; a known suffix picks its kind.
-  // (Two kinds may share a suffix: the one picked stays when it matches.)
   const QString suffix = QFileInfo(path).suffix().toLower();
   bool known = !suffix.isEmpty() && !request.filters.isEmpty() && FilterSuffix(request.filters[filter]) == suffix;
   for (int i = 0; i < request.filters.size() && !known; ++i)
@@ -177,19 +216,34 @@ std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs,
     path += QStringLiteral(".") + FilterSuffix(request.filters[filter]);
     renamed = true;
   }
-  // "No" goes back to the file dialog.
-  if (QFileInfo::exists(path) && (renamed || !dialogAskedToReplace) &&
-      !(dialogs.confirmReplace && dialogs.confirmReplace(parent, path, languageIndex)))
-    return std::nullopt;
+  return {path, filter, renamed};
+}
+
+// Writes the file; the path written, or empty after telling of a failure.
+QString Written(QWidget* parent, const ExportDialogs& dialogs, int languageIndex, const ContentsMaker& contents,
+                const SaveTarget& target) {
   QString error;
-  const std::optional<QByteArray> bytes = contents(path, filter, &error);
-  if (bytes.has_value() && WriteWhole(path, *bytes, &error)) {
-    RememberSaveFolder(path);
-    if (dialogs.saved) dialogs.saved(path, languageIndex);
-    return path;
+  const std::optional<QByteArray> bytes = contents(target.path, target.filter, &error);
+  if (bytes.has_value() && WriteWhole(target.path, *bytes, &error)) {
+    RememberSaveFolder(target.path);
+    if (dialogs.saved) dialogs.saved(target.path, languageIndex);
+    return target.path;
   }
   if (dialogs.reportFailure) dialogs.reportFailure(parent, error, languageIndex);
   return QString();
+}
+
+// One save after the dialog has answered; nullopt when the user is to be asked again.
+std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+                                  const SaveRequest& request, const ContentsMaker& contents, const QString& path,
+                                  int filter) {
+  if (path.isEmpty()) return QString();
+  const SaveTarget target = Resolved(request, path, filter);
+  // "No" goes back to the file dialog.
+  if (QFileInfo::exists(target.path) &&
+      !(dialogs.confirmReplace && dialogs.confirmReplace(parent, target.path, languageIndex)))
+    return std::nullopt;
+  return Written(parent, dialogs, languageIndex, contents, target);
 }
 
 QString DialogTitle(const SaveRequest& request) {
@@ -201,22 +255,44 @@ QString DialogTitle(const SaveRequest& request) {
 
 void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, int languageIndex, SaveRequest request,
               ContentsMaker contents, std::function<void(const QString&)> done) {
-  dialogs.openSaveFile(parent, DialogTitle(request), request.suggested, request.filters, request.sizes, request.size,
-                       languageIndex, [=](const QString& path, int filter, int size) {
-                         // The window that asked may have closed meanwhile.
-                         if (!path.isEmpty() && parent.isNull()) return;
-                         if (request.chosenSize) *request.chosenSize = size;
-                         const std::optional<QString> written =
-                             FinishSave(parent, dialogs, languageIndex, request, contents, path, filter, true);
-                         if (!written.has_value()) {
-                           SaveRequest again = request;
-                           again.suggested = path;
-                           again.size = size;
-                           AskLater(parent, dialogs, languageIndex, again, contents, done);
-                         } else if (done) {
-                           done(*written);
-                         }
-                       });
+  dialogs.openSaveFile(
+      parent, DialogTitle(request), request.suggested, request.filters, request.sizes, request.size, languageIndex,
+      [=](const QString& path, int filter, int size) {
+        // The window that asked may have closed meanwhile.
+        if (!path.isEmpty() && parent.isNull()) return;
+        if (request.chosenSize) *request.chosenSize = size;
+        if (path.isEmpty()) {
+          if (done) done(QString());
+          return;
+        }
+        const SaveTarget target = Resolved(request, path, filter);
+        const auto askAgain = [=] {
+          SaveRequest again = request;
+          again.suggested = target.path;
+          again.size = size;
+          AskLater(parent, dialogs, languageIndex, again, contents, done);
+        };
+        const auto write = [=] {
+          const QString written = Written(parent, dialogs, languageIndex, contents, target);
+          if (done) done(written);
+        };
+        // The dialog has asked already unless the name changed.
+        const bool ask = QFileInfo::exists(target.path) && target.renamed;
+        if (!ask) {
+          write();
+        } else if (dialogs.askReplace) {
+          // "No" goes back to the file dialog.
+          dialogs.askReplace(parent, target.path, languageIndex, [=](bool replace) {
+            if (parent.isNull()) return;
+            if (replace) write();
+            else askAgain();
+          });
+        } else if (dialogs.confirmReplace && dialogs.confirmReplace(parent, target.path, languageIndex)) {
+          write();
+        } else {
+          askAgain();
+        }
+      });
 }
 
 }  // namespace
@@ -236,7 +312,7 @@ void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int lan
     const QString path =
         dialogs.chooseSaveFile(parent, DialogTitle(request), suggested, request.filters, &filter, languageIndex);
     const std::optional<QString> written =
-        FinishSave(parent, dialogs, languageIndex, request, contents, path, filter, false);
+        FinishSave(parent, dialogs, languageIndex, request, contents, path, filter);
     if (written.has_value()) {
       if (done) done(*written);
       return;

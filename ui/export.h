@@ -36,6 +36,10 @@ struct ExportDialogs {
       chooseSaveFile;
   // Whether an existing file may be replaced.
   std::function<bool(QWidget* parent, const QString& path, int languageIndex)> confirmReplace;
+  // The same question asked without holding the caller: it returns at once and done
+  // gets the answer later. Used after openSaveFile when set, in place of confirmReplace.
+  std::function<void(QWidget* parent, const QString& path, int languageIndex, std::function<void(bool replace)> done)>
+      askReplace;
   // Tells the user that a file could not be written.
   std::function<void(QWidget* parent, const QString& message, int languageIndex)> reportFailure;
   // The file dialog that returns at once and answers later, so that a scan running

@@ -1,6 +1,7 @@
 #include "ui/picture_export.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -47,8 +48,20 @@ PictureSizes PictureSizesFor(const QSize& size, double devicePixelRatio) {
 
 QByteArray PicturePng(const GraphCanvas& canvas, double scale) { return PngBytes(canvas.PictureImage(scale)); }
 
-QByteArray PictureSvg(const GraphCanvas& canvas, double scale, const QString& title) {
-  const QSize size = canvas.Image().size();
+QByteArray DrawnPng(const QSize& size, double scale, const std::function<void(QPainter&)>& draw) {
+  QImage image(Scaled(size, scale), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.scale(scale, scale);
+  draw(painter);
+  painter.end();
+  return PngBytes(image);
+}
+
+QByteArray DrawnSvg(const QSize& size, double scale, double dpi, const QString& title,
+                    const std::function<void(QPainter&)>& draw) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -57,25 +70,24 @@ QByteArray PictureSvg(const GraphCanvas& canvas, double scale, const QString& ti
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   // The texts keep the sizes they have on the screen.
-  svg.setResolution(static_cast<int>(std::lround(CanvasDpi(canvas))));
+  svg.setResolution(static_cast<int>(std::lround(dpi)));
   svg.setTitle(title);
   QPainter painter(&svg);
-  canvas.Replay(painter, GraphCanvas::ReplayMode::kPicture);
+  draw(painter);
   painter.end();
-  // The view box stays the canvas's; the stated size scales the whole picture evenly.
+  // The view box stays the frame's; the stated size scales the whole picture evenly.
   return WithPixelSize(bytes, Scaled(size, scale));
 }
 
-QByteArray PicturePdf(const GraphCanvas& canvas, double scale, const QString& title) {
-  const QSize size = canvas.Image().size();
-  const double dpi = CanvasDpi(canvas);
+QByteArray DrawnPdf(const QSize& size, double scale, double dpi, const QString& title,
+                    const std::function<void(QPainter&)>& draw) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   writer.setTitle(title);
   writer.setCreator(QStringLiteral("KestroPlay"));
-  // A page of the picture's size; the writer's resolution is the canvas's, so texts come
+  // A page of the picture's size; the writer's resolution is the frame's, so texts come
   // out at the sizes they have on the screen.
   const QSize page = Scaled(size, scale);
   writer.setPageSize(QPageSize(QSizeF(page.width() * 72.0 / dpi, page.height() * 72.0 / dpi), QPageSize::Point));
@@ -83,9 +95,19 @@ QByteArray PicturePdf(const GraphCanvas& canvas, double scale, const QString& ti
   writer.setResolution(static_cast<int>(std::lround(dpi)));
   QPainter painter(&writer);
   painter.scale(static_cast<double>(writer.width()) / size.width(), static_cast<double>(writer.height()) / size.height());
-  canvas.Replay(painter, GraphCanvas::ReplayMode::kPicture);
+  draw(painter);
   painter.end();
   return bytes;
+}
+
+QByteArray PictureSvg(const GraphCanvas& canvas, double scale, const QString& title) {
+  return DrawnSvg(canvas.Image().size(), scale, CanvasDpi(canvas), title,
+                  [&canvas](QPainter& painter) { canvas.Replay(painter, GraphCanvas::ReplayMode::kPicture); });
+}
+
+QByteArray PicturePdf(const GraphCanvas& canvas, double scale, const QString& title) {
+  return DrawnPdf(canvas.Image().size(), scale, CanvasDpi(canvas), title,
+                  [&canvas](QPainter& painter) { canvas.Replay(painter, GraphCanvas::ReplayMode::kPicture); });
 }
 
 bool PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(QPainter&)>& draw) {

@@ -28,6 +28,14 @@ struct PictureSizes {
 };
 PictureSizes PictureSizesFor(const QSize& size, double devicePixelRatio);
 
+// Whatever draw paints in a frame of size pixels, as a picture at scale times that size.
+// dpi is the resolution the texts were sized at, so they keep their size in the picture.
+QByteArray DrawnPng(const QSize& size, double scale, const std::function<void(QPainter&)>& draw);
+QByteArray DrawnSvg(const QSize& size, double scale, double dpi, const QString& title,
+                    const std::function<void(QPainter&)>& draw);
+QByteArray DrawnPdf(const QSize& size, double scale, double dpi, const QString& title,
+                    const std::function<void(QPainter&)>& draw);
+
 // The canvas as a picture at scale times its size, without the notes.
 QByteArray PicturePng(const GraphCanvas& canvas, double scale);
 QByteArray PictureSvg(const GraphCanvas& canvas, double scale, const QString& title);

@@ -6,6 +6,10 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QLineSeries>
 #include <QProcess>
@@ -67,6 +71,7 @@ class CompareWindowTest : public QObject {
   void exports();
   void closingCancelsThePass();
   void openedFromTheMenu();
+  void boxesHaveLabelsWithMnemonics();
 
  private:
   std::unique_ptr<ProgramFolder> folder_;
@@ -331,6 +336,36 @@ void CompareWindowTest::closingCancelsThePass() {
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(window.isNull());
+}
+
+void CompareWindowTest::boxesHaveLabelsWithMnemonics() {
+  kestro::ui::UiState ui;
+  CompareWindow window(ui, LibrarySource(*folder_), 1);
+  const QRegularExpression mnemonic(QStringLiteral("&(\\w)"));
+  for (const int language : {0, 1}) {
+    ui.LanguageIndex = language;
+    window.Retranslate();
+    // Every drop-down box (kind, target, axis, contract rule) has a label that takes Alt
+    // to it; no two labels or buttons share their letter.
+    const QList<QComboBox*> boxes = window.findChildren<QComboBox*>();
+    QVERIFY(boxes.size() >= 4);
+    QStringList letters;
+    for (QComboBox* box : boxes) {
+      QLabel* label = nullptr;
+      for (QLabel* candidate : window.findChildren<QLabel*>())
+        if (candidate->buddy() == box) label = candidate;
+      QVERIFY2(label != nullptr, qPrintable(box->currentText()));
+      const QRegularExpressionMatch match = mnemonic.match(label->text());
+      QVERIFY2(match.hasMatch(), qPrintable(label->text()));
+    }
+    for (QLabel* label : window.findChildren<QLabel*>())
+      if (label->buddy() != nullptr && mnemonic.match(label->text()).hasMatch())
+        letters << mnemonic.match(label->text()).captured(1).toLower();
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+      if (mnemonic.match(button->text()).hasMatch()) letters << mnemonic.match(button->text()).captured(1).toLower();
+    QVERIFY(letters.size() >= 8);
+    QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+  }
 }
 
 void CompareWindowTest::openedFromTheMenu() {

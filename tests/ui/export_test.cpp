@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QtTest>
+#include <optional>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -615,6 +616,29 @@ void ExportTest::dialogsAndMenusSpeakTheLanguage() {
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     dialog->reject();
     QCOMPARE(path, QString());
+    // An existing file chosen: the program's question, left open without holding the
+    // caller; No shows the file dialog again, Yes answers with the file.
+    {
+      const QString existing = folder.file("existing.csv");
+      QVERIFY(kestro::ui::WriteWhole(existing, "old", nullptr));
+      QWidget owner;
+      std::optional<QString> answered;
+      dialogs.openSaveFile(&owner, QStringLiteral("T"), existing, {QStringLiteral("CSV (*.csv)")}, {}, 0,
+                           language.language, [&](const QString& chosen, int, int) { answered = chosen; });
+      auto* files = owner.findChild<QFileDialog*>();
+      QVERIFY(files != nullptr);
+      files->selectFile(existing);
+      for (const bool yes : {false, true}) {
+        static_cast<QDialog*>(files)->accept();
+        auto* question = owner.findChild<QMessageBox*>();
+        QVERIFY(question != nullptr && question->isVisible());
+        QVERIFY(!answered.has_value());
+        question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        delete question;
+        QCOMPARE(files->isVisible(), !yes);
+      }
+      QCOMPARE(answered, std::optional<QString>(existing));
+    }
     // The replace question; answered No.
     bool replace = true;
     WhileShown<QMessageBox>([&] { replace = dialogs.confirmReplace(nullptr, folder.file("x.csv"), language.language); },
@@ -625,6 +649,15 @@ void ExportTest::dialogsAndMenusSpeakTheLanguage() {
                               box.button(QMessageBox::No)->click();
                             });
     QVERIFY(!replace);
+    // The same question without holding the caller: it is open when the call returns.
+    std::optional<bool> answer;
+    dialogs.askReplace(&parent, folder.file("x.csv"), language.language, [&](bool yes) { answer = yes; });
+    QMessageBox* asked = parent.findChild<QMessageBox*>();
+    QVERIFY(asked != nullptr);
+    QVERIFY(!answer.has_value());
+    QCOMPARE(asked->button(QMessageBox::No)->text(), QString::fromUtf8(language.no));
+    asked->button(QMessageBox::Yes)->click();
+    QCOMPARE(answer, std::optional<bool>(true));
     // The right-click menus of the table and the graph.
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), table->mapToGlobal(QPoint(5, 5)));
     WhileShown<QMenu>([&] { QApplication::sendEvent(table, &click); },

@@ -1,10 +1,14 @@
 // Pictures fit to print: the size chosen in the save dialog is the size written, the
 // notes of the canvas ("Finished.") stay out of the file, the SVG draws the same in
 // librsvg and ImageMagick as the PNG, the PDF's page has the picture's size, printing
-// goes to a PDF file; and a save dialog opened during a scan leaves the scan counting.
+// goes to a PDF file; the charts of the comparison and When-to-bid windows save at the
+// same sizes and kinds; and a save dialog or the replace question opened during a scan
+// leaves the scan counting.
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -15,8 +19,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "analysis/source.h"
 #include "graph_fixture.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/compare_window.h"
+#include "ui/decision_chart.h"
+#include "ui/decision_window.h"
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
@@ -206,6 +214,64 @@ class PictureTest : public QObject {
       QVERIFY2(DifferentShare(magick, png, 48) < 0.03, qPrintable(QString::number(DifferentShare(magick, png, 48))));
   }
 
+  void chartsSaveAtTheSizesOfTheGraphs() {
+    ProgramFolder library;
+    library.WriteSampleDeals(600);
+    kestro::AnalysisSource source;
+    QVERIFY(kestro::ChooseAnalysisSource(library.fsPath(), false, source).ok());
+    kestro::ui::UiState ui;
+    QString path;
+    int filter = 0, size = 0;
+    QStringList offered;
+    ui.exportDialogs.openSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList& filters,
+                                        const QStringList& sizes, int, int,
+                                        std::function<void(const QString&, int, int)> done) {
+      offered = filters;
+      QCOMPARE(sizes.size(), 5);
+      done(path, filter, size);
+    };
+    kestro::ui::CompareWindow compare(ui, source, 1);
+    kestro::ui::DecisionWindow decision(ui, source, 1);
+    compare.show();
+    decision.show();
+    QTRY_VERIFY_WITH_TIMEOUT(compare.Finished() && decision.Finished(), 120000);
+    compare.SetTicked(QStringLiteral("HCP"), true);
+    struct Chart {
+      const char* name;
+      QChartView* view;
+      std::function<void()> save;
+    } charts[] = {{"compare", compare.chartView(), [&] { compare.SaveChart(); }},
+                  {"decision", decision.chart(), [&] { decision.SaveChart(); }}};
+    for (const Chart& chart : charts) {
+      const QString stem = QString::fromStdString((library.fsPath() / chart.name).string());
+      // PNG, SVG and PDF at twice the chart's size.
+      size = 2;
+      filter = 0;
+      path = stem + QStringLiteral(".png");
+      chart.save();
+      QCOMPARE(offered.size(), 3);
+      const QImage png(path);
+      QCOMPARE(png.size(), chart.view->size() * 2);
+      filter = 1;
+      path = stem + QStringLiteral(".svg");
+      chart.save();
+      QVERIFY(QString::fromUtf8(ReadAll(path)).contains(QStringLiteral("width=\"%1\"").arg(chart.view->width() * 2)));
+      filter = 2;
+      path = stem + QStringLiteral(".pdf");
+      chart.save();
+      QVERIFY(ReadAll(path).startsWith("%PDF"));
+      // The SVG draws in librsvg as the PNG does.
+      const QString rendered = stem + QStringLiteral("-rsvg.png");
+      const QImage librsvg =
+          Rendered(QStringLiteral("rsvg-convert"), {stem + QStringLiteral(".svg"), QStringLiteral("-o"), rendered}, rendered);
+      if (librsvg.isNull()) continue;
+      const double share = DifferentShare(librsvg, png, 48);
+      QVERIFY2(share < 0.03, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(chart.name)).arg(share)));
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+      QSKIP("rsvg-convert is not installed (librsvg2-bin)");
+  }
+
   void printsToAPdfFile() {
     PictureFolder folder(QStringLiteral("picture-print"));
     QStringList told;
@@ -233,44 +299,68 @@ class PictureTest : public QObject {
   }
 
   void scanGoesOnWhileASaveDialogIsOpen() {
-    ProgramFolder folder;
-    folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
-    MainWindow::Options options;
-    options.programFolder = folder.path();
-    options.fontInstalled = [](const QString&) { return false; };
-    options.openWebPage = [](const QString&) { return true; };
-    options.eventIntervalMilliseconds = 0;
-    MainWindow window(options);
-    QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
-    // The program's own dialogs. At the first checkpoint of the scan, Ctrl+S in the
-    // table window it opened.
-    QPointer<QFileDialog> dialog;
-    qint64 dealAtOpen = -1;
-    QTimer::singleShot(0, &window, [&] {
-      kestro::ui::TableWindow* table = window.tableWindow();
-      if (table == nullptr) return;
-      QApplication::setActiveWindow(table);
-      QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
-      const QList<QFileDialog*> open = table->findChildren<QFileDialog*>();
-      if (!open.isEmpty()) dialog = open.front();
-      dealAtOpen = window.run().currentDeal;
-    });
-    // Should the dialog hold the scan, it is closed after a while and the test fails.
-    QTimer::singleShot(10000, &window, [&] {
-      if (!dialog.isNull()) dialog->reject();
-    });
-    QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
-    QVERIFY(!dialog.isNull());
-    QVERIFY(dialog->isVisible());
-    QVERIFY(dealAtOpen > 0 && dealAtOpen < 200);
-    QCOMPARE(window.lastOutcome(), kestro::ScanOutcome::kFinished);
-    // Answered now, it writes the file and says so.
-    const QString csv = dialog->selectedFiles().value(0);
-    QVERIFY(csv.endsWith(QStringLiteral(".csv")));
-    static_cast<QDialog*>(dialog.data())->accept();
-    QApplication::processEvents();
-    QVERIFY(ReadAll(csv).startsWith("Points,20,"));
-    QVERIFY(window.messageLine()->text().contains(QStringLiteral("Saved ")));
+    // Left open during the scan: the file dialog, then the question whether to replace
+    // the file chosen in it.
+    for (const bool replaceQuestion : {false, true}) {
+      ProgramFolder folder;
+      folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
+      MainWindow::Options options;
+      options.programFolder = folder.path();
+      options.fontInstalled = [](const QString&) { return false; };
+      options.openWebPage = [](const QString&) { return true; };
+      options.eventIntervalMilliseconds = 0;
+      MainWindow window(options);
+      QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
+      // The program's own dialogs. At the first checkpoint of the scan, Ctrl+S in the
+      // table window it opened.
+      QPointer<QFileDialog> dialog;
+      QPointer<QMessageBox> question;
+      QString csv;
+      qint64 dealAtOpen = -1;
+      QTimer::singleShot(0, &window, [&] {
+        kestro::ui::TableWindow* table = window.tableWindow();
+        if (table == nullptr) return;
+        QApplication::setActiveWindow(table);
+        QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
+        const QList<QFileDialog*> open = table->findChildren<QFileDialog*>();
+        if (!open.isEmpty()) dialog = open.front();
+        if (replaceQuestion && !dialog.isNull()) {
+          csv = dialog->selectedFiles().value(0);
+          QFile old(csv);
+          if (old.open(QIODevice::WriteOnly)) old.write("old");
+          old.close();
+          static_cast<QDialog*>(dialog.data())->accept();
+          for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) question = box;
+        }
+        dealAtOpen = window.run().currentDeal;
+      });
+      // Should a dialog hold the scan, it is closed after a while and the test fails.
+      QTimer::singleShot(10000, &window, [&] {
+        if (!dialog.isNull()) dialog->reject();
+        if (!question.isNull()) question->reject();
+      });
+      QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+      QVERIFY(dealAtOpen > 0 && dealAtOpen < 200);
+      QCOMPARE(window.lastOutcome(), kestro::ScanOutcome::kFinished);
+      if (replaceQuestion) {
+        QVERIFY(!question.isNull());
+        QVERIFY(question->isVisible());
+        QVERIFY(question->text().contains(QDir::toNativeSeparators(csv)));
+        QCOMPARE(ReadAll(csv), QByteArray("old"));
+        question->button(QMessageBox::Yes)->click();
+      } else {
+        QVERIFY(!dialog.isNull());
+        QVERIFY(dialog->isVisible());
+        csv = dialog->selectedFiles().value(0);
+        static_cast<QDialog*>(dialog.data())->accept();
+      }
+      // Answered now, it writes the file and says so.
+      QVERIFY(csv.endsWith(QStringLiteral(".csv")));
+      QApplication::processEvents();
+      QVERIFY(ReadAll(csv).startsWith("Points,20,"));
+      QVERIFY(window.messageLine()->text().contains(QStringLiteral("Saved ")));
+    }
   }
 };
 
