@@ -21,22 +21,23 @@
 
 #include "kestro_version.h"
 #include "analysis/comparison.h"
+#include "analysis/json_text.h"
 #include "analysis/measures.h"
+#include "analysis/population_files.h"
 #include "analysis/ranking_report.h"
-#include "analysis/same_hands_ranking.h"
-#include "files/atomic_file.h"
 #include "analysis/report_json.h"
+#include "analysis/same_hands_ranking.h"
 #include "analysis/source.h"
 #include "analysis/success_rows.h"
 #include "analysis/tally_files.h"
+#include "files/atomic_file.h"
 #include "scan/library_watch.h"
 #include "scan/run_folder.h"
 #include "scan/scan_driver.h"
-#include "tally/tally_coverage.h"
 #include "tally/result_files.h"
-#include "analysis/population_files.h"
-#include "files/atomic_file.h"
+#include "tally/tally_coverage.h"
 #include "tools/compare/compare_arguments.h"
+#include "tools/terminal_progress.h"
 
 namespace {
 
@@ -111,52 +112,9 @@ constexpr char kUsage[] =
 std::atomic<bool> interrupted{false};
 void OnInterrupt(int) { interrupted.store(true); }
 
-// A progress bar on standard error when it is a terminal, shown once a pass has taken
-// more than a second.
-class TerminalProgress {
- public:
-  TerminalProgress() : live_(isatty(2)) {}
-
-  void Show(int64_t done, int64_t total, const char* unit) {
-    if (!live_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - started_ < std::chrono::seconds(1) || now - lastDraw_ < std::chrono::milliseconds(100)) return;
-    lastDraw_ = now;
-    drawn_ = true;
-    const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
-    const int width = 30, filled = static_cast<int>(fraction * width);
-    std::fprintf(stderr, "\r[%s%s] %lld / %lld %s ", std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), static_cast<long long>(done),
-                 static_cast<long long>(total), unit);
-  }
-  void EndLine() const {
-    if (drawn_) std::fprintf(stderr, "\r%*s\r", 79, "");
-  }
-  double Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  }
-
- private:
-  bool live_;
-  bool drawn_ = false;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point lastDraw_{};
-};
-
 int BadArguments(const std::string& message) {
   std::cerr << "kestro-compare: " << message << " (see kestro-compare --help)\n";
   return 2;
-}
-
-// A JSON string of the text.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out + "\"";
 }
 
 int Failed(const std::string& message) {
@@ -233,7 +191,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   std::signal(SIGHUP, OnInterrupt);
-  TerminalProgress progress;
+  kestro::TerminalProgress progress;
   kestro::ComparisonControl control;
   control.threads = arguments.threads;
   control.deals = arguments.deals;
@@ -284,7 +242,7 @@ int main(int argc, char** argv) {
         bytes += static_cast<int64_t>(std::filesystem::file_size(file, error));
     }
     std::string json = kestro::FormatJsonReport(result, error ? 0 : bytes);
-    if (ownPopulation) json.insert(1, "\"population\": " + JsonString(result.population) + ",\n ");
+    if (ownPopulation) json.insert(1, "\"population\": " + kestro::JsonQuoted(result.population) + ",\n ");
     // The rankings on the same hands, as the last member.
     json.resize(json.size() - 2);
     json += ",\n \"copies\": " + std::to_string(ranking.copies) + ", \"distinct\": " +

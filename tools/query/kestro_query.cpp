@@ -25,6 +25,7 @@
 #include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "tools/query/query_arguments.h"
+#include "tools/terminal_progress.h"
 
 namespace {
 
@@ -65,37 +66,6 @@ int Failed(const std::string& message) {
   std::cerr << "kestro-query: " << message << "\n";
   return 1;
 }
-
-// A progress bar on standard error when it is a terminal, shown once the run has taken
-// more than a second.
-class TerminalProgress {
- public:
-  TerminalProgress() : live_(isatty(2)) {}
-
-  void Show(uint64_t done, uint64_t total) {
-    if (!live_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - started_ < std::chrono::seconds(1) || now - lastDraw_ < std::chrono::milliseconds(100)) return;
-    lastDraw_ = now;
-    drawn_ = true;
-    const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
-    const int width = 30, filled = static_cast<int>(fraction * width);
-    std::fprintf(stderr, "\r[%s%s] %3d%% of the library ", std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), static_cast<int>(fraction * 100));
-  }
-  void EndLine() const {
-    if (drawn_) std::fprintf(stderr, "\r%*s\r", 79, "");
-  }
-  double Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  }
-
- private:
-  bool live_;
-  bool drawn_ = false;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point lastDraw_{};
-};
 
 bool Flush(std::string& out) {
   if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return false;
@@ -148,7 +118,7 @@ int main(int argc, char** argv) {
   kestro::DealSource source;
   if (const kestro::Status status = source.Open(files); !status) return Failed(status.message());
 
-  TerminalProgress progress;
+  kestro::TerminalProgress progress;
   kestro::language::QueryRunSettings settings;
   settings.fileName = arguments.file.filename().string();
   settings.date = Today();
@@ -159,7 +129,7 @@ int main(int argc, char** argv) {
   kestro::language::QueryPassOptions options;
   options.threads = arguments.threads > 0 ? arguments.threads : 1;
   options.stop = &interrupted;
-  options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
+  options.progress = [&progress](uint64_t done, uint64_t total) { progress.ShowShare(done, total, "the library"); };
   options.flush = Flush;
   std::string out;
   const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(source, run, options, out);
