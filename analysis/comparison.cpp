@@ -351,6 +351,27 @@ struct LibraryWorker {
     }
   }
 
+  // Deals first..last of the folder's library file, for the deals of a cache's records:
+  // each deal's key, and its index once for each hand that a scan records of it.
+  void FindRecordDeals(int libraryKind, int64_t first, int64_t last) {
+    buffer.Clear();
+    status = Status::Ok();
+    for (int64_t dealNumber = first; dealNumber <= last; ++dealNumber) {
+      Status read = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
+      if (!read) {
+        status = read;
+        return;
+      }
+      buffer.keys.push_back(CanonicalDealKey(deal));
+      const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
+      for (int pair = 0; pair < 2; ++pair) {
+        const TallyChoice choice = ChooseTallies(contracts, pair);
+        const int records = (choice.notrump ? 1 : 0) + (choice.suit ? 1 : 0);
+        for (int r = 0; r < records; ++r) buffer.deals.push_back(dealIndex);
+      }
+    }
+  }
+
   static std::string DealAndPair(int64_t dealNumber, int pair) {
     return "deal " + IntToText(dealNumber) + (pair == 0 ? ", pair West-East" : ", pair North-South");
   }
@@ -377,16 +398,36 @@ struct Tallies {
   }
 };
 
-// Appends one buffer of a library pass to the kept hands.
-void KeepHands(const HandBuffer& buffer, const std::vector<NamedCount>& named, int userSlots, HandPanel& panel) {
-  panel.kept = true;
-  panel.named = named;
-  panel.valuesPerHand = static_cast<int>(named.size()) + userSlots;
-  panel.words.insert(panel.words.end(), buffer.words.begin(), buffer.words.end());
-  panel.deals.insert(panel.deals.end(), buffer.deals.begin(), buffer.deals.end());
-  panel.namedValues.insert(panel.namedValues.end(), buffer.named.begin(), buffer.named.end());
-  panel.dealKeys.insert(panel.dealKeys.end(), buffer.keys.begin(), buffer.keys.end());
-}
+// The kept hands of a library pass grow by the workers' buffers, in deal order: room is
+// made for all of them at once, and each worker then copies its own buffer in place.
+struct PanelGrowth {
+  size_t hands[64]{}, deals[64]{};  // [worker]: where its buffer goes
+
+  void MakeRoom(const std::vector<LibraryWorker>& workers, const std::vector<NamedCount>& named, int userSlots,
+                HandPanel& panel) {
+    panel.kept = true;
+    panel.named = named;
+    panel.valuesPerHand = static_cast<int>(named.size()) + userSlots;
+    size_t h = panel.words.size(), d = panel.dealKeys.size();
+    for (size_t w = 0; w < workers.size(); ++w) {
+      hands[w] = h;
+      deals[w] = d;
+      h += workers[w].buffer.words.size();
+      d += workers[w].buffer.keys.size();
+    }
+    panel.words.resize(h);
+    panel.deals.resize(h);
+    panel.namedValues.resize(h * static_cast<size_t>(panel.valuesPerHand));
+    panel.dealKeys.resize(d);
+  }
+  void Copy(int worker, const HandBuffer& buffer, HandPanel& panel) const {
+    const size_t h = hands[worker], d = deals[worker], slots = static_cast<size_t>(panel.valuesPerHand);
+    std::copy(buffer.words.begin(), buffer.words.end(), panel.words.begin() + static_cast<ptrdiff_t>(h));
+    std::copy(buffer.deals.begin(), buffer.deals.end(), panel.deals.begin() + static_cast<ptrdiff_t>(h));
+    std::copy(buffer.named.begin(), buffer.named.end(), panel.namedValues.begin() + static_cast<ptrdiff_t>(h * slots));
+    std::copy(buffer.keys.begin(), buffer.keys.end(), panel.dealKeys.begin() + static_cast<ptrdiff_t>(d));
+  }
+};
 
 struct WordCount {
   uint32_t word;
@@ -492,12 +533,11 @@ Status FindDealsOfRecords(const AnalysisSource& source, int workers, int64_t rec
   int64_t last = evaluators[0].library.RecordCount();
   if (source.coveredDeals >= 0) last = std::min(last, source.coveredDeals);
   const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
-  const std::vector<NamedCount> none;
   for (int64_t first = 1; first <= last; first += perBuffer) {
     OnWorkers(workers, [&](int w) {
       const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
       const int64_t to = std::min(last, from + kDealsPerWorker - 1);
-      evaluators[static_cast<size_t>(w)].Evaluate(source.library.libraryKind, from, to, none);
+      evaluators[static_cast<size_t>(w)].FindRecordDeals(source.library.libraryKind, from, to);
     });
     for (const LibraryWorker& worker : evaluators) {
       if (!worker.status) return worker.status;
@@ -682,6 +722,15 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
     std::vector<const HandBuffer*> buffers;
     for (const LibraryWorker& worker : evaluators) buffers.push_back(&worker.buffer);
     const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
+    if (control.keepHands && !ownHands && last > 0) {
+      // About two hands a deal in the default population: room for them at once.
+      HandPanel& panel = result.keptHands;
+      const size_t hands = static_cast<size_t>(last) * 2, slots = named.size();
+      panel.words.reserve(hands);
+      panel.deals.reserve(hands);
+      panel.namedValues.reserve(hands * slots);
+      panel.dealKeys.reserve(static_cast<size_t>(last));
+    }
     std::vector<Deal> decoded(fromFiles ? static_cast<size_t>(std::min(perBuffer, std::max<int64_t>(last, 0))) : 0);
     for (int64_t first = 1; first <= last; first += perBuffer) {
       if (stopped()) {
@@ -706,9 +755,13 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
       });
       for (const LibraryWorker& worker : evaluators)
         if (!worker.status) return worker.status;  // the workers' stretches are in deal order
+      PanelGrowth growth;
       if (control.keepHands)
-        for (const LibraryWorker& worker : evaluators) KeepHands(worker.buffer, named, static_cast<int>(selection.user.size()), result.keptHands);
-      OnWorkers(workers, [&](int w) { tallies.Add(w, buffers, weights); });
+        growth.MakeRoom(evaluators, named, static_cast<int>(selection.user.size()), result.keptHands);
+      OnWorkers(workers, [&](int w) {
+        if (control.keepHands) growth.Copy(w, evaluators[static_cast<size_t>(w)].buffer, result.keptHands);
+        tallies.Add(w, buffers, weights);
+      });
       for (const LibraryWorker& worker : evaluators) result.hands += static_cast<int64_t>(worker.buffer.words.size());
       result.dealsRead = std::min(last, first + perBuffer - 1);
       if (control.progress) control.progress(result.dealsRead, last);

@@ -1,28 +1,31 @@
 #include "analysis/hand_panel.h"
 
 #include <algorithm>
-#include <numeric>
+#include <bit>
 
 namespace kestro {
 
 DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys) {
   DealClasses result;
   result.classOf.assign(keys.size(), 0);
-  std::vector<uint32_t> order(keys.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-  // Each run of equal keys is one class, named by its first deal for now.
-  std::vector<uint32_t> first(keys.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    const bool same = i > 0 && keys[order[i]] == keys[order[i - 1]];
-    first[order[i]] = same ? first[order[i - 1]] : order[i];
-    if (same) ++result.copies;
-  }
-  std::vector<uint32_t> number(keys.size(), UINT32_MAX);
+  // An open-addressing table of the classes met so far, each slot holding its class's
+  // first deal + 1 (0: empty); classes are numbered in the order of their first deal.
+  const size_t size = std::bit_ceil(std::max<size_t>(16, keys.size() * 2));
+  std::vector<uint32_t> slots(size, 0);
+  const size_t mask = size - 1;
   for (size_t deal = 0; deal < keys.size(); ++deal) {
-    uint32_t& n = number[first[deal]];
-    if (n == UINT32_MAX) n = result.classes++;
-    result.classOf[deal] = n;
+    const CanonicalKey& key = keys[deal];
+    uint64_t hash = key.high * 0x9E3779B97F4A7C15ull ^ (key.low + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    hash ^= hash >> 29;
+    size_t slot = hash & mask;
+    while (slots[slot] != 0 && !(keys[slots[slot] - 1] == key)) slot = (slot + 1) & mask;
+    if (slots[slot] == 0) {
+      slots[slot] = static_cast<uint32_t>(deal + 1);
+      result.classOf[deal] = result.classes++;
+    } else {
+      result.classOf[deal] = result.classOf[slots[slot] - 1];
+      ++result.copies;
+    }
   }
   return result;
 }

@@ -1,74 +1,379 @@
 #include "analysis/same_hands_ranking.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <thread>
+#include <numeric>
 
 #include "analysis/logistic.h"
 #include "analysis/named_counts.h"
 #include "analysis/success_rows.h"
 #include "analysis/user_count.h"
 #include "analysis/wilson.h"
+#include "analysis/workers.h"
 #include "scan/cache.h"
+
+// How the ranking is computed without a copy of the hands per line:
+//   1. The panel's hands are put in the order of their classes of copies, and every
+//      cache word is given a number. A line that depends on the word alone (the option
+//      lines and HCP) is then tallied from how many hands of each fold hold each word.
+//   2. Each line's tally [fold][value][tricks] gives its cross-validated measures, its
+//      learners, the logistic fit of its 50% point, and the line it is merged with.
+//   3. One sweep over the classes sums each line's centred losses per class; the
+//      clustered variances of the paired differences, and of the 50% point, are sums of
+//      products of those class sums, so no class sum is kept past its class.
 
 namespace kestro {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kUnion = 64;  // option U's bit in a combination number
+constexpr int kUnion = 64;         // option U's bit in a combination number
+constexpr size_t kClustersPerChunk = 1024;  // the sweep's unit of work
+constexpr int kEntry = 5;          // per cell: centred squared error, log-loss, Brier; the 50% point's two scores
 
-// The hands of one population and kind, and what every line is scored against.
-struct Scored {
-  std::vector<uint32_t> hand;     // index into the panel
-  std::vector<uint8_t> tricks;
-  std::vector<uint8_t> success;   // tricks at or above the game target
-  std::vector<uint8_t> fold;
-  std::vector<uint32_t> cluster;  // class of the deal
-  uint32_t clusters = 0;
-  int target = 0;                 // the game target of the kind
-  std::vector<uint32_t> words;    // the hands' cache words, in order
-  std::vector<int16_t> named;     // [hand][slot]: their named values, in order
-};
-
-// A line's values on the scored hands, in fixed-point units: value / scale points.
-struct LineValues {
-  std::vector<int32_t> value;
-  int scale = 1;
-};
-
-LineValues ValuesOf(const CountId& id, const HandPanel& panel, const Scored& scored) {
-  LineValues line;
-  const size_t n = scored.hand.size();
-  line.value.resize(n);
-  if (id.named && !id.user && id.evaluation == NamedCount::kHcp) {
-    for (size_t i = 0; i < n; ++i) line.value[i] = static_cast<int32_t>(scored.words[i] & 0x3F);
-  } else if (id.named) {
-    const int slots = panel.valuesPerHand;
-    const int slot = id.user ? static_cast<int>(panel.named.size()) + id.userIndex : panel.NamedSlot(id.evaluation);
-    line.scale = id.user ? kUserCountScale : NamedCountScale(id.evaluation).scale;
-    for (size_t i = 0; i < n; ++i)
-      line.value[i] = scored.named[i * slots + slot];
-  } else {
-    const ReplayTables replay = MakeReplayTables(CombinationOptions(id.combination));
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t word = scored.words[i];
-      int column = static_cast<int>(word & 0x3F) + replay.byte2[(word >> 16) & 0xFF] + replay.byte3[word >> 24];
-      line.value[i] = column < 0 ? 0 : column > 40 ? 40 : column;
-    }
-  }
-  return line;
+uint64_t Mix(uint64_t x) {  // splitmix64's finaliser: a fixed pseudo-random number of x
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
 }
 
-// The per-hand losses of a line under cross-validation, and its measures.
-struct LineScore {
-  std::vector<float> squared, logLoss, brier;  // each hand's losses, when kept
-  double mse = kNaN, msePerValue = kNaN, meanLogLoss = kNaN, meanBrier = kNaN;
-  double r = kNaN, p50 = kNaN, p50Low = kNaN, p50High = kNaN;
+// A small open-addressing map from cache words to their numbers in order of first sight.
+class WordNumbers {
+ public:
+  WordNumbers() { Grow(1u << 12); }
+  uint32_t Number(uint32_t word) {
+    const uint64_t key = uint64_t{word} + 1;  // never 0, the empty slot
+    size_t slot = Mix(key) & mask_;
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == key) return values_[slot];
+      slot = (slot + 1) & mask_;
+    }
+    const uint32_t number = static_cast<uint32_t>(words_.size());
+    keys_[slot] = key;
+    values_[slot] = number;
+    words_.push_back(word);
+    if (words_.size() * 2 > keys_.size()) Grow(keys_.size() * 2);
+    return number;
+  }
+  const std::vector<uint32_t>& Words() const { return words_; }
+
+ private:
+  void Grow(size_t size) {
+    std::vector<uint64_t> keys(size, 0);
+    std::vector<uint32_t> values(size, 0);
+    mask_ = size - 1;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (keys_[i] == 0) continue;
+      size_t slot = Mix(keys_[i]) & mask_;
+      while (keys[slot] != 0) slot = (slot + 1) & mask_;
+      keys[slot] = keys_[i];
+      values[slot] = values_[i];
+    }
+    keys_.swap(keys);
+    values_.swap(values);
+  }
+  std::vector<uint64_t> keys_;
+  std::vector<uint32_t> values_;
+  std::vector<uint32_t> words_;
+  size_t mask_ = 0;
 };
+
+// The panel's hands in the order of their classes of copies (with --distinct only those
+// of each class's first deal), with each hand's word number.
+struct ClassOrder {
+  std::vector<uint32_t> hands;   // panel indexes, class by class, in panel order within a class
+  std::vector<uint32_t> start;   // [class]: first position in hands; [classes]: the end
+  std::vector<uint8_t> fold;     // [class]
+  std::vector<uint32_t> wordNumber;  // [panel hand]
+  std::vector<uint32_t> words;   // [word number]: the word
+};
+
+ClassOrder OrderByClass(const HandPanel& panel, const DealClasses& classes, bool distinct) {
+  ClassOrder order;
+  const uint32_t count = classes.classes;
+  std::vector<uint32_t> firstDeal(count, UINT32_MAX);
+  for (size_t deal = 0; deal < classes.classOf.size(); ++deal) {
+    uint32_t& first = firstDeal[classes.classOf[deal]];
+    if (first == UINT32_MAX) first = static_cast<uint32_t>(deal);
+  }
+  order.fold.resize(count);
+  for (uint32_t c = 0; c < count; ++c) order.fold[c] = static_cast<uint8_t>(FoldOfKey(panel.dealKeys[firstDeal[c]]));
+  const size_t hands = panel.Hands();
+  const auto kept = [&](size_t h) { return !distinct || firstDeal[classes.classOf[panel.deals[h]]] == panel.deals[h]; };
+  order.start.assign(static_cast<size_t>(count) + 1, 0);
+  for (size_t h = 0; h < hands; ++h)
+    if (kept(h)) ++order.start[classes.classOf[panel.deals[h]] + 1];
+  for (uint32_t c = 0; c < count; ++c) order.start[c + 1] += order.start[c];
+  order.hands.resize(order.start[count]);
+  std::vector<uint32_t> next(order.start.begin(), order.start.end() - 1);
+  for (size_t h = 0; h < hands; ++h)
+    if (kept(h)) order.hands[next[classes.classOf[panel.deals[h]]]++] = static_cast<uint32_t>(h);
+  WordNumbers numbers;
+  order.wordNumber.resize(hands);
+  for (size_t h = 0; h < hands; ++h) order.wordNumber[h] = numbers.Number(panel.words[h]);
+  order.words = numbers.Words();
+  return order;
+}
+
+int TricksOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFF); }
+
+// The hands of one population and kind, class by class, each with what the sweep reads
+// of it in a row of its own; a hand the same as an earlier one of its class (a copy of
+// its deal gives the same word and values) is a second count of that row.
+// What a population's hands add up to: the hands of each word by fold, and of each kept
+// value by fold, value and tricks, with the sketches of the words and values (the sums of
+// each hand's fixed random numbers, times its value).
+struct PopulationTallies {
+  int64_t hands = 0;
+  double tricks = 0, squaredTricks = 0, successes = 0;  // whole numbers: exact in any order
+  std::vector<int64_t> wordHands[2];    // [fold][word number]
+  std::vector<uint64_t> wordSketch[2];  // [sketch][word number]
+  // [slot]: [fold][value - lowest][tricks], and the sketches.
+  std::vector<std::vector<int64_t>> slotCounts;
+  std::vector<std::array<uint64_t, 2>> slotSketch;
+
+  void Reset(size_t words, const std::vector<int>& cells) {
+    for (int f = 0; f < 2; ++f) {
+      wordHands[f].assign(words, 0);
+      wordSketch[f].assign(words, 0);
+    }
+    slotCounts.resize(cells.size());
+    slotSketch.assign(cells.size(), {0, 0});
+    for (size_t s = 0; s < cells.size(); ++s) slotCounts[s].assign(2 * static_cast<size_t>(cells[s]) * kTrickRows, 0);
+  }
+  // Integer sums and sums modulo 2^64: the same whatever the order of the parts.
+  void Add(const PopulationTallies& o) {
+    hands += o.hands;
+    tricks += o.tricks;
+    squaredTricks += o.squaredTricks;
+    successes += o.successes;
+    for (int f = 0; f < 2; ++f)
+      for (size_t w = 0; w < wordHands[f].size(); ++w) {
+        wordHands[f][w] += o.wordHands[f][w];
+        wordSketch[f][w] += o.wordSketch[f][w];
+      }
+    for (size_t s = 0; s < slotCounts.size(); ++s) {
+      for (size_t i = 0; i < slotCounts[s].size(); ++i) slotCounts[s][i] += o.slotCounts[s][i];
+      slotSketch[s][0] += o.slotSketch[s][0];
+      slotSketch[s][1] += o.slotSketch[s][1];
+    }
+  }
+};
+
+// The hands of one population and kind, class by class, in rows: a hand the same as an
+// earlier one of its class (a copy of its deal gives the same word and values) is a
+// second count of that row.
+struct Scored : PopulationTallies {
+  int kind = 0;
+  bool passedOnly = false;
+  int target = 0;
+  std::vector<uint32_t> rowHand;     // [row]: the panel's hand
+  std::vector<uint32_t> rowCount;    // [row]: hands
+  std::vector<uint32_t> clusterEnd;  // [cluster]: end of its rows
+  std::vector<uint8_t> clusterFold;  // [cluster]
+  std::vector<uint32_t> presentWords;  // word numbers held by at least one hand
+
+  bool Holds(uint32_t word) const {
+    const int wordKind = (word & 0x80) ? kNotrumpContract : kSuitContract;  // bit 7: notrump
+    return wordKind == kind && (!passedOnly || (word & 0x40));
+  }
+};
+
+// The range of each kept value over the panel.
+struct SlotRanges {
+  std::vector<int> lowest, cells;
+};
+
+SlotRanges RangesOf(const HandPanel& panel) {
+  SlotRanges ranges;
+  const size_t slots = static_cast<size_t>(panel.valuesPerHand);
+  std::vector<int> highest(slots, std::numeric_limits<int>::min());
+  ranges.lowest.assign(slots, std::numeric_limits<int>::max());
+  for (size_t h = 0; h < panel.Hands(); ++h)
+    for (size_t s = 0; s < slots; ++s) {
+      const int v = panel.namedValues[h * slots + s];
+      ranges.lowest[s] = std::min(ranges.lowest[s], v);
+      highest[s] = std::max(highest[s], v);
+    }
+  ranges.cells.resize(slots);
+  for (size_t s = 0; s < slots; ++s) {
+    if (highest[s] < ranges.lowest[s]) ranges.lowest[s] = highest[s] = 0;
+    ranges.cells[s] = highest[s] - ranges.lowest[s] + 1;
+  }
+  return ranges;
+}
+
+constexpr size_t kClassesPerChunk = 4096;  // the gathering's unit of work
+
+// Gathers a population's hands, the workers taking chunks of classes in turn.
+void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const SlotRanges& ranges, int threads,
+                      Scored& scored) {
+  const size_t words = order.words.size(), slots = static_cast<size_t>(panel.valuesPerHand);
+  scored.target = GameTarget(scored.kind);
+  const size_t classes = order.start.size() - 1;
+  const size_t chunks = (classes + kClassesPerChunk - 1) / kClassesPerChunk;
+  struct Part {
+    std::vector<uint32_t> rowHand, rowCount, clusterEnd;
+    std::vector<uint8_t> clusterFold;
+  };
+  std::vector<Part> parts(chunks);
+  const int workers = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), chunks)));
+  std::vector<PopulationTallies> tallies(static_cast<size_t>(workers));
+  std::atomic<size_t> nextChunk{0};
+  OnWorkers(workers, [&](int worker) {
+    PopulationTallies& t = tallies[static_cast<size_t>(worker)];
+    t.Reset(words, ranges.cells);
+    for (size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
+      Part& part = parts[chunk];
+      const size_t last = std::min(classes, (chunk + 1) * kClassesPerChunk);
+      for (size_t c = chunk * kClassesPerChunk; c < last; ++c) {
+        const int fold = order.fold[c];
+        const size_t firstRow = part.rowHand.size();
+        for (uint32_t i = order.start[c]; i < order.start[c + 1]; ++i) {
+          const uint32_t h = order.hands[i];
+          const uint32_t word = panel.words[h];
+          if (!scored.Holds(word)) continue;
+          const uint32_t w = order.wordNumber[h];
+          const int16_t* values = panel.namedValues.data() + h * slots;
+          const uint64_t r0 = Mix(2 * uint64_t{h}), r1 = Mix(2 * uint64_t{h} + 1);
+          ++t.hands;
+          ++t.wordHands[fold][w];
+          t.wordSketch[0][w] += r0;
+          t.wordSketch[1][w] += r1;
+          const int tricks = TricksOf(word);
+          t.tricks += tricks;
+          t.squaredTricks += static_cast<double>(tricks) * tricks;
+          t.successes += tricks >= scored.target ? 1 : 0;
+          for (size_t s = 0; s < slots; ++s) {
+            const int v = values[s];
+            ++t.slotCounts[s][(static_cast<size_t>(fold) * static_cast<size_t>(ranges.cells[s]) +
+                               static_cast<size_t>(v - ranges.lowest[s])) * kTrickRows + static_cast<size_t>(tricks)];
+            t.slotSketch[s][0] += r0 * static_cast<uint64_t>(static_cast<int64_t>(v));
+            t.slotSketch[s][1] += r1 * static_cast<uint64_t>(static_cast<int64_t>(v));
+          }
+          // The same word and values as a recent row of the class: count it there.
+          bool counted = false;
+          const size_t rows = part.rowHand.size();
+          for (size_t row = rows; row > firstRow && row + 8 > rows && !counted; --row) {
+            const uint32_t other = part.rowHand[row - 1];
+            if (order.wordNumber[other] != w) continue;
+            if (slots && !std::equal(values, values + slots, panel.namedValues.data() + other * slots)) continue;
+            ++part.rowCount[row - 1];
+            counted = true;
+          }
+          if (counted) continue;
+          part.rowHand.push_back(h);
+          part.rowCount.push_back(1);
+        }
+        if (part.rowHand.size() > firstRow) {
+          part.clusterEnd.push_back(static_cast<uint32_t>(part.rowHand.size()));
+          part.clusterFold.push_back(static_cast<uint8_t>(fold));
+        }
+      }
+    }
+  });
+  static_cast<PopulationTallies&>(scored) = std::move(tallies[0]);
+  for (size_t w = 1; w < tallies.size(); ++w) scored.Add(tallies[w]);
+  tallies.clear();
+  size_t rows = 0, clusters = 0;
+  for (const Part& part : parts) {
+    rows += part.rowHand.size();
+    clusters += part.clusterEnd.size();
+  }
+  scored.rowHand.reserve(rows);
+  scored.rowCount.reserve(rows);
+  scored.clusterEnd.reserve(clusters);
+  scored.clusterFold.reserve(clusters);
+  for (Part& part : parts) {
+    const uint32_t offset = static_cast<uint32_t>(scored.rowHand.size());
+    scored.rowHand.insert(scored.rowHand.end(), part.rowHand.begin(), part.rowHand.end());
+    scored.rowCount.insert(scored.rowCount.end(), part.rowCount.begin(), part.rowCount.end());
+    for (uint32_t end : part.clusterEnd) scored.clusterEnd.push_back(offset + end);
+    scored.clusterFold.insert(scored.clusterFold.end(), part.clusterFold.begin(), part.clusterFold.end());
+    part = Part{};
+  }
+  for (size_t w = 0; w < words; ++w)
+    if (scored.wordHands[0][w] + scored.wordHands[1][w] > 0) scored.presentWords.push_back(static_cast<uint32_t>(w));
+}
+
+// Where a line's value comes from: the cache word (an option combination or HCP), or a
+// slot of the panel's kept values (another named count or a count of the user's).
+struct LineSource {
+  CountId id;
+  bool fromWord = true;
+  bool hcp = false;
+  ReplayTables replay{};
+  int slot = -1;
+  int scale = 1;  // units a point
+
+  int WordValue(uint32_t word) const {
+    const int points = static_cast<int>(word & 0x3F);
+    if (hcp) return points;
+    const int column = points + replay.byte2[(word >> 16) & 0xFF] + replay.byte3[word >> 24];
+    return column < 0 ? 0 : column > 40 ? 40 : column;
+  }
+};
+
+LineSource SourceOf(const CountId& id, const HandPanel& panel) {
+  LineSource source;
+  source.id = id;
+  if (id.named && !id.user && id.evaluation == NamedCount::kHcp) {
+    source.hcp = true;
+  } else if (id.named) {
+    source.fromWord = false;
+    source.slot = id.user ? static_cast<int>(panel.named.size()) + id.userIndex : panel.NamedSlot(id.evaluation);
+    source.scale = id.user ? kUserCountScale : NamedCountScale(id.evaluation).scale;
+  } else {
+    source.replay = MakeReplayTables(CombinationOptions(id.combination));
+  }
+  return source;
+}
+
+// A line's hands by fold, value cell and tricks, and the sketch of its values.
+struct LineTable {
+  int lowest = 0, cells = 0, scale = 1;
+  std::vector<int64_t> counts;  // [fold][cell][tricks]
+  std::vector<uint8_t> wordCell;  // from a word: [word number] -> cell
+  uint64_t sketch[2] = {0, 0};
+  int64_t& At(int fold, int cell, int tricks) {
+    return counts[(static_cast<size_t>(fold) * cells + cell) * kTrickRows + tricks];
+  }
+};
+
+// unitsPerPoint: the common units of the sketches, so lines of different scales with the
+// same values in points have the same sketch.
+LineTable TableOf(const LineSource& source, const ClassOrder& order, const SlotRanges& ranges, const Scored& scored,
+                  int unitsPerPoint) {
+  LineTable table;
+  table.scale = source.scale;
+  const uint64_t factor = static_cast<uint64_t>(unitsPerPoint / source.scale);
+  if (source.fromWord) {
+    table.lowest = 0;
+    table.cells = kPointColumns;
+    table.counts.assign(2 * static_cast<size_t>(table.cells) * kTrickRows, 0);
+    table.wordCell.assign(order.words.size(), 0);
+    for (uint32_t w : scored.presentWords) {
+      const uint32_t word = order.words[w];
+      const int value = source.WordValue(word);
+      table.wordCell[w] = static_cast<uint8_t>(value);
+      for (int f = 0; f < 2; ++f) table.At(f, value, TricksOf(word)) += scored.wordHands[f][w];
+      const uint64_t units = static_cast<uint64_t>(static_cast<int64_t>(value)) * factor;
+      table.sketch[0] += scored.wordSketch[0][w] * units;
+      table.sketch[1] += scored.wordSketch[1][w] * units;
+    }
+    return table;
+  }
+  const size_t slot = static_cast<size_t>(source.slot);
+  table.lowest = ranges.lowest[slot];
+  table.cells = ranges.cells[slot];
+  table.counts = scored.slotCounts[slot];
+  table.sketch[0] = scored.slotSketch[slot][0] * factor;
+  table.sketch[1] = scored.slotSketch[slot][1] * factor;
+  return table;
+}
 
 // Pool-adjacent-violators: the non-decreasing fit of y (sums / weights) over ordered
 // cells; returns the fitted value of each cell. Cells without weight take their block's.
@@ -124,42 +429,35 @@ std::vector<double> IsotonicProbability(const std::vector<double>& hands, const 
   return p;
 }
 
-// wantLosses: keep each hand's losses (for the paired differences), and skip r and the
-// 50% point, which the differences do not need.
-LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosses) {
+// A line's measures from its table, and what the sweep needs to sum its losses: the
+// centred, scaled loss of every cell ([fold][cell][tricks] x kEntry).
+struct LineScore {
+  double scoredHands = 0.0;
+  double mse = kNaN, msePerValue = kNaN, meanLogLoss = kNaN, meanBrier = kNaN;
+  double r = kNaN, p50 = kNaN;
+  bool p50Known = false;
+  LogisticFit fit;
+  std::vector<float> entry;
+};
+
+LineScore ScoreTable(LineTable& table, int target) {
   LineScore score;
-  const size_t n = scored.hand.size();
-  if (n == 0) return score;
-  int32_t lowest = line.value[0], highest = line.value[0];
-  for (int32_t v : line.value) {
-    lowest = std::min(lowest, v);
-    highest = std::max(highest, v);
-  }
-  const size_t cells = static_cast<size_t>(highest - lowest) + 1;
-  // [fold][cell]: hands, tricks, successes.
+  const size_t cells = static_cast<size_t>(table.cells);
   std::vector<double> hands[2], tricks[2], wins[2];
   for (int f = 0; f < 2; ++f) {
     hands[f].assign(cells, 0.0);
     tricks[f].assign(cells, 0.0);
     wins[f].assign(cells, 0.0);
-  }
-  // [fold][cell][tricks]: the hands, so the measures are sums over cells, not hands.
-  std::vector<int32_t> table(2 * cells * kTrickRows, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t c = static_cast<size_t>(line.value[i] - lowest);
-    ++table[(scored.fold[i] * cells + c) * kTrickRows + scored.tricks[i]];
-  }
-  const int target = scored.target;
-  for (int f = 0; f < 2; ++f)
     for (size_t c = 0; c < cells; ++c)
       for (int t = 0; t < kTrickRows; ++t) {
-        const double h = table[(f * cells + c) * kTrickRows + t];
+        const double h = static_cast<double>(table.At(f, static_cast<int>(c), t));
         hands[f][c] += h;
         tricks[f][c] += h * t;
         if (t >= target) wins[f][c] += h;
       }
+  }
   // Predictions for the hands of fold f, learnt on the other fold.
-  std::vector<double> meanTricks[2], isoTricks[2], probability[2];
+  std::vector<double> meanTricks[2], isoTricks[2], probability[2], lossWin[2], lossFail[2];
   bool learnt[2] = {false, false};
   for (int f = 0; f < 2; ++f) {
     const int other = 1 - f;
@@ -175,11 +473,6 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
       meanTricks[f][c] = hands[other][c] > 0.0 ? tricks[other][c] / hands[other][c] : sum / total;
     isoTricks[f] = Isotonic(hands[other], tricks[other]);
     probability[f] = IsotonicProbability(hands[other], wins[other]);
-  }
-  // The log-losses of each cell, looked up per hand instead of taking a logarithm each.
-  std::vector<double> lossWin[2], lossFail[2];
-  for (int f = 0; f < 2; ++f) {
-    if (!learnt[f]) continue;
     lossWin[f].resize(cells);
     lossFail[f].resize(cells);
     for (size_t c = 0; c < cells; ++c) {
@@ -187,227 +480,335 @@ LineScore ScoreLine(const LineValues& line, const Scored& scored, bool wantLosse
       lossFail[f][c] = -std::log1p(-probability[f][c]);
     }
   }
-  if (wantLosses) {
-    score.squared.assign(n, 0.0f);
-    score.logLoss.assign(n, 0.0f);
-    score.brier.assign(n, 0.0f);
-  }
-  double scoredHands = 0.0, se = 0.0, sePerValue = 0.0, ll = 0.0, br = 0.0;
-  for (int f = 0; f < 2 && !wantLosses; ++f) {
+  double se = 0.0, sePerValue = 0.0, ll = 0.0, br = 0.0;
+  for (int f = 0; f < 2; ++f) {
     if (!learnt[f]) continue;
     for (size_t c = 0; c < cells; ++c)
       for (int t = 0; t < kTrickRows; ++t) {
-        const double h = table[(f * cells + c) * kTrickRows + t];
+        const double h = static_cast<double>(table.At(f, static_cast<int>(c), t));
         if (h == 0.0) continue;
         const double y = t >= target ? 1.0 : 0.0, p = probability[f][c];
-        scoredHands += h;
+        score.scoredHands += h;
         se += h * (t - isoTricks[f][c]) * (t - isoTricks[f][c]);
         sePerValue += h * (t - meanTricks[f][c]) * (t - meanTricks[f][c]);
         ll += h * (y > 0 ? lossWin[f][c] : lossFail[f][c]);
         br += h * (y - p) * (y - p);
       }
   }
-  for (size_t i = 0; i < n && wantLosses; ++i) {
-    const int f = scored.fold[i];
-    if (!learnt[f]) continue;
-    const size_t c = static_cast<size_t>(line.value[i] - lowest);
-    const double t = scored.tricks[i], y = scored.success[i];
-    const double a = (t - isoTricks[f][c]) * (t - isoTricks[f][c]);
-    const double b = (t - meanTricks[f][c]) * (t - meanTricks[f][c]);
-    const double p = probability[f][c];
-    const double l = y > 0 ? lossWin[f][c] : lossFail[f][c];
-    const double q = (y - p) * (y - p);
-    scoredHands += 1.0;
-    se += a;
-    sePerValue += b;
-    ll += l;
-    br += q;
-    if (wantLosses) {
-      score.squared[i] = static_cast<float>(a);
-      score.logLoss[i] = static_cast<float>(l);
-      score.brier[i] = static_cast<float>(q);
-    }
+  if (score.scoredHands > 0.0) {
+    score.mse = se / score.scoredHands;
+    score.msePerValue = sePerValue / score.scoredHands;
+    score.meanLogLoss = ll / score.scoredHands;
+    score.meanBrier = br / score.scoredHands;
   }
-  if (scoredHands > 0.0) {
-    score.mse = se / scoredHands;
-    score.msePerValue = sePerValue / scoredHands;
-    score.meanLogLoss = ll / scoredHands;
-    score.meanBrier = br / scoredHands;
-  }
-  if (wantLosses) return score;
   // Pearson's r and the logistic fit, over both folds.
-  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  const auto valueOf = [&](size_t c) { return static_cast<double>(table.lowest + static_cast<int>(c)) / table.scale; };
+  double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
   std::vector<OutcomeGroup> groups;
   for (size_t c = 0; c < cells; ++c) {
     const double h = hands[0][c] + hands[1][c];
     if (h == 0.0) continue;
-    const double x = static_cast<double>(lowest + static_cast<int32_t>(c)) / line.scale;
+    const double x = valueOf(c), t = tricks[0][c] + tricks[1][c];
     groups.push_back({x, h, wins[0][c] + wins[1][c]});
+    n += h;
+    sx += h * x;
+    sxx += h * x * x;
+    sxy += x * t;
+    sy += t;
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < kTrickRows; ++k) syy += static_cast<double>(table.At(f, static_cast<int>(c), k)) * k * k;
   }
+  if (n > 0) {
+    const double vx = sxx - sx * sx / n, vy = syy - sy * sy / n;
+    if (vx > 1e-12 && vy > 1e-12) score.r = (sxy - sx * sy / n) / std::sqrt(vx * vy);
+  }
+  score.fit = FitLogistic(groups);
+  const FiftyPercentPoint naive = FiftyPercentPointOf(score.fit);
+  score.p50Known = naive.known;
+  score.p50 = naive.known ? naive.value : kNaN;
+  // Each cell's centred losses. The RMSE's difference of square roots is linearised: a
+  // hand's part is (e^2 - mse) / (2 rmse).
+  const double rootScale = score.mse > 0 ? 0.5 / std::sqrt(score.mse) : 0.0;
+  score.entry.assign(2 * cells * kTrickRows * kEntry, 0.0f);
   for (int f = 0; f < 2; ++f)
-    for (size_t c = 0; c < cells; ++c)
-      for (int t = 0; t < kTrickRows; ++t) {
-        const double h = table[(f * cells + c) * kTrickRows + t];
-        if (h == 0.0) continue;
-        const double x = static_cast<double>(lowest + static_cast<int32_t>(c)) / line.scale;
-        sx += h * x;
-        sy += h * t;
-        sxx += h * x * x;
-        syy += h * t * t;
-        sxy += h * x * t;
-      }
-  const double dn = static_cast<double>(n);
-  const double vx = sxx - sx * sx / dn, vy = syy - sy * sy / dn;
-  if (vx > 1e-12 && vy > 1e-12) score.r = (sxy - sx * sy / dn) / std::sqrt(vx * vy);
-  const LogisticFit fit = FitLogistic(groups);
-  const FiftyPercentPoint naive = FiftyPercentPointOf(fit);
-  if (naive.known) {
-    // The sandwich variance of (a, b), its middle summed by cluster.
-    std::vector<double> ga(scored.clusters, 0.0), gb(scored.clusters, 0.0), fitted(cells);
     for (size_t c = 0; c < cells; ++c) {
-      const double x = static_cast<double>(lowest + static_cast<int32_t>(c)) / line.scale;
-      fitted[c] = 1.0 / (1.0 + std::exp(-(fit.intercept + fit.slope * x)));
+      const double x = valueOf(c);
+      const double fitted =
+          naive.known ? 1.0 / (1.0 + std::exp(-(score.fit.intercept + score.fit.slope * x))) : 0.0;
+      for (int t = 0; t < kTrickRows; ++t) {
+        float* e = &score.entry[((static_cast<size_t>(f) * cells + c) * kTrickRows + t) * kEntry];
+        const double y = t >= target ? 1.0 : 0.0;
+        if (learnt[f]) {
+          const double p = probability[f][c];
+          e[0] = static_cast<float>(rootScale * ((t - isoTricks[f][c]) * (t - isoTricks[f][c]) - score.mse));
+          e[1] = static_cast<float>((y > 0 ? lossWin[f][c] : lossFail[f][c]) - score.meanLogLoss);
+          e[2] = static_cast<float>((y - p) * (y - p) - score.meanBrier);
+        }
+        if (naive.known) {
+          e[3] = static_cast<float>(y - fitted);
+          e[4] = static_cast<float>((y - fitted) * x);
+        }
+      }
     }
-    for (size_t i = 0; i < n; ++i) {
-      const double x = static_cast<double>(line.value[i]) / line.scale;
-      const double residual = scored.success[i] - fitted[static_cast<size_t>(line.value[i] - lowest)];
-      ga[scored.cluster[i]] += residual;
-      gb[scored.cluster[i]] += residual * x;
-    }
-    double maa = 0, mab = 0, mbb = 0;
-    for (uint32_t c = 0; c < scored.clusters; ++c) {
-      maa += ga[c] * ga[c];
-      mab += ga[c] * gb[c];
-      mbb += gb[c] * gb[c];
-    }
-    const double iaa = fit.varianceIntercept, iab = fit.covariance, ibb = fit.varianceSlope;
-    // V = I^-1 M I^-1 with I^-1 = [[iaa, iab], [iab, ibb]].
-    const double raa = iaa * maa + iab * mab, rab = iaa * mab + iab * mbb;
-    const double rba = iab * maa + ibb * mab, rbb = iab * mab + ibb * mbb;
-    const double vaa = raa * iaa + rab * iab, vab = raa * iab + rab * ibb, vbb = rba * iab + rbb * ibb;
-    const double a = fit.intercept, b = fit.slope;
-    const double da = -1.0 / b, db = a / (b * b);
-    const double variance = da * da * vaa + 2 * da * db * vab + db * db * vbb;
-    const double half = kZ95 * std::sqrt(std::max(variance, 0.0));
-    score.p50 = naive.value;
-    score.p50Low = naive.value - half;
-    score.p50High = naive.value + half;
-  }
   return score;
 }
 
-// The difference line minus other, on the same hands, with its clustered interval.
-// For the RMSE the difference of square roots is linearised: each hand's part is
-// (e^2 - mse) / (2 rmse).
-PairedDelta Paired(const std::vector<float>& mine, double myMean, const std::vector<float>& theirs,
-                   double theirMean, bool rootOfMean, const Scored& scored, std::vector<double>& clusterSums) {
-  PairedDelta delta{kNaN, kNaN, kNaN};
-  if (std::isnan(myMean) || std::isnan(theirMean) || mine.empty() || theirs.empty()) return delta;
-  const size_t n = scored.hand.size();
-  std::fill(clusterSums.begin(), clusterSums.end(), 0.0);
-  double myScale = 1.0, theirScale = 1.0;
-  if (rootOfMean) {
-    delta.value = std::sqrt(myMean) - std::sqrt(theirMean);
-    myScale = myMean > 0 ? 0.5 / std::sqrt(myMean) : 0.0;
-    theirScale = theirMean > 0 ? 0.5 / std::sqrt(theirMean) : 0.0;
-  } else {
-    delta.value = myMean - theirMean;
-  }
-  for (size_t i = 0; i < n; ++i)
-    clusterSums[scored.cluster[i]] += myScale * (mine[i] - myMean) - theirScale * (theirs[i] - theirMean);
-  double sum = 0.0;
-  int64_t used = 0;
-  for (double s : clusterSums)
-    if (s != 0.0) {
-      sum += s * s;
-      ++used;
+// The sums of one line over the classes: of its class sums' squares, of their products
+// with the reference's and the leader's ([measure]), and the 50% point's score products.
+struct LineSums {
+  double own[3] = {0, 0, 0}, withReference[3] = {0, 0, 0}, withLeader[3] = {0, 0, 0};
+  double aa = 0, ab = 0, bb = 0;
+  void Add(const LineSums& o) {
+    for (int m = 0; m < 3; ++m) {
+      own[m] += o.own[m];
+      withReference[m] += o.withReference[m];
+      withLeader[m] += o.withLeader[m];
     }
-  const double c = static_cast<double>(scored.clusters);
-  const double variance = c > 1 ? sum / (static_cast<double>(n) * static_cast<double>(n)) * c / (c - 1) : 0.0;
+    aa += o.aa;
+    ab += o.ab;
+    bb += o.bb;
+  }
+};
+
+// The lines of the sweep: word lines first, then value lines.
+struct SweepLine {
+  const LineTable* table;
+  const LineScore* score;
+  const LineSource* source;
+};
+
+// The sweep goes line by line over a chunk of classes, so that a line's cells stay in
+// the cache while the chunk's hands stream past; each hand's cell in every line is laid
+// out first, line by line, so that a line reads its hands' cells in order. Word lines
+// come first in lines, the first wordLines of them.
+std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLines, size_t reference, size_t leader,
+                            const HandPanel& panel, const ClassOrder& order, const Scored& scored, int threads) {
+  const size_t count = lines.size(), clusters = scored.clusterEnd.size();
+  const size_t valueLines = count - wordLines;
+  // Each word's cell in every word line, a row a word.
+  std::vector<uint8_t> wordCells(order.words.size() * wordLines, 0);
+  for (uint32_t w : scored.presentWords)
+    for (size_t k = 0; k < wordLines; ++k) wordCells[w * wordLines + k] = lines[k].table->wordCell[w];
+  std::vector<size_t> slotOf(valueLines);
+  std::vector<int> lowestOf(valueLines);
+  for (size_t j = 0; j < valueLines; ++j) {
+    slotOf[j] = static_cast<size_t>(lines[wordLines + j].source->slot);
+    lowestOf[j] = lines[wordLines + j].table->lowest;
+  }
+  const size_t chunks = (clusters + kClustersPerChunk - 1) / kClustersPerChunk;
+  std::vector<std::vector<LineSums>> chunkSums(chunks);
+  std::atomic<size_t> nextChunk{0};
+  const size_t slots = static_cast<size_t>(panel.valuesPerHand);
+  const int workers = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), chunks)));
+  OnWorkers(workers, [&](int) {
+    // The chunk's rows: where their fold and tricks start in a word line's cells, their
+    // fold and tricks, their count, and their cell in each line ([line][row]).
+    std::vector<uint32_t> rowBase, clusterRows;
+    std::vector<uint8_t> rowFold, rowTricks;
+    std::vector<float> rowCount;
+    std::vector<uint8_t> wordCellOf;
+    std::vector<uint16_t> valueCellOf;
+    std::vector<float> ofReference(kClustersPerChunk * kEntry), ofLeader(ofReference.size());
+    // Line k's class sums over the chunk, each handed to done(cluster, sums) as its class
+    // ends; the sums stay in registers while a class's hands go by.
+    const auto walk = [&](size_t k, auto&& done) {
+      const float* entries = lines[k].score->entry.data();
+      const size_t chunkClusters = clusterRows.size() - 1, rows = rowCount.size();
+      if (k < wordLines) {
+        const uint8_t* cells = wordCellOf.data() + k * rows;
+        for (size_t c = 0; c < chunkClusters; ++c) {
+          float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+          for (uint32_t r = clusterRows[c]; r < clusterRows[c + 1]; ++r) {
+            const float* e = entries + rowBase[r] + cells[r] * size_t{kTrickRows * kEntry};
+            const float m = rowCount[r];
+            s0 += m * e[0];
+            s1 += m * e[1];
+            s2 += m * e[2];
+            s3 += m * e[3];
+            s4 += m * e[4];
+          }
+          done(c, s0, s1, s2, s3, s4);
+        }
+        return;
+      }
+      const size_t foldStride = static_cast<size_t>(lines[k].table->cells) * kTrickRows * kEntry;
+      const uint16_t* cells = valueCellOf.data() + (k - wordLines) * rows;
+      for (size_t c = 0; c < chunkClusters; ++c) {
+        float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+        for (uint32_t r = clusterRows[c]; r < clusterRows[c + 1]; ++r) {
+          const float* e = entries + rowFold[r] * foldStride + (size_t{cells[r]} * kTrickRows + rowTricks[r]) * kEntry;
+          const float m = rowCount[r];
+          s0 += m * e[0];
+          s1 += m * e[1];
+          s2 += m * e[2];
+          s3 += m * e[3];
+          s4 += m * e[4];
+        }
+        done(c, s0, s1, s2, s3, s4);
+      }
+    };
+    const auto keep = [](std::vector<float>& into) {
+      return [&into](size_t c, float s0, float s1, float s2, float s3, float s4) {
+        float* s = &into[c * kEntry];
+        s[0] = s0;
+        s[1] = s1;
+        s[2] = s2;
+        s[3] = s3;
+        s[4] = s4;
+      };
+    };
+    for (size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
+      const size_t firstCluster = chunk * kClustersPerChunk;
+      const size_t lastCluster = std::min(clusters, firstCluster + kClustersPerChunk);
+      const size_t firstRow = firstCluster == 0 ? 0 : scored.clusterEnd[firstCluster - 1];
+      const size_t rows = scored.clusterEnd[lastCluster - 1] - firstRow;
+      rowBase.resize(rows);
+      rowFold.resize(rows);
+      rowTricks.resize(rows);
+      rowCount.resize(rows);
+      wordCellOf.resize(rows * wordLines);
+      valueCellOf.resize(rows * valueLines);
+      clusterRows.assign(1, 0);
+      size_t r = 0;
+      for (size_t c = firstCluster; c < lastCluster; ++c) {
+        for (; firstRow + r < scored.clusterEnd[c]; ++r) {
+          const uint32_t h = scored.rowHand[firstRow + r];
+          const uint32_t fold = scored.clusterFold[c], tricks = static_cast<uint32_t>(TricksOf(panel.words[h]));
+          rowBase[r] = (fold * kPointColumns * kTrickRows + tricks) * kEntry;
+          rowFold[r] = static_cast<uint8_t>(fold);
+          rowTricks[r] = static_cast<uint8_t>(tricks);
+          rowCount[r] = static_cast<float>(scored.rowCount[firstRow + r]);
+          const uint8_t* cells = &wordCells[order.wordNumber[h] * wordLines];
+          for (size_t k = 0; k < wordLines; ++k) wordCellOf[k * rows + r] = cells[k];
+          const int16_t* values = panel.namedValues.data() + h * slots;
+          for (size_t j = 0; j < valueLines; ++j)
+            valueCellOf[j * rows + r] = static_cast<uint16_t>(values[slotOf[j]] - lowestOf[j]);
+        }
+        clusterRows.push_back(static_cast<uint32_t>(r));
+      }
+      walk(reference, keep(ofReference));
+      walk(leader, keep(ofLeader));
+      std::vector<LineSums> out(count);
+      for (size_t k = 0; k < count; ++k) {
+        double own0 = 0, own1 = 0, own2 = 0, ref0 = 0, ref1 = 0, ref2 = 0, lead0 = 0, lead1 = 0, lead2 = 0;
+        double aa = 0, ab = 0, bb = 0;
+        walk(k, [&](size_t c, float s0, float s1, float s2, float s3, float s4) {
+          const float* rs = &ofReference[c * kEntry];
+          const float* ls = &ofLeader[c * kEntry];
+          const double d0 = s0, d1 = s1, d2 = s2, d3 = s3, d4 = s4;
+          own0 += d0 * d0;
+          own1 += d1 * d1;
+          own2 += d2 * d2;
+          ref0 += d0 * rs[0];
+          ref1 += d1 * rs[1];
+          ref2 += d2 * rs[2];
+          lead0 += d0 * ls[0];
+          lead1 += d1 * ls[1];
+          lead2 += d2 * ls[2];
+          aa += d3 * d3;
+          ab += d3 * d4;
+          bb += d4 * d4;
+        });
+        LineSums& o = out[k];
+        o.own[0] = own0;
+        o.own[1] = own1;
+        o.own[2] = own2;
+        o.withReference[0] = ref0;
+        o.withReference[1] = ref1;
+        o.withReference[2] = ref2;
+        o.withLeader[0] = lead0;
+        o.withLeader[1] = lead1;
+        o.withLeader[2] = lead2;
+        o.aa = aa;
+        o.ab = ab;
+        o.bb = bb;
+      }
+      chunkSums[chunk] = std::move(out);
+    }
+  });
+  // In chunk order, so the result does not depend on the number of threads.
+  std::vector<LineSums> total(count);
+  for (const std::vector<LineSums>& chunk : chunkSums)
+    for (size_t k = 0; k < count; ++k) total[k].Add(chunk[k]);
+  return total;
+}
+
+// The difference line minus other on the same hands, with its clustered 95% interval;
+// squares: the sum over classes of the squared class sums of the difference.
+PairedDelta Paired(double mine, double theirs, bool rootOfMean, double squares, double hands, double clusters) {
+  PairedDelta delta{kNaN, kNaN, kNaN};
+  if (std::isnan(mine) || std::isnan(theirs) || hands <= 0) return delta;
+  delta.value = rootOfMean ? std::sqrt(mine) - std::sqrt(theirs) : mine - theirs;
+  const double variance =
+      clusters > 1 ? std::max(squares, 0.0) / (hands * hands) * clusters / (clusters - 1) : 0.0;
   const double half = kZ95 * std::sqrt(variance);
   delta.low = delta.value - half;
   delta.high = delta.value + half;
   return delta;
 }
 
-void PairedAll(const LineScore& mine, const LineScore& theirs, const Scored& scored, std::vector<double>& sums,
-               PairedDelta* out) {
-  out[kDeltaRmse] = Paired(mine.squared, mine.mse, theirs.squared, theirs.mse, true, scored, sums);
-  out[kDeltaLogLoss] = Paired(mine.logLoss, mine.meanLogLoss, theirs.logLoss, theirs.meanLogLoss, false, scored, sums);
-  out[kDeltaBrier] = Paired(mine.brier, mine.meanBrier, theirs.brier, theirs.meanBrier, false, scored, sums);
-}
-
 template <typename Fn>
 void InParallel(int threads, size_t items, Fn fn) {
-  const int workers = std::max(1, std::min<int>(threads, static_cast<int>(items)));
-  std::vector<std::thread> pool;
-  for (int w = 1; w < workers; ++w)
-    pool.emplace_back([&, w] {
-      for (size_t i = static_cast<size_t>(w); i < items; i += static_cast<size_t>(workers)) fn(i);
-    });
-  for (size_t i = 0; i < items; i += static_cast<size_t>(workers)) fn(i);
-  for (std::thread& t : pool) t.join();
+  std::atomic<size_t> next{0};
+  const int workers = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), items)));
+  OnWorkers(workers, [&](int) {
+    for (size_t i; (i = next.fetch_add(1)) < items;) fn(i);
+  });
 }
 
-Ranking RankPopulation(const HandPanel& panel, const std::vector<CountId>& ids, const CountId& reference,
-                       const Scored& scored, const std::string& population, int kind, int threads) {
+Ranking RankPopulation(const HandPanel& panel, const ClassOrder& order, const SlotRanges& ranges,
+                       const std::vector<CountId>& ids,
+                       const CountId& reference, const Scored& scored, const std::string& population, int kind,
+                       int threads) {
   Ranking ranking;
   ranking.population = population;
   ranking.kind = kind;
-  ranking.hands = static_cast<int64_t>(scored.hand.size());
-  {
-    std::vector<uint8_t> seen(scored.clusters, 0);
-    for (uint32_t c : scored.cluster)
-      if (!seen[c]) {
-        seen[c] = 1;
-        ++ranking.clusters;
-      }
-  }
+  ranking.hands = scored.hands;
+  ranking.clusters = static_cast<int64_t>(scored.clusterEnd.size());
   ranking.reference = reference.Name();
-  // Baselines.
   {
-    double t = 0, tt = 0, s = 0;
-    for (size_t i = 0; i < scored.hand.size(); ++i) {
-      t += scored.tricks[i];
-      tt += static_cast<double>(scored.tricks[i]) * scored.tricks[i];
-      s += scored.success[i];
-    }
-    const double n = static_cast<double>(scored.hand.size());
-    const double mean = n > 0 ? t / n : kNaN, rate = n > 0 ? s / n : kNaN;
-    ranking.baseRmse = n > 0 ? std::sqrt(std::max(0.0, tt / n - mean * mean)) : kNaN;
+    const double n = static_cast<double>(scored.hands);
+    const double mean = n > 0 ? scored.tricks / n : kNaN, rate = n > 0 ? scored.successes / n : kNaN;
+    ranking.baseRmse = n > 0 ? std::sqrt(std::max(0.0, scored.squaredTricks / n - mean * mean)) : kNaN;
     ranking.baseLogLoss = (rate > 0 && rate < 1) ? -(rate * std::log(rate) + (1 - rate) * std::log1p(-rate)) : kNaN;
     ranking.baseBrier = n > 0 ? rate * (1 - rate) : kNaN;
   }
-  // The reference is scored first among the lines, so it keeps its name when merged.
+  // The reference is taken first among the lines, so it keeps its name when merged.
   std::vector<CountId> all = {reference};
   for (const CountId& id : ids)
     if (!(id == reference)) all.push_back(id);
-  // Lines that give the same values are merged: a hash of the value sequence.
-  std::vector<uint64_t> hashes(all.size());
-  InParallel(threads, all.size(), [&](size_t i) {
-    const LineValues values = ValuesOf(all[i], panel, scored);
-    // A named count's values are in its own units; merge on the values in points.
-    std::vector<double> points(values.value.size());
-    for (size_t k = 0; k < points.size(); ++k) points[k] = static_cast<double>(values.value[k]) / values.scale;
-    hashes[i] = XXH3_64bits(points.data(), points.size() * sizeof(double));
-  });
+  std::vector<LineSource> sources;
+  int unitsPerPoint = 1;
+  for (const CountId& id : all) {
+    sources.push_back(SourceOf(id, panel));
+    unitsPerPoint = std::lcm(unitsPerPoint, sources.back().scale);
+  }
+  std::vector<LineTable> tables(sources.size());
+  InParallel(threads, sources.size(),
+             [&](size_t i) { tables[i] = TableOf(sources[i], order, ranges, scored, unitsPerPoint); });
+  // Lines with the same values on every hand are one line: the same two sketches (sums
+  // of each hand's value times a fixed random number of the hand).
   std::vector<RankedLine> lines;
-  std::vector<uint64_t> lineHash;
-  for (size_t i = 0; i < all.size(); ++i) {
-    const auto it = std::find(lineHash.begin(), lineHash.end(), hashes[i]);
-    if (it != lineHash.end()) {
-      lines[static_cast<size_t>(it - lineHash.begin())].ids.push_back(all[i]);
+  std::vector<size_t> lineSource;  // [line]: the source it is scored from
+  for (size_t i = 0; i < sources.size(); ++i) {
+    size_t same = 0;
+    while (same < lines.size() && !(tables[lineSource[same]].sketch[0] == tables[i].sketch[0] &&
+                                     tables[lineSource[same]].sketch[1] == tables[i].sketch[1]))
+      ++same;
+    if (same < lines.size()) {
+      lines[same].ids.push_back(all[i]);
       continue;
     }
-    lineHash.push_back(hashes[i]);
     RankedLine line;
     line.ids.push_back(all[i]);
     lines.push_back(line);
+    lineSource.push_back(i);
   }
-  // Measures of every line.
+  std::vector<LineScore> scores(lines.size());
   InParallel(threads, lines.size(), [&](size_t i) {
+    LineScore& s = scores[i];
+    s = ScoreTable(tables[lineSource[i]], scored.target);
     RankedLine& line = lines[i];
-    const LineScore s = ScoreLine(ValuesOf(line.ids[0], panel, scored), scored, false);
     line.hands = ranking.hands;
     line.r = s.r;
     line.rmse = std::sqrt(s.mse);
@@ -415,33 +816,82 @@ Ranking RankPopulation(const HandPanel& panel, const std::vector<CountId>& ids, 
     line.logLoss = s.meanLogLoss;
     line.brier = s.meanBrier;
     line.p50 = s.p50;
-    line.p50Low = s.p50Low;
-    line.p50High = s.p50High;
   });
-  std::stable_sort(lines.begin(), lines.end(), [](const RankedLine& a, const RankedLine& b) {
-    const bool aKnown = !std::isnan(a.rmse), bKnown = !std::isnan(b.rmse);
+  // Best first.
+  std::vector<size_t> rank(lines.size());
+  std::iota(rank.begin(), rank.end(), size_t{0});
+  std::stable_sort(rank.begin(), rank.end(), [&](size_t a, size_t b) {
+    const bool aKnown = !std::isnan(lines[a].rmse), bKnown = !std::isnan(lines[b].rmse);
     if (aKnown != bKnown) return aKnown;
-    if (aKnown && a.rmse != b.rmse) return a.rmse < b.rmse;
-    return a.ids[0].Name() < b.ids[0].Name();
+    if (aKnown && lines[a].rmse != lines[b].rmse) return lines[a].rmse < lines[b].rmse;
+    return lines[a].ids[0].Name() < lines[b].ids[0].Name();
   });
   if (lines.empty()) return ranking;
-  lines[0].isLeader = true;
-  lines[0].likeLeader = true;
-  size_t referenceLine = 0;
+  const size_t leaderLine = rank[0];
+  size_t referenceLine = 0;  // the reference is the first source, so line 0
+  // The sweep takes the word lines first.
+  std::vector<size_t> sweepOrder;
   for (size_t i = 0; i < lines.size(); ++i)
-    for (const CountId& id : lines[i].ids)
-      if (id == reference) referenceLine = i;
-  const LineScore leaderScore = ScoreLine(ValuesOf(lines[0].ids[0], panel, scored), scored, true);
-  const LineScore referenceScore = ScoreLine(ValuesOf(lines[referenceLine].ids[0], panel, scored), scored, true);
-  InParallel(threads, lines.size(), [&](size_t i) {
+    if (sources[lineSource[i]].fromWord) sweepOrder.push_back(i);
+  const size_t wordLines = sweepOrder.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!sources[lineSource[i]].fromWord) sweepOrder.push_back(i);
+  std::vector<SweepLine> sweep;
+  size_t sweepReference = 0, sweepLeader = 0;
+  for (size_t k = 0; k < sweepOrder.size(); ++k) {
+    const size_t i = sweepOrder[k];
+    sweep.push_back({&tables[lineSource[i]], &scores[i], &sources[lineSource[i]]});
+    if (i == referenceLine) sweepReference = k;
+    if (i == leaderLine) sweepLeader = k;
+  }
+  const std::vector<LineSums> sums =
+      Sweep(sweep, wordLines, sweepReference, sweepLeader, panel, order, scored, threads);
+  const double clusters = static_cast<double>(scored.clusterEnd.size());
+  const LineSums& ref = sums[sweepReference];
+  const LineSums& lead = sums[sweepLeader];
+  const LineScore& refScore = scores[referenceLine];
+  const LineScore& leadScore = scores[leaderLine];
+  for (size_t k = 0; k < sweepOrder.size(); ++k) {
+    const size_t i = sweepOrder[k];
     RankedLine& line = lines[i];
-    std::vector<double> sums(scored.clusters, 0.0);
-    const LineScore s = ScoreLine(ValuesOf(line.ids[0], panel, scored), scored, true);
-    PairedAll(s, referenceScore, scored, sums, line.reference);
-    PairedAll(s, leaderScore, scored, sums, line.leader);
-    if (i > 0) line.likeLeader = line.leader[kDeltaRmse].HoldsZero();
-  });
-  ranking.lines = std::move(lines);
+    const LineScore& s = scores[i];
+    const LineSums& own = sums[k];
+    const double n = s.scoredHands;
+    const double mine[3] = {s.mse, s.meanLogLoss, s.meanBrier};
+    const double refMean[3] = {refScore.mse, refScore.meanLogLoss, refScore.meanBrier};
+    const double leadMean[3] = {leadScore.mse, leadScore.meanLogLoss, leadScore.meanBrier};
+    for (int m = 0; m < 3; ++m) {
+      line.reference[m] = Paired(mine[m], refMean[m], m == kDeltaRmse,
+                                 own.own[m] - 2 * own.withReference[m] + ref.own[m], n, clusters);
+      line.leader[m] =
+          Paired(mine[m], leadMean[m], m == kDeltaRmse, own.own[m] - 2 * own.withLeader[m] + lead.own[m], n, clusters);
+    }
+    if (i == leaderLine) {
+      line.isLeader = true;
+      line.likeLeader = true;
+    } else {
+      line.likeLeader = line.leader[kDeltaRmse].HoldsZero();
+    }
+    if (s.p50Known) {
+      // The sandwich variance of (a, b), its middle summed by class.
+      const LogisticFit& fit = s.fit;
+      const double maa = own.aa, mab = own.ab, mbb = own.bb;
+      const double iaa = fit.varianceIntercept, iab = fit.covariance, ibb = fit.varianceSlope;
+      // V = I^-1 M I^-1 with I^-1 = [[iaa, iab], [iab, ibb]].
+      const double raa = iaa * maa + iab * mab, rab = iaa * mab + iab * mbb;
+      const double rba = iab * maa + ibb * mab, rbb = iab * mab + ibb * mbb;
+      const double vaa = raa * iaa + rab * iab, vab = raa * iab + rab * ibb, vbb = rba * iab + rbb * ibb;
+      const double a = fit.intercept, b = fit.slope;
+      const double da = -1.0 / b, db = a / (b * b);
+      const double variance = da * da * vaa + 2 * da * db * vab + db * db * vbb;
+      const double half = kZ95 * std::sqrt(std::max(variance, 0.0));
+      line.p50Low = s.p50 - half;
+      line.p50High = s.p50 + half;
+    } else {
+      line.p50Low = line.p50High = kNaN;
+    }
+  }
+  for (size_t i : rank) ranking.lines.push_back(std::move(lines[i]));
   return ranking;
 }
 
@@ -469,10 +919,7 @@ RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& sele
   report.deals = static_cast<int64_t>(panel.dealKeys.size());
   const DealClasses classes = ClassesOfDeals(panel.dealKeys);
   report.copies = classes.copies;
-  // The first deal of each class, for --distinct.
-  std::vector<uint32_t> firstOfClass(classes.classes, UINT32_MAX);
-  for (size_t deal = 0; deal < classes.classOf.size(); ++deal)
-    if (firstOfClass[classes.classOf[deal]] == UINT32_MAX) firstOfClass[classes.classOf[deal]] = static_cast<uint32_t>(deal);
+  const ClassOrder order = OrderByClass(panel, classes, options.distinct);
 
   std::vector<CountId> plain, limited, named;
   for (const CountId& id : selection.Counts()) {
@@ -495,39 +942,23 @@ RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& sele
     ids.insert(ids.end(), named.begin(), named.end());
     populations.push_back({"U", ids, true});
   }
+  const SlotRanges ranges = RangesOf(panel);
   for (int kind : {kNotrumpContract, kSuitContract})
     for (const Population& population : populations) {
       Scored scored;
-      scored.clusters = classes.classes;
-      scored.target = GameTarget(kind);
-      for (size_t h = 0; h < panel.Hands(); ++h) {
-        const uint32_t word = panel.words[h];
-        const int wordKind = (word & 0x80) ? kNotrumpContract : kSuitContract;  // bit 7: notrump
-        if (wordKind != kind) continue;
-        if (population.passedOnly && !(word & 0x40)) continue;
-        const uint32_t deal = panel.deals[h];
-        const uint32_t cls = classes.classOf[deal];
-        if (options.distinct && firstOfClass[cls] != deal) continue;
-        const int tricks = static_cast<int>((word >> 8) & 0xFF);
-        scored.hand.push_back(static_cast<uint32_t>(h));
-        scored.words.push_back(word);
-        const size_t slots = static_cast<size_t>(panel.valuesPerHand);
-        scored.named.insert(scored.named.end(), panel.namedValues.begin() + static_cast<ptrdiff_t>(h * slots),
-                            panel.namedValues.begin() + static_cast<ptrdiff_t>((h + 1) * slots));
-        scored.tricks.push_back(static_cast<uint8_t>(tricks));
-        scored.success.push_back(tricks >= GameTarget(kind) ? 1 : 0);
-        scored.fold.push_back(static_cast<uint8_t>(FoldOfKey(panel.dealKeys[deal])));
-        scored.cluster.push_back(cls);
-      }
+      scored.kind = kind;
+      scored.passedOnly = population.passedOnly;
+      GatherPopulation(panel, order, ranges, options.threads, scored);
       CountId reference = options.against;
       // In U's population the reference option line is its U twin.
       if (population.passedOnly && !reference.named) reference.combination |= kUnion;
       if (!population.passedOnly && !reference.named) reference.combination &= ~kUnion;
       // A named reference needs its values kept (HCP always is).
-      if (reference.named && reference.evaluation != NamedCount::kHcp && panel.NamedSlot(reference.evaluation) < 0)
+      if (reference.named && !reference.user && reference.evaluation != NamedCount::kHcp &&
+          panel.NamedSlot(reference.evaluation) < 0)
         reference = CountId::Named(NamedCount::kHcp);
-      report.rankings.push_back(
-          RankPopulation(panel, population.ids, reference, scored, population.name, kind, options.threads));
+      report.rankings.push_back(RankPopulation(panel, order, ranges, population.ids, reference, scored,
+                                               population.name, kind, options.threads));
     }
   return report;
 }
