@@ -82,12 +82,13 @@ class WordNumbers {
 };
 
 // The panel's hands in the order of their classes of copies (with --distinct only those
-// of each class's first deal), with each hand's word number.
+// of each class's first deal), with each hand's word and word number in that order.
 struct ClassOrder {
   std::vector<uint32_t> hands;   // panel indexes, class by class, in panel order within a class
   std::vector<uint32_t> start;   // [class]: first position in hands; [classes]: the end
   std::vector<uint8_t> fold;     // [class]
-  std::vector<uint32_t> wordNumber;  // [panel hand]
+  std::vector<uint32_t> word;        // [position]: the hand's word
+  std::vector<uint32_t> wordNumber;  // [position]: its number
   std::vector<uint32_t> words;   // [word number]: the word
 };
 
@@ -112,8 +113,12 @@ ClassOrder OrderByClass(const HandPanel& panel, const DealClasses& classes, bool
   for (size_t h = 0; h < hands; ++h)
     if (kept(h)) order.hands[next[classes.classOf[panel.deals[h]]]++] = static_cast<uint32_t>(h);
   WordNumbers numbers;
-  order.wordNumber.resize(hands);
-  for (size_t h = 0; h < hands; ++h) order.wordNumber[h] = numbers.Number(panel.words[h]);
+  order.word.resize(order.hands.size());
+  order.wordNumber.resize(order.hands.size());
+  for (size_t i = 0; i < order.hands.size(); ++i) {
+    order.word[i] = panel.words[order.hands[i]];
+    order.wordNumber[i] = numbers.Number(order.word[i]);
+  }
   order.words = numbers.Words();
   return order;
 }
@@ -170,7 +175,7 @@ struct Scored : PopulationTallies {
   int kind = 0;
   bool passedOnly = false;
   int target = 0;
-  std::vector<uint32_t> rowHand;     // [row]: the panel's hand
+  std::vector<uint32_t> rowPosition;  // [row]: the hand's position in the class order
   std::vector<uint32_t> rowCount;    // [row]: hands
   std::vector<uint32_t> clusterEnd;  // [cluster]: end of its rows
   std::vector<uint8_t> clusterFold;  // [cluster]
@@ -192,7 +197,8 @@ SlotRanges RangesOf(const HandPanel& panel) {
   const size_t slots = static_cast<size_t>(panel.valuesPerHand);
   std::vector<int> highest(slots, std::numeric_limits<int>::min());
   ranges.lowest.assign(slots, std::numeric_limits<int>::max());
-  for (size_t h = 0; h < panel.Hands(); ++h)
+  const size_t hands = slots ? panel.namedValues.size() / slots : 0;
+  for (size_t h = 0; h < hands; ++h)
     for (size_t s = 0; s < slots; ++s) {
       const int v = panel.namedValues[h * slots + s];
       ranges.lowest[s] = std::min(ranges.lowest[s], v);
@@ -216,7 +222,7 @@ void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const Slo
   const size_t classes = order.start.size() - 1;
   const size_t chunks = (classes + kClassesPerChunk - 1) / kClassesPerChunk;
   struct Part {
-    std::vector<uint32_t> rowHand, rowCount, clusterEnd;
+    std::vector<uint32_t> rowPosition, rowCount, clusterEnd;
     std::vector<uint8_t> clusterFold;
   };
   std::vector<Part> parts(chunks);
@@ -231,12 +237,12 @@ void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const Slo
       const size_t last = std::min(classes, (chunk + 1) * kClassesPerChunk);
       for (size_t c = chunk * kClassesPerChunk; c < last; ++c) {
         const int fold = order.fold[c];
-        const size_t firstRow = part.rowHand.size();
+        const size_t firstRow = part.rowPosition.size();
         for (uint32_t i = order.start[c]; i < order.start[c + 1]; ++i) {
-          const uint32_t h = order.hands[i];
-          const uint32_t word = panel.words[h];
+          const uint32_t word = order.word[i];
           if (!scored.Holds(word)) continue;
-          const uint32_t w = order.wordNumber[h];
+          const uint32_t h = order.hands[i];
+          const uint32_t w = order.wordNumber[i];
           const int16_t* values = panel.namedValues.data() + h * slots;
           const uint64_t r0 = Mix(2 * uint64_t{h}), r1 = Mix(2 * uint64_t{h} + 1);
           ++t.hands;
@@ -256,20 +262,22 @@ void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const Slo
           }
           // The same word and values as a recent row of the class: count it there.
           bool counted = false;
-          const size_t rows = part.rowHand.size();
+          const size_t rows = part.rowPosition.size();
           for (size_t row = rows; row > firstRow && row + 8 > rows && !counted; --row) {
-            const uint32_t other = part.rowHand[row - 1];
+            const uint32_t other = part.rowPosition[row - 1];
             if (order.wordNumber[other] != w) continue;
-            if (slots && !std::equal(values, values + slots, panel.namedValues.data() + other * slots)) continue;
+            if (slots && !std::equal(values, values + slots,
+                                     panel.namedValues.data() + size_t{order.hands[other]} * slots))
+              continue;
             ++part.rowCount[row - 1];
             counted = true;
           }
           if (counted) continue;
-          part.rowHand.push_back(h);
+          part.rowPosition.push_back(i);
           part.rowCount.push_back(1);
         }
-        if (part.rowHand.size() > firstRow) {
-          part.clusterEnd.push_back(static_cast<uint32_t>(part.rowHand.size()));
+        if (part.rowPosition.size() > firstRow) {
+          part.clusterEnd.push_back(static_cast<uint32_t>(part.rowPosition.size()));
           part.clusterFold.push_back(static_cast<uint8_t>(fold));
         }
       }
@@ -280,16 +288,16 @@ void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const Slo
   tallies.clear();
   size_t rows = 0, clusters = 0;
   for (const Part& part : parts) {
-    rows += part.rowHand.size();
+    rows += part.rowPosition.size();
     clusters += part.clusterEnd.size();
   }
-  scored.rowHand.reserve(rows);
+  scored.rowPosition.reserve(rows);
   scored.rowCount.reserve(rows);
   scored.clusterEnd.reserve(clusters);
   scored.clusterFold.reserve(clusters);
   for (Part& part : parts) {
-    const uint32_t offset = static_cast<uint32_t>(scored.rowHand.size());
-    scored.rowHand.insert(scored.rowHand.end(), part.rowHand.begin(), part.rowHand.end());
+    const uint32_t offset = static_cast<uint32_t>(scored.rowPosition.size());
+    scored.rowPosition.insert(scored.rowPosition.end(), part.rowPosition.begin(), part.rowPosition.end());
     scored.rowCount.insert(scored.rowCount.end(), part.rowCount.begin(), part.rowCount.end());
     for (uint32_t end : part.clusterEnd) scored.clusterEnd.push_back(offset + end);
     scored.clusterFold.insert(scored.clusterFold.end(), part.clusterFold.begin(), part.clusterFold.end());
@@ -672,13 +680,13 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
       size_t r = 0;
       for (size_t c = firstCluster; c < lastCluster; ++c) {
         for (; firstRow + r < scored.clusterEnd[c]; ++r) {
-          const uint32_t h = scored.rowHand[firstRow + r];
-          const uint32_t fold = scored.clusterFold[c], tricks = static_cast<uint32_t>(TricksOf(panel.words[h]));
+          const uint32_t position = scored.rowPosition[firstRow + r], h = order.hands[position];
+          const uint32_t fold = scored.clusterFold[c], tricks = static_cast<uint32_t>(TricksOf(order.word[position]));
           rowBase[r] = (fold * kPointColumns * kTrickRows + tricks) * kEntry;
           rowFold[r] = static_cast<uint8_t>(fold);
           rowTricks[r] = static_cast<uint8_t>(tricks);
           rowCount[r] = static_cast<float>(scored.rowCount[firstRow + r]);
-          const uint8_t* cells = &wordCells[order.wordNumber[h] * wordLines];
+          const uint8_t* cells = &wordCells[order.wordNumber[position] * wordLines];
           for (size_t k = 0; k < wordLines; ++k) wordCellOf[k * rows + r] = cells[k];
           const int16_t* values = panel.namedValues.data() + h * slots;
           for (size_t j = 0; j < valueLines; ++j)
@@ -913,13 +921,17 @@ std::string PopulationText(const std::string& population) {
   return population == "U" ? "hands passing the pattern limit (U)" : "all hands";
 }
 
-RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& selection, const RankingOptions& options) {
+RankingReport RankOnSameHands(HandPanel panel, const CountSelection& selection, const RankingOptions& options) {
   RankingReport report;
   report.distinct = options.distinct;
   report.deals = static_cast<int64_t>(panel.dealKeys.size());
   const DealClasses classes = ClassesOfDeals(panel.dealKeys);
   report.copies = classes.copies;
   const ClassOrder order = OrderByClass(panel, classes, options.distinct);
+  // What the ranking reads from here on is in the order and the kept values.
+  std::vector<CanonicalKey>().swap(panel.dealKeys);
+  std::vector<uint32_t>().swap(panel.deals);
+  std::vector<uint32_t>().swap(panel.words);
 
   std::vector<CountId> plain, limited, named;
   for (const CountId& id : selection.Counts()) {

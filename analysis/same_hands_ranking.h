@@ -81,7 +81,8 @@ struct RankingReport {
 std::string PopulationText(const std::string& population);
 
 // The rankings of the kept hands of a pass, for the counts of the selection (the
-// reference is scored even when not selected).
-RankingReport RankOnSameHands(const HandPanel& panel, const CountSelection& selection, const RankingOptions& options);
+// reference is scored even when not selected). The panel is taken, and its parts are let
+// go as soon as they are read: pass it with std::move when it is not needed after.
+RankingReport RankOnSameHands(HandPanel panel, const CountSelection& selection, const RankingOptions& options);
 
 }  // namespace kestro

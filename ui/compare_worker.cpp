@@ -29,7 +29,7 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads, co
     if (status.ok() && !result.stopped && selection.has_value()) {
       RankingOptions options;
       options.threads = threads;
-      ranking_ = RankOnSameHands(result.keptHands, *selection, options);
+      ranking_ = RankOnSameHands(std::move(result.keptHands), *selection, options);
     }
     result.keptHands = HandPanel{};  // the hands are not needed once ranked
     result_ = std::move(result);

@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
   rankingOptions.against = arguments.against;
   rankingOptions.distinct = arguments.libraryReading.distinct;
   rankingOptions.threads = arguments.threads;
-  const kestro::RankingReport ranking = kestro::RankOnSameHands(result.keptHands, arguments.counts, rankingOptions);
+  const kestro::RankingReport ranking = kestro::RankOnSameHands(std::move(result.keptHands), arguments.counts, rankingOptions);
   if (!arguments.csvPath.empty()) {
     std::vector<kestro::SuccessRow> rows;
     for (const kestro::CountTally& count : result.counts) {
