@@ -80,14 +80,15 @@ std::string RankingJson(const RankingReport& report) {
   return text + "]";
 }
 
-std::string RankingTable(const Ranking& ranking) {
+std::string RankingTable(const Ranking& ranking, bool ofPopulation) {
   const bool notrump = ranking.kind == kNotrumpContract;
   std::string text;
   char line[512];
   std::snprintf(line, sizeof line,
                 "\n%s contracts (game: %d or more tricks) on %s: %lld hands of %lld deals; best first by "
                 "cross-validated RMSE\n",
-                notrump ? "Notrump" : "Suit", GameTarget(ranking.kind), PopulationText(ranking.population).c_str(),
+                notrump ? "Notrump" : "Suit", GameTarget(ranking.kind),
+                (PopulationText(ranking.population) + (ofPopulation ? " of the population" : "")).c_str(),
                 static_cast<long long>(ranking.hands), static_cast<long long>(ranking.clusters));
   text += line;
   std::snprintf(line, sizeof line, "Baselines: rmse %s (the mean tricks), logloss %s, brier %s (the base rate)\n",

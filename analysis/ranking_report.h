@@ -32,7 +32,8 @@ Status WriteRankingCsv(const std::filesystem::path& path, const RankingReport& r
 // both sets of deltas and its leader marks.
 std::string RankingJson(const RankingReport& report);
 
-// The printed table of one ranking.
-std::string RankingTable(const Ranking& ranking);
+// The printed table of one ranking; ofPopulation: its hands are those of a population the
+// user chose (a condition or a contract rule), which the heading then says.
+std::string RankingTable(const Ranking& ranking, bool ofPopulation = false);
 
 }  // namespace kestro

@@ -145,6 +145,8 @@ TEST_F(PopulationOptions, ACountOfOnesOwnInEveryOutput) {
   EXPECT_NE(result.out.find("  Mine "), std::string::npos) << result.out;
   const std::string caption = "Population: hcp(north)+hcp(south) >= 20; contract rule parts; ";
   EXPECT_NE(result.out.find("\n" + caption), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("contracts (game: 9 or more tricks) on all hands of the population: "), std::string::npos)
+      << result.out;
   for (const fs::path& file : {csv, measures}) {
     const std::string text = ReadBytes(file);
     EXPECT_EQ(text.rfind("# " + caption, 0), 0u) << file;

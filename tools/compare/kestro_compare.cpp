@@ -292,6 +292,6 @@ int main(int argc, char** argv) {
               "* the leader, ~ a line that cannot be told from it (its interval holds 0).\n");
   std::printf("Success rates (--csv, --json): %s.\n", kestro::kIntervalNote);
   std::printf("50%% point: where game makes half the time, by a logistic fit; its interval by the delta method.\n");
-  for (const kestro::Ranking& r : ranking.rankings) std::printf("%s", kestro::RankingTable(r).c_str());
+  for (const kestro::Ranking& r : ranking.rankings) std::printf("%s", kestro::RankingTable(r, ownPopulation).c_str());
   return 0;
 }
