@@ -188,6 +188,18 @@ void CompareWindow::Retranslate() {
   saveChart_->setText(CompareText(texts.saveChart));
   copyChart_->setText(CompareText(texts.copyChart));
   population_->Retranslate(language_);
+  if (model_->rowCount() > 0) {
+    // The rows' texts (the population, the leader's tooltips) follow the language; the
+    // ticks and the order stay as the user left them.
+    const QStringList ticked = TickedCounts();
+    const int column = table_->horizontalHeader()->sortIndicatorSection();
+    const Qt::SortOrder order = table_->horizontalHeader()->sortIndicatorOrder();
+    filling_ = true;
+    FillCompareTable(*model_, *table_, result_, ranking_, language_);
+    for (const QString& count : ticked) SetTicked(count, true);
+    filling_ = false;
+    table_->sortByColumn(column, order);
+  }
   ShowStatus();
   RebuildChart();
 }

@@ -267,6 +267,21 @@ void CompareWindowTest::exports() {
   window.show();
   QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 120000);
   QCOMPARE(window.windowTitle(), QStringLiteral("点数の数え方の比較"));
+  // A switch of language renews the rows' texts; the ticks and the order stay.
+  {
+    const QStringList ticked = window.TickedCounts();
+    const QString top = window.model()->item(0, 0)->text();
+    QVERIFY(window.model()->item(0, 0)->toolTip().contains(QStringLiteral("首位")));
+    ui.LanguageIndex = 0;
+    window.Retranslate();
+    QVERIFY2(window.model()->item(0, 0)->toolTip().contains(QStringLiteral("leader")),
+             qPrintable(window.model()->item(0, 0)->toolTip()));
+    QCOMPARE(window.model()->item(0, kestro::ui::kComparePopulationColumn)->text(), QStringLiteral("all hands"));
+    QCOMPARE(window.TickedCounts(), ticked);
+    QCOMPARE(window.model()->item(0, 0)->text(), top);
+    ui.LanguageIndex = 1;
+    window.Retranslate();
+  }
 
   window.CopyTable();
   const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
