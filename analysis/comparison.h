@@ -1,8 +1,8 @@
 // The one-pass comparison of counts: reads the hands once (from the deal library, or
 // from the evaluation cache when the source says so) and tallies every selected count
 // together, the option combinations from each hand's correction parts, the named
-// evaluations from its cards. Memory stays flat in the library size: hands pass through
-// a buffer of a few thousand deals.
+// evaluations from its cards. The tallies' memory stays flat in the library size: hands
+// pass through a buffer of a few thousand deals (unless they are kept, see keepHands).
 //
 // Use (a window runs it on a worker thread and shows progress from the callback):
 //
@@ -53,8 +53,10 @@ struct ComparisonControl {
   std::function<void(int64_t done, int64_t total)> progress;
   // Polled between buffers; when set the run ends early with result.stopped.
   const std::atomic<bool>* stop = nullptr;
-  // Keep every hand (ComparisonResult::hands) for a ranking on the same hands. From the
-  // cache, the deals of its records are then found by reading the library beside it.
+  // Keep every hand (ComparisonResult::keptHands) for a ranking on the same hands: its
+  // cache word, its deal and its named values (some 34 bytes a hand with the nine named
+  // counts, so memory then grows with the library). From the cache, the deals of its
+  // records are found by reading the library beside it.
   bool keepHands = false;
 };
 
