@@ -177,13 +177,14 @@ uint64_t SuitSums(const HandCards& hand) {
          kSuitTable[hand.ranks[2] & (kRankMasks - 1)] + kSuitTable[hand.ranks[3] & (kRankMasks - 1)];
 }
 
-// Zar's distribution points (a + b) + (a - d) from the four lengths, without sorting.
+// Zar's distribution points (a + b) + (a - d) from the four lengths, without sorting and
+// without branches (the shapes of random deals defeat a branch predictor).
 int ZarShape(const HandCards& hand) {
   const int* l = hand.lengths;
-  const int high1 = std::max(l[0], l[1]), low1 = std::min(l[0], l[1]);
-  const int high2 = std::max(l[2], l[3]), low2 = std::min(l[2], l[3]);
+  const int high1 = std::max(l[0], l[1]), low1 = l[0] + l[1] - high1;
+  const int high2 = std::max(l[2], l[3]), low2 = l[2] + l[3] - high2;
   const int longest = std::max(high1, high2), shortest = std::min(low1, low2);
-  const int second = std::max(std::min(high1, high2), std::max(low1, low2));
+  const int second = std::max(high1 + high2 - longest, std::max(low1, low2));
   return 2 * longest + second - shortest;
 }
 
@@ -194,15 +195,15 @@ struct KaplanRubensShape {
 };
 KaplanRubensShape KaplanRubensShapeOf(const HandCards& hand) {
   const int* l = hand.lengths;
-  const bool doubleton = l[0] == 2 || l[1] == 2 || l[2] == 2 || l[3] == 2;
-  bool flat = true;
-  int fours = 0;
+  int doubletons = 0, fours = 0, flatSuits = 0;
   for (int suit = 0; suit < kSuits; ++suit) {
+    doubletons += l[suit] == 2;
     fours += l[suit] == 4;
-    flat &= l[suit] == 3 || l[suit] == 4;
+    flatSuits += (l[suit] == 3) | (l[suit] == 4);
   }
-  if (flat && fours == 1) return {kKaplanRubensFlat, kKaplanRubensFlat};
-  return {doubleton ? KaplanRubensShortness(2) : 0, kKaplanRubensNotFlat};
+  const bool flat = (flatSuits == kSuits) & (fours == 1);  // 4-3-3-3
+  return {flat ? kKaplanRubensFlat : (doubletons > 0) * KaplanRubensShortness(2),
+          flat ? kKaplanRubensFlat : kKaplanRubensNotFlat};
 }
 
 }  // namespace
