@@ -72,6 +72,15 @@ constexpr int KaplanRubensSuitCards(unsigned r, int length) {
   return high + halves * length;
 }
 
+// Zar's distribution points of a hand of these suit lengths: (a + b) + (a - d), where
+// a >= b >= c >= d are the lengths.
+constexpr int ZarDistribution(const int (&suitLengths)[kSuits]) {
+  int lengths[kSuits] = {suitLengths[0], suitLengths[1], suitLengths[2], suitLengths[3]};
+  for (int i = 1; i < kSuits; ++i)  // longest first
+    for (int j = i; j > 0 && lengths[j - 1] < lengths[j]; --j) std::swap(lengths[j - 1], lengths[j]);
+  return (lengths[0] + lengths[1]) + (lengths[0] - lengths[3]);
+}
+
 // Kaplan-Rubens' shortness points of a suit: void 3, singleton 2, doubleton 1.
 constexpr int KaplanRubensShortness(int length) { return length == 0 ? 60 : length == 1 ? 40 : length == 2 ? 20 : 0; }
 // What the shape takes off: 4-3-3-3 0.5 in both readings; any other shape one point in
@@ -87,11 +96,8 @@ int TopCardSum(const HandCards& hand, int ace, int king, int queen, int jack, in
 }
 
 int Zar(const HandCards& hand) {
-  int lengths[kSuits];
-  std::copy(hand.lengths, hand.lengths + kSuits, lengths);
-  std::sort(lengths, lengths + kSuits, std::greater<int>());
   const int highCards = TopCardSum(hand, 6, 4, 2, 1, 0);
-  return highCards + (lengths[0] + lengths[1]) + (lengths[0] - lengths[3]);
+  return highCards + ZarDistribution(hand.lengths);
 }
 
 int Losers(const HandCards& hand, int ace, int king, int queen, bool capped) {
@@ -177,34 +183,43 @@ uint64_t SuitSums(const HandCards& hand) {
          kSuitTable[hand.ranks[2] & (kRankMasks - 1)] + kSuitTable[hand.ranks[3] & (kRankMasks - 1)];
 }
 
-// Zar's distribution points (a + b) + (a - d) from the four lengths, without sorting and
-// without branches (the shapes of random deals defeat a branch predictor).
-int ZarShape(const HandCards& hand) {
-  const int* l = hand.lengths;
-  const int high1 = std::max(l[0], l[1]), low1 = l[0] + l[1] - high1;
-  const int high2 = std::max(l[2], l[3]), low2 = l[2] + l[3] - high2;
-  const int longest = std::max(high1, high2), shortest = std::min(low1, low2);
-  const int second = std::max(high1 + high2 - longest, std::max(low1, low2));
-  return 2 * longest + second - shortest;
-}
+// The shape's parts of a hand, looked up by its four lengths (four bits each): Zar's
+// distribution points in the low six bits, and above them which of Kaplan-Rubens'
+// corrections for the shape applies (a table rather than code: the shapes of random
+// deals defeat a branch predictor).
+enum KaplanRubensShapeKind { kNoDoubleton, kDoubleton, kFlat, kShapeKinds };
+constexpr int kShapeKindShift = 6;
+// What each reading takes off the suit parts (which count every doubleton) for each kind.
+constexpr int kFirstDoubletonFreeOff[kShapeKinds] = {0, KaplanRubensShortness(2), kKaplanRubensFlat};
+constexpr int kEveryDoubletonOff[kShapeKinds] = {kKaplanRubensNotFlat, kKaplanRubensNotFlat, kKaplanRubensFlat};
 
-// What each Kaplan-Rubens reading takes off the suit parts for the hand's shape.
-struct KaplanRubensShape {
-  int firstDoubletonFree = 0;
-  int everyDoubleton = 0;
-};
-KaplanRubensShape KaplanRubensShapeOf(const HandCards& hand) {
-  const int* l = hand.lengths;
-  int doubletons = 0, fours = 0, flatSuits = 0;
-  for (int suit = 0; suit < kSuits; ++suit) {
-    doubletons += l[suit] == 2;
-    fours += l[suit] == 4;
-    flatSuits += (l[suit] == 3) | (l[suit] == 4);
+constexpr int kShapeKeys = 1 << 16;
+std::array<uint8_t, kShapeKeys> MakeShapeTable() {
+  std::array<uint8_t, kShapeKeys> table{};
+  for (int key = 0; key < kShapeKeys; ++key) {
+    const int lengths[kSuits] = {key & 15, (key >> 4) & 15, (key >> 8) & 15, key >> 12};
+    int doubletons = 0, fours = 0, flatSuits = 0;
+    for (int length : lengths) {
+      doubletons += length == 2;
+      fours += length == 4;
+      flatSuits += length == 3 || length == 4;
+    }
+    const int kind = flatSuits == kSuits && fours == 1 ? kFlat : doubletons > 0 ? kDoubleton : kNoDoubleton;
+    table[static_cast<size_t>(key)] = static_cast<uint8_t>(ZarDistribution(lengths) | kind << kShapeKindShift);
   }
-  const bool flat = (flatSuits == kSuits) & (fours == 1);  // 4-3-3-3
-  return {flat ? kKaplanRubensFlat : (doubletons > 0) * KaplanRubensShortness(2),
-          flat ? kKaplanRubensFlat : kKaplanRubensNotFlat};
+  return table;
 }
+static_assert(ZarDistribution({15, 15, 15, 0}) < 1 << kShapeKindShift);
+
+// The hand's entry in the shape table (lengths are at most 13).
+int ShapeOf(const HandCards& hand) {
+  static const std::array<uint8_t, kShapeKeys> table = MakeShapeTable();
+  const int* l = hand.lengths;
+  return table[static_cast<size_t>((l[0] & 15) | (l[1] & 15) << 4 | (l[2] & 15) << 8 | (l[3] & 15) << 12)];
+}
+int ZarShape(int shape) { return shape & ((1 << kShapeKindShift) - 1); }
+int FirstDoubletonFreeOff(int shape) { return kFirstDoubletonFreeOff[shape >> kShapeKindShift]; }
+int EveryDoubletonOff(int shape) { return kEveryDoubletonOff[shape >> kShapeKindShift]; }
 
 }  // namespace
 
@@ -277,11 +292,11 @@ int NamedHandValue(NamedCount count, const HandCards& hand) {
     case NamedCount::kFifths: return FieldOf(sums, kFifthsField);
     case NamedCount::kBumRap: return FieldOf(sums, kBumRapField);
     case NamedCount::kControls: return FieldOf(sums, kControlsField);
-    case NamedCount::kZar: return FieldOf(sums, kZarField) + ZarShape(hand);
+    case NamedCount::kZar: return FieldOf(sums, kZarField) + ZarShape(ShapeOf(hand));
     case NamedCount::kLtc: return FieldOf(sums, kLtcField);
     case NamedCount::kNltc: return FieldOf(sums, kNltcField);
-    case NamedCount::kKaplanRubens: return FieldOf(sums, kKrField) - KaplanRubensShapeOf(hand).firstDoubletonFree;
-    case NamedCount::kKaplanRubensShape: return FieldOf(sums, kKrField) - KaplanRubensShapeOf(hand).everyDoubleton;
+    case NamedCount::kKaplanRubens: return FieldOf(sums, kKrField) - FirstDoubletonFreeOff(ShapeOf(hand));
+    case NamedCount::kKaplanRubensShape: return FieldOf(sums, kKrField) - EveryDoubletonOff(ShapeOf(hand));
   }
   return 0;
 }
@@ -295,15 +310,7 @@ int NamedPairValue(NamedCount count, const HandCards& first, const HandCards& se
 void NamedPairValues(const NamedCount* counts, int n, const HandCards& first, const HandCards& second,
                      int16_t* out) {
   const uint64_t sums = SuitSums(first) + SuitSums(second);
-  bool shapeKnown = false;
-  KaplanRubensShape firstShape, secondShape;
-  const auto shapes = [&] {
-    if (!shapeKnown) {
-      firstShape = KaplanRubensShapeOf(first);
-      secondShape = KaplanRubensShapeOf(second);
-      shapeKnown = true;
-    }
-  };
+  const int firstShape = ShapeOf(first), secondShape = ShapeOf(second);
   for (int i = 0; i < n; ++i) {
     int value = 0;
     switch (counts[i]) {
@@ -311,16 +318,14 @@ void NamedPairValues(const NamedCount* counts, int n, const HandCards& first, co
       case NamedCount::kFifths: value = FieldOf(sums, kFifthsField); break;
       case NamedCount::kBumRap: value = FieldOf(sums, kBumRapField); break;
       case NamedCount::kControls: value = FieldOf(sums, kControlsField); break;
-      case NamedCount::kZar: value = FieldOf(sums, kZarField) + ZarShape(first) + ZarShape(second); break;
+      case NamedCount::kZar: value = FieldOf(sums, kZarField) + ZarShape(firstShape) + ZarShape(secondShape); break;
       case NamedCount::kLtc: value = 24 - FieldOf(sums, kLtcField); break;
       case NamedCount::kNltc: value = 48 - FieldOf(sums, kNltcField); break;
       case NamedCount::kKaplanRubens:
-        shapes();
-        value = FieldOf(sums, kKrField) - firstShape.firstDoubletonFree - secondShape.firstDoubletonFree;
+        value = FieldOf(sums, kKrField) - FirstDoubletonFreeOff(firstShape) - FirstDoubletonFreeOff(secondShape);
         break;
       case NamedCount::kKaplanRubensShape:
-        shapes();
-        value = FieldOf(sums, kKrField) - firstShape.everyDoubleton - secondShape.everyDoubleton;
+        value = FieldOf(sums, kKrField) - EveryDoubletonOff(firstShape) - EveryDoubletonOff(secondShape);
         break;
     }
     out[i] = static_cast<int16_t>(value);

@@ -64,8 +64,12 @@ int main(int argc, char** argv) {
       pairs.push_back({kestro::HandCardsOf(deal, pair), kestro::HandCardsOf(deal, pair + 2)});
   }
 
-  const kestro::NamedCount* counts = kestro::kAllNamedCounts.data();
-  constexpr int n = kestro::kNamedCounts;
+  // The counts as a caller holds them, a list chosen at run time: hidden from the
+  // optimiser, which could otherwise resolve each count at compile time.
+  std::vector<kestro::NamedCount> selected(kestro::kAllNamedCounts.begin(), kestro::kAllNamedCounts.end());
+  asm volatile("" : : "g"(selected.data()) : "memory");
+  const kestro::NamedCount* counts = selected.data();
+  const int n = static_cast<int>(selected.size());
   int64_t directSum = 0, eachSum = 0, batchSum = 0;
   const double direct = MedianSeconds(runs, [&] {
     directSum = 0;
