@@ -175,7 +175,8 @@ constexpr bool FieldsHoldEightSuits() {
 static_assert(FieldsHoldEightSuits());
 
 int FieldOf(uint64_t sums, Field field) {
-  return static_cast<int>((sums >> kFieldShift[field]) & ((uint64_t{1} << (kFieldShift[field + 1] - kFieldShift[field])) - 1));
+  const uint64_t mask = (uint64_t{1} << (kFieldShift[field + 1] - kFieldShift[field])) - 1;
+  return static_cast<int>((sums >> kFieldShift[field]) & mask);
 }
 
 uint64_t SuitSums(const HandCards& hand) {

@@ -143,7 +143,8 @@ TEST(NamedPairValues, TablesMatchTheFormulasOnEveryHolding) {
   };
 
   // Other suits beside the holding: lengths 3-2-4, 3-3-3 and 0-1-5.
-  const std::vector<std::vector<const char*>> frames = {{"KJ2", "Q3", "A987"}, {"T98", "AQ4", "K76"}, {"", "A", "KQJT9"}};
+  const std::vector<std::vector<const char*>> frames = {
+      {"KJ2", "Q3", "A987"}, {"T98", "AQ4", "K76"}, {"", "A", "KQJT9"}};
   for (const auto& frame : frames) {
     for (int suit = 0; suit < kestro::kSuits; ++suit) {
       for (unsigned mask = 0; mask < 1u << 13; ++mask) {
