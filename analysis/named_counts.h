@@ -64,9 +64,9 @@ int NamedPairValue(NamedCount count, const HandCards& first, const HandCards& se
 void NamedPairValues(const NamedCount* counts, int n, const HandCards& first, const HandCards& second,
                      int16_t* out);
 
-// The values above are read from tables of every suit holding, built from the formulas
-// below; these compute a hand's value card by card from those formulas, the definitions
-// that the tables must match. Slower; for tests and benchmarks.
+// The values above are read from tables of every suit holding and every shape, built
+// from the counts' formulas; these compute a hand's value card by card from the same
+// formulas, the definitions the tables must match. Slower; for tests and benchmarks.
 int NamedHandValueDirect(NamedCount count, const HandCards& hand);
 int NamedPairValueDirect(NamedCount count, const HandCards& first, const HandCards& second);
 
