@@ -255,7 +255,7 @@ struct LibraryWorker {
       int16_t values[kNamedCounts]{};
       if (slots > 0) {
         const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
-        for (int s = 0; s < slots; ++s) values[s] = static_cast<int16_t>(NamedPairValue(named[s], first, second));
+        NamedPairValues(named.data(), slots, first, second, values);
       }
       const auto push = [&](uint32_t word) {
         buffer.words.push_back(word);
@@ -316,8 +316,7 @@ struct LibraryWorker {
         admitted = population->condition && !population->condition->UsesContractSeats();
         if (!namedDone && namedSlots > 0) {
           const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
-          for (int s = 0; s < namedSlots; ++s)
-            values[s] = static_cast<int16_t>(NamedPairValue(named[s], first, second));
+          NamedPairValues(named.data(), namedSlots, first, second, values);
         }
         namedDone = true;
         for (int u = 0; u < userSlots; ++u) {

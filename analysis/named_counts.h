@@ -40,7 +40,7 @@
 namespace kestro {
 
 // One hand's cards: per suit the rank mask (bit r for kRankLetters[r]: 0 the ace ..
-// 12 the two) and the number of cards.
+// 12 the two) and the number of cards (the cards of the mask).
 struct HandCards {
   uint16_t ranks[kSuits]{};
   int lengths[kSuits]{};
@@ -58,5 +58,16 @@ int NamedHandValue(NamedCount count, const HandCards& hand);
 // The pair's value in the count's units: the sum of the two hands (LTC and NLTC: 24
 // minus the sum of the losers).
 int NamedPairValue(NamedCount count, const HandCards& first, const HandCards& second);
+// Several counts of one pair at once: out[i] = NamedPairValue(counts[i], first, second)
+// for i < n. The suits are looked up once for all the counts, and Kaplan-Rubens' suit
+// part once for both its readings.
+void NamedPairValues(const NamedCount* counts, int n, const HandCards& first, const HandCards& second,
+                     int16_t* out);
+
+// The values above are read from tables of every suit holding and every shape, built
+// from the counts' formulas; these compute a hand's value card by card from the same
+// formulas, the definitions the tables must match. Slower; for tests and benchmarks.
+int NamedHandValueDirect(NamedCount count, const HandCards& hand);
+int NamedPairValueDirect(NamedCount count, const HandCards& first, const HandCards& second);
 
 }  // namespace kestro

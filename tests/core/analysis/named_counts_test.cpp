@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "analysis/named_counts.h"
 
 namespace {
@@ -110,6 +116,70 @@ TEST(NamedCountScale, EveryPossibleHandFitsItsRange) {
       EXPECT_GE(bin, 0) << kestro::NamedCountName(count);
       EXPECT_LT(bin, scale.bins) << kestro::NamedCountName(count);
     }
+  }
+}
+
+// The values are read from tables of every suit holding; they must equal the formulas
+// worked card by card on every hand. Checked on every holding of each suit beside fixed
+// other suits (with and without a doubleton, 4-3-3-3 and its neighbours, voids and
+// singletons), and on the hands and pairs of random deals, for every count, one at a
+// time and all at once.
+TEST(NamedPairValues, TablesMatchTheFormulasOnEveryHolding) {
+  using kestro::HandCards;
+  const auto expectSame = [](const HandCards& a, const HandCards& b) {
+    int16_t all[kestro::kNamedCounts];
+    kestro::NamedPairValues(kestro::kAllNamedCounts.data(), kestro::kNamedCounts, a, b, all);
+    int failures = 0;
+    for (int i = 0; i < kestro::kNamedCounts; ++i) {
+      const NamedCount count = kestro::kAllNamedCounts[i];
+      const int hand = kestro::NamedHandValue(count, a), handDirect = kestro::NamedHandValueDirect(count, a);
+      const int pair = kestro::NamedPairValue(count, a, b), pairDirect = kestro::NamedPairValueDirect(count, a, b);
+      if (hand == handDirect && pair == pairDirect && all[i] == pairDirect) continue;
+      ++failures;
+      ADD_FAILURE() << kestro::NamedCountName(count) << ": hand " << hand << " against " << handDirect << ", pair "
+                    << pair << " and " << all[i] << " against " << pairDirect;
+    }
+    return failures;
+  };
+
+  // Other suits beside the holding: lengths 3-2-4, 3-3-3 and 0-1-5.
+  const std::vector<std::vector<const char*>> frames = {
+      {"KJ2", "Q3", "A987"}, {"T98", "AQ4", "K76"}, {"", "A", "KQJT9"}};
+  for (const auto& frame : frames) {
+    for (int suit = 0; suit < kestro::kSuits; ++suit) {
+      for (unsigned mask = 0; mask < 1u << 13; ++mask) {
+        std::string text;
+        for (int s = 0, f = 0; s < kestro::kSuits; ++s) {
+          if (s > 0) text += '.';
+          if (s != suit) {
+            text += frame[static_cast<size_t>(f++)];
+            continue;
+          }
+          for (int rank = 0; rank < 13; ++rank)
+            if (mask & (1u << rank)) text += kestro::kRankLetters[rank];
+        }
+        const HandCards hand = HandCardsFromText(text.c_str());
+        HandCards partner = hand;  // the same holdings in other suits
+        std::rotate(partner.ranks, partner.ranks + 1, partner.ranks + kestro::kSuits);
+        std::rotate(partner.lengths, partner.lengths + 1, partner.lengths + kestro::kSuits);
+        if (expectSame(hand, partner) > 0) FAIL() << text;
+      }
+    }
+  }
+
+  std::mt19937 random(21);
+  std::vector<int> cards(52);
+  std::iota(cards.begin(), cards.end(), 0);
+  for (int deal = 0; deal < 20000; ++deal) {
+    std::shuffle(cards.begin(), cards.end(), random);
+    HandCards hands[kestro::kSeats];
+    for (int c = 0; c < 52; ++c) {
+      HandCards& hand = hands[c / 13];
+      const int suit = cards[static_cast<size_t>(c)] / 13, rank = cards[static_cast<size_t>(c)] % 13;
+      hand.ranks[suit] = static_cast<uint16_t>(hand.ranks[suit] | (1u << rank));
+      ++hand.lengths[suit];
+    }
+    if (expectSame(hands[0], hands[2]) + expectSame(hands[1], hands[3]) > 0) FAIL() << "deal " << deal;
   }
 }
 
