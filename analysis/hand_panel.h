@@ -1,8 +1,8 @@
-// Every hand of a comparison pass, kept in order when a ranking on the same hands is
-// wanted: its cache word (from which every option combination's value follows), the
-// deal it came from, and its value of each selected named count and of each count of
-// the user's (after the named ones); and the canonical key
-// of every deal read, which says which deals are copies of one another.
+// Every hand of a comparison pass, kept when a ranking on the same hands is wanted, in
+// the order of the deals with a deal's hands together: its cache word (from which every
+// option combination's value follows), the deal it came from, and its value of each
+// selected named count and of each count of the user's (after the named ones); and the
+// canonical key of every deal read, which says which deals are copies of one another.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "analysis/count_id.h"
 #include "analysis/deal_canonical.h"
+#include "analysis/workers.h"
 
 namespace kestro {
 
@@ -30,14 +31,18 @@ struct HandPanel {
   }
 };
 
-// The deals grouped into classes of copies: class of each deal (classes numbered in
-// the order of their first deal), the number of classes, and the deals that are copies
-// of an earlier one.
+// The deals grouped into classes of copies, as links in the order of the deals: each
+// deal's class is named by its first deal, and each deal leads to the next deal of its
+// class (kNoDeal after the last). Found by the pool's workers, each taking the keys of
+// one part of the hash range; the result does not depend on their number.
 struct DealClasses {
-  std::vector<uint32_t> classOf;  // [deal]
-  uint32_t classes = 0;
-  int64_t copies = 0;
+  static constexpr uint32_t kNoDeal = UINT32_MAX;
+  std::vector<uint32_t> first;  // [deal]: the first deal of its class
+  std::vector<uint32_t> next;   // [deal]: the next deal of its class
+  int64_t classes = 0;
+  int64_t copies = 0;  // deals that are copies of an earlier one
 };
-DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys);
+DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys, WorkerPool& pool);
+DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys, int threads = 1);
 
 }  // namespace kestro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -40,87 +41,121 @@ uint64_t Mix(uint64_t x) {  // splitmix64's finaliser: a fixed pseudo-random num
   return x ^ (x >> 31);
 }
 
-// A small open-addressing map from cache words to their numbers in order of first sight.
+// A read-only open-addressing map from the distinct cache words to their numbers.
 class WordNumbers {
  public:
-  WordNumbers() { Grow(1u << 12); }
-  uint32_t Number(uint32_t word) {
-    const uint64_t key = uint64_t{word} + 1;  // never 0, the empty slot
-    size_t slot = Mix(key) & mask_;
-    while (keys_[slot] != 0) {
-      if (keys_[slot] == key) return values_[slot];
-      slot = (slot + 1) & mask_;
+  explicit WordNumbers(const std::vector<uint32_t>& words) {
+    const size_t size = std::bit_ceil(std::max<size_t>(64, words.size() * 2));
+    keys_.assign(size, 0);
+    values_.assign(size, 0);
+    mask_ = size - 1;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const uint64_t key = uint64_t{words[i]} + 1;  // never 0, the empty slot
+      size_t slot = Mix(key) & mask_;
+      while (keys_[slot] != 0) slot = (slot + 1) & mask_;
+      keys_[slot] = key;
+      values_[slot] = static_cast<uint32_t>(i);
     }
-    const uint32_t number = static_cast<uint32_t>(words_.size());
-    keys_[slot] = key;
-    values_[slot] = number;
-    words_.push_back(word);
-    if (words_.size() * 2 > keys_.size()) Grow(keys_.size() * 2);
-    return number;
   }
-  const std::vector<uint32_t>& Words() const { return words_; }
+  uint32_t Number(uint32_t word) const {
+    const uint64_t key = uint64_t{word} + 1;
+    size_t slot = Mix(key) & mask_;
+    while (keys_[slot] != key) slot = (slot + 1) & mask_;
+    return values_[slot];
+  }
 
  private:
-  void Grow(size_t size) {
-    std::vector<uint64_t> keys(size, 0);
-    std::vector<uint32_t> values(size, 0);
-    mask_ = size - 1;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (keys_[i] == 0) continue;
-      size_t slot = Mix(keys_[i]) & mask_;
-      while (keys[slot] != 0) slot = (slot + 1) & mask_;
-      keys[slot] = keys_[i];
-      values[slot] = values_[i];
-    }
-    keys_.swap(keys);
-    values_.swap(values);
-  }
   std::vector<uint64_t> keys_;
   std::vector<uint32_t> values_;
-  std::vector<uint32_t> words_;
   size_t mask_ = 0;
 };
 
-// The panel's hands in the order of their classes of copies (with --distinct only those
-// of each class's first deal), with each hand's word and word number in that order.
-struct ClassOrder {
-  std::vector<uint32_t> hands;   // panel indexes, class by class, in panel order within a class
-  std::vector<uint32_t> start;   // [class]: first position in hands; [classes]: the end
-  std::vector<uint8_t> fold;     // [class]
-  std::vector<uint32_t> word;        // [position]: the hand's word
-  std::vector<uint32_t> wordNumber;  // [position]: its number
-  std::vector<uint32_t> words;   // [word number]: the word
+// Fixed ranges of items for the workers: [part * size / parts, (part + 1) * size / parts).
+size_t RangeStart(size_t size, int part, int parts) {
+  return static_cast<size_t>((static_cast<unsigned __int128>(size) * static_cast<unsigned>(part)) /
+                             static_cast<unsigned>(parts));
+}
+
+// What the gathering walks: the classes of copies as links between deals, each deal's
+// fold and first hand, and each hand's word number. The panel's hands are in the order
+// of their deals.
+struct Prepared {
+  DealClasses classes;
+  std::vector<uint8_t> fold;         // [deal]
+  std::vector<uint32_t> handStart;   // [deal]: its first hand; [deals]: the hands
+  std::vector<uint32_t> wordNumber;  // [hand]
+  std::vector<uint32_t> words;       // [word number]: the word, in increasing order
+  bool distinct = false;             // a class is its first deal's hands alone
 };
 
-ClassOrder OrderByClass(const HandPanel& panel, const DealClasses& classes, bool distinct) {
-  ClassOrder order;
-  const uint32_t count = classes.classes;
-  std::vector<uint32_t> firstDeal(count, UINT32_MAX);
-  for (size_t deal = 0; deal < classes.classOf.size(); ++deal) {
-    uint32_t& first = firstDeal[classes.classOf[deal]];
-    if (first == UINT32_MAX) first = static_cast<uint32_t>(deal);
-  }
-  order.fold.resize(count);
-  for (uint32_t c = 0; c < count; ++c) order.fold[c] = static_cast<uint8_t>(FoldOfKey(panel.dealKeys[firstDeal[c]]));
+// Puts the panel's hands in the order of their deals, when they are not (a deal's hands
+// together, the deals in turn; the order within a deal kept).
+void OrderByDeal(HandPanel& panel) {
   const size_t hands = panel.Hands();
-  const auto kept = [&](size_t h) { return !distinct || firstDeal[classes.classOf[panel.deals[h]]] == panel.deals[h]; };
-  order.start.assign(static_cast<size_t>(count) + 1, 0);
-  for (size_t h = 0; h < hands; ++h)
-    if (kept(h)) ++order.start[classes.classOf[panel.deals[h]] + 1];
-  for (uint32_t c = 0; c < count; ++c) order.start[c + 1] += order.start[c];
-  order.hands.resize(order.start[count]);
-  std::vector<uint32_t> next(order.start.begin(), order.start.end() - 1);
-  for (size_t h = 0; h < hands; ++h)
-    if (kept(h)) order.hands[next[classes.classOf[panel.deals[h]]]++] = static_cast<uint32_t>(h);
-  WordNumbers numbers;
-  order.word.resize(order.hands.size());
-  order.wordNumber.resize(order.hands.size());
-  for (size_t i = 0; i < order.hands.size(); ++i) {
-    order.word[i] = panel.words[order.hands[i]];
-    order.wordNumber[i] = numbers.Number(order.word[i]);
+  if (std::is_sorted(panel.deals.begin(), panel.deals.end())) return;
+  std::vector<uint32_t> order(hands);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return panel.deals[a] < panel.deals[b]; });
+  const size_t slots = static_cast<size_t>(panel.valuesPerHand);
+  HandPanel sorted = panel;
+  for (size_t i = 0; i < hands; ++i) {
+    sorted.words[i] = panel.words[order[i]];
+    sorted.deals[i] = panel.deals[order[i]];
+    std::copy_n(panel.namedValues.begin() + static_cast<ptrdiff_t>(order[i] * slots), slots,
+                sorted.namedValues.begin() + static_cast<ptrdiff_t>(i * slots));
   }
-  order.words = numbers.Words();
-  return order;
+  panel = std::move(sorted);
+}
+
+Prepared Prepare(HandPanel& panel, bool distinct, WorkerPool& pool) {
+  OrderByDeal(panel);
+  Prepared prepared;
+  prepared.distinct = distinct;
+  const int workers = pool.Workers();
+  const size_t deals = panel.dealKeys.size(), hands = panel.Hands();
+  prepared.classes = ClassesOfDeals(panel.dealKeys, pool);
+  prepared.fold.resize(deals);
+  pool.Run([&](int w) {
+    for (size_t d = RangeStart(deals, w, workers); d < RangeStart(deals, w + 1, workers); ++d)
+      prepared.fold[d] = static_cast<uint8_t>(FoldOfKey(panel.dealKeys[d]));
+  });
+  prepared.handStart.assign(deals + 1, static_cast<uint32_t>(hands));
+  for (size_t h = hands; h-- > 0;) prepared.handStart[panel.deals[h]] = static_cast<uint32_t>(h);
+  for (size_t d = deals; d-- > 0;)  // a deal without hands starts where the next one does
+    prepared.handStart[d] = std::min(prepared.handStart[d], prepared.handStart[d + 1]);
+  // The distinct words, each worker's share first; their numbers in increasing order.
+  std::vector<std::vector<uint32_t>> seen(static_cast<size_t>(workers));
+  pool.Run([&](int w) {
+    std::vector<uint32_t>& mine = seen[static_cast<size_t>(w)];
+    mine.assign(panel.words.begin() + static_cast<ptrdiff_t>(RangeStart(hands, w, workers)),
+                panel.words.begin() + static_cast<ptrdiff_t>(RangeStart(hands, w + 1, workers)));
+    std::sort(mine.begin(), mine.end());
+    mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+  });
+  {
+    // Every worker's words into one set, then in order.
+    std::vector<uint64_t> set(std::bit_ceil(std::max<size_t>(64, 2 * seen[0].size() * static_cast<size_t>(workers))), 0);
+    const size_t mask = set.size() - 1;
+    for (const std::vector<uint32_t>& mine : seen)
+      for (uint32_t word : mine) {
+        const uint64_t key = uint64_t{word} + 1;  // never 0, the empty slot
+        size_t slot = Mix(key) & mask;
+        while (set[slot] != 0 && set[slot] != key) slot = (slot + 1) & mask;
+        if (set[slot] == 0) {
+          set[slot] = key;
+          prepared.words.push_back(word);
+        }
+      }
+    seen.clear();
+    std::sort(prepared.words.begin(), prepared.words.end());
+  }
+  const WordNumbers numbers(prepared.words);
+  prepared.wordNumber.resize(hands);
+  pool.Run([&](int w) {
+    for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
+      prepared.wordNumber[h] = numbers.Number(panel.words[h]);
+  });
+  return prepared;
 }
 
 int TricksOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFF); }
@@ -175,7 +210,7 @@ struct Scored : PopulationTallies {
   int kind = 0;
   bool passedOnly = false;
   int target = 0;
-  std::vector<uint32_t> rowPosition;  // [row]: the hand's position in the class order
+  std::vector<uint32_t> rowHand;     // [row]: the panel's hand
   std::vector<uint32_t> rowCount;    // [row]: hands
   std::vector<uint32_t> clusterEnd;  // [cluster]: end of its rows
   std::vector<uint8_t> clusterFold;  // [cluster]
@@ -192,17 +227,30 @@ struct SlotRanges {
   std::vector<int> lowest, cells;
 };
 
-SlotRanges RangesOf(const HandPanel& panel) {
+SlotRanges RangesOf(const HandPanel& panel, WorkerPool& pool) {
   SlotRanges ranges;
   const size_t slots = static_cast<size_t>(panel.valuesPerHand);
+  const size_t hands = slots ? panel.namedValues.size() / slots : 0;
+  const int workers = pool.Workers();
+  std::vector<std::vector<int>> low(static_cast<size_t>(workers)), high(static_cast<size_t>(workers));
+  pool.Run([&](int w) {
+    std::vector<int>& l = low[static_cast<size_t>(w)];
+    std::vector<int>& u = high[static_cast<size_t>(w)];
+    l.assign(slots, std::numeric_limits<int>::max());
+    u.assign(slots, std::numeric_limits<int>::min());
+    for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
+      for (size_t s = 0; s < slots; ++s) {
+        const int v = panel.namedValues[h * slots + s];
+        l[s] = std::min(l[s], v);
+        u[s] = std::max(u[s], v);
+      }
+  });
   std::vector<int> highest(slots, std::numeric_limits<int>::min());
   ranges.lowest.assign(slots, std::numeric_limits<int>::max());
-  const size_t hands = slots ? panel.namedValues.size() / slots : 0;
-  for (size_t h = 0; h < hands; ++h)
+  for (int w = 0; w < workers; ++w)
     for (size_t s = 0; s < slots; ++s) {
-      const int v = panel.namedValues[h * slots + s];
-      ranges.lowest[s] = std::min(ranges.lowest[s], v);
-      highest[s] = std::max(highest[s], v);
+      ranges.lowest[s] = std::min(ranges.lowest[s], low[static_cast<size_t>(w)][s]);
+      highest[s] = std::max(highest[s], high[static_cast<size_t>(w)][s]);
     }
   ranges.cells.resize(slots);
   for (size_t s = 0; s < slots; ++s) {
@@ -212,37 +260,40 @@ SlotRanges RangesOf(const HandPanel& panel) {
   return ranges;
 }
 
-constexpr size_t kClassesPerChunk = 4096;  // the gathering's unit of work
+constexpr size_t kDealsPerChunk = 4096;  // the gathering's unit of work
 
-// Gathers a population's hands, the workers taking chunks of classes in turn.
-void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const SlotRanges& ranges, int threads,
+// Gathers a population's hands, class by class in the order of their first deals, the
+// workers taking chunks of deals in turn (a class in the chunk of its first deal).
+void GatherPopulation(const HandPanel& panel, const Prepared& prepared, const SlotRanges& ranges, WorkerPool& pool,
                       Scored& scored) {
-  const size_t words = order.words.size(), slots = static_cast<size_t>(panel.valuesPerHand);
+  const size_t words = prepared.words.size(), slots = static_cast<size_t>(panel.valuesPerHand);
   scored.target = GameTarget(scored.kind);
-  const size_t classes = order.start.size() - 1;
-  const size_t chunks = (classes + kClassesPerChunk - 1) / kClassesPerChunk;
+  const size_t deals = prepared.fold.size();
+  const size_t chunks = (deals + kDealsPerChunk - 1) / kDealsPerChunk;
   struct Part {
-    std::vector<uint32_t> rowPosition, rowCount, clusterEnd;
+    std::vector<uint32_t> rowHand, rowCount, clusterEnd;
     std::vector<uint8_t> clusterFold;
   };
   std::vector<Part> parts(chunks);
-  const int workers = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), chunks)));
+  const int workers = pool.Workers();
   std::vector<PopulationTallies> tallies(static_cast<size_t>(workers));
   std::atomic<size_t> nextChunk{0};
-  OnWorkers(workers, [&](int worker) {
+  pool.Run([&](int worker) {
     PopulationTallies& t = tallies[static_cast<size_t>(worker)];
     t.Reset(words, ranges.cells);
     for (size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
       Part& part = parts[chunk];
-      const size_t last = std::min(classes, (chunk + 1) * kClassesPerChunk);
-      for (size_t c = chunk * kClassesPerChunk; c < last; ++c) {
-        const int fold = order.fold[c];
-        const size_t firstRow = part.rowPosition.size();
-        for (uint32_t i = order.start[c]; i < order.start[c + 1]; ++i) {
-          const uint32_t word = order.word[i];
+      const size_t last = std::min(deals, (chunk + 1) * kDealsPerChunk);
+      for (size_t d = chunk * kDealsPerChunk; d < last; ++d) {
+        if (prepared.classes.first[d] != d) continue;  // a copy: its hands go with its class's first deal
+        const int fold = prepared.fold[d];
+        const size_t firstRow = part.rowHand.size();
+        for (uint32_t e = static_cast<uint32_t>(d); e != DealClasses::kNoDeal;
+             e = prepared.distinct ? DealClasses::kNoDeal : prepared.classes.next[e])
+        for (uint32_t h = prepared.handStart[e]; h < prepared.handStart[e + 1]; ++h) {
+          const uint32_t word = panel.words[h];
           if (!scored.Holds(word)) continue;
-          const uint32_t h = order.hands[i];
-          const uint32_t w = order.wordNumber[i];
+          const uint32_t w = prepared.wordNumber[h];
           const int16_t* values = panel.namedValues.data() + h * slots;
           const uint64_t r0 = Mix(2 * uint64_t{h}), r1 = Mix(2 * uint64_t{h} + 1);
           ++t.hands;
@@ -262,47 +313,77 @@ void GatherPopulation(const HandPanel& panel, const ClassOrder& order, const Slo
           }
           // The same word and values as a recent row of the class: count it there.
           bool counted = false;
-          const size_t rows = part.rowPosition.size();
+          const size_t rows = part.rowHand.size();
           for (size_t row = rows; row > firstRow && row + 8 > rows && !counted; --row) {
-            const uint32_t other = part.rowPosition[row - 1];
-            if (order.wordNumber[other] != w) continue;
-            if (slots && !std::equal(values, values + slots,
-                                     panel.namedValues.data() + size_t{order.hands[other]} * slots))
+            const uint32_t other = part.rowHand[row - 1];
+            if (prepared.wordNumber[other] != w) continue;
+            if (slots && !std::equal(values, values + slots, panel.namedValues.data() + size_t{other} * slots))
               continue;
             ++part.rowCount[row - 1];
             counted = true;
           }
           if (counted) continue;
-          part.rowPosition.push_back(i);
+          part.rowHand.push_back(h);
           part.rowCount.push_back(1);
         }
-        if (part.rowPosition.size() > firstRow) {
-          part.clusterEnd.push_back(static_cast<uint32_t>(part.rowPosition.size()));
+        if (part.rowHand.size() > firstRow) {
+          part.clusterEnd.push_back(static_cast<uint32_t>(part.rowHand.size()));
           part.clusterFold.push_back(static_cast<uint8_t>(fold));
         }
       }
     }
   });
+  // The workers' tallies summed, each worker a slice of every table.
   static_cast<PopulationTallies&>(scored) = std::move(tallies[0]);
-  for (size_t w = 1; w < tallies.size(); ++w) scored.Add(tallies[w]);
+  pool.Run([&](int w) {
+    const auto addSlice = [&](auto& into, auto member) {
+      const size_t size = into.size();
+      for (size_t t = 1; t < tallies.size(); ++t) {
+        const auto& from = member(tallies[t]);
+        for (size_t i = RangeStart(size, w, workers); i < RangeStart(size, w + 1, workers); ++i) into[i] += from[i];
+      }
+    };
+    for (int f = 0; f < 2; ++f) {
+      addSlice(scored.wordHands[f], [f](const PopulationTallies& t) -> const auto& { return t.wordHands[f]; });
+      addSlice(scored.wordSketch[f], [f](const PopulationTallies& t) -> const auto& { return t.wordSketch[f]; });
+    }
+    for (size_t slot = 0; slot < scored.slotCounts.size(); ++slot)
+      addSlice(scored.slotCounts[slot], [slot](const PopulationTallies& t) -> const auto& { return t.slotCounts[slot]; });
+  });
+  for (size_t t = 1; t < tallies.size(); ++t) {
+    const PopulationTallies& o = tallies[t];
+    scored.hands += o.hands;
+    scored.tricks += o.tricks;
+    scored.squaredTricks += o.squaredTricks;
+    scored.successes += o.successes;
+    for (size_t slot = 0; slot < scored.slotSketch.size(); ++slot) {
+      scored.slotSketch[slot][0] += o.slotSketch[slot][0];
+      scored.slotSketch[slot][1] += o.slotSketch[slot][1];
+    }
+  }
   tallies.clear();
-  size_t rows = 0, clusters = 0;
-  for (const Part& part : parts) {
-    rows += part.rowPosition.size();
-    clusters += part.clusterEnd.size();
+  // The parts' rows one after the other, each part copied by a worker.
+  std::vector<size_t> rowOffset(chunks + 1, 0), clusterOffset(chunks + 1, 0);
+  for (size_t c = 0; c < chunks; ++c) {
+    rowOffset[c + 1] = rowOffset[c] + parts[c].rowHand.size();
+    clusterOffset[c + 1] = clusterOffset[c] + parts[c].clusterEnd.size();
   }
-  scored.rowPosition.reserve(rows);
-  scored.rowCount.reserve(rows);
-  scored.clusterEnd.reserve(clusters);
-  scored.clusterFold.reserve(clusters);
-  for (Part& part : parts) {
-    const uint32_t offset = static_cast<uint32_t>(scored.rowPosition.size());
-    scored.rowPosition.insert(scored.rowPosition.end(), part.rowPosition.begin(), part.rowPosition.end());
-    scored.rowCount.insert(scored.rowCount.end(), part.rowCount.begin(), part.rowCount.end());
-    for (uint32_t end : part.clusterEnd) scored.clusterEnd.push_back(offset + end);
-    scored.clusterFold.insert(scored.clusterFold.end(), part.clusterFold.begin(), part.clusterFold.end());
-    part = Part{};
-  }
+  scored.rowHand.resize(rowOffset[chunks]);
+  scored.rowCount.resize(rowOffset[chunks]);
+  scored.clusterEnd.resize(clusterOffset[chunks]);
+  scored.clusterFold.resize(clusterOffset[chunks]);
+  pool.Run([&](int w) {
+    for (size_t c = RangeStart(chunks, w, workers); c < RangeStart(chunks, w + 1, workers); ++c) {
+      Part& part = parts[c];
+      std::copy(part.rowHand.begin(), part.rowHand.end(), scored.rowHand.begin() + static_cast<ptrdiff_t>(rowOffset[c]));
+      std::copy(part.rowCount.begin(), part.rowCount.end(), scored.rowCount.begin() + static_cast<ptrdiff_t>(rowOffset[c]));
+      for (size_t i = 0; i < part.clusterEnd.size(); ++i)
+        scored.clusterEnd[clusterOffset[c] + i] = static_cast<uint32_t>(rowOffset[c] + part.clusterEnd[i]);
+      std::copy(part.clusterFold.begin(), part.clusterFold.end(),
+                scored.clusterFold.begin() + static_cast<ptrdiff_t>(clusterOffset[c]));
+      part = Part{};
+    }
+  });
   for (size_t w = 0; w < words; ++w)
     if (scored.wordHands[0][w] + scored.wordHands[1][w] > 0) scored.presentWords.push_back(static_cast<uint32_t>(w));
 }
@@ -353,7 +434,7 @@ struct LineTable {
 
 // unitsPerPoint: the common units of the sketches, so lines of different scales with the
 // same values in points have the same sketch.
-LineTable TableOf(const LineSource& source, const ClassOrder& order, const SlotRanges& ranges, const Scored& scored,
+LineTable TableOf(const LineSource& source, const Prepared& prepared, const SlotRanges& ranges, const Scored& scored,
                   int unitsPerPoint) {
   LineTable table;
   table.scale = source.scale;
@@ -362,9 +443,9 @@ LineTable TableOf(const LineSource& source, const ClassOrder& order, const SlotR
     table.lowest = 0;
     table.cells = kPointColumns;
     table.counts.assign(2 * static_cast<size_t>(table.cells) * kTrickRows, 0);
-    table.wordCell.assign(order.words.size(), 0);
+    table.wordCell.assign(prepared.words.size(), 0);
     for (uint32_t w : scored.presentWords) {
-      const uint32_t word = order.words[w];
+      const uint32_t word = prepared.words[w];
       const int value = source.WordValue(word);
       table.wordCell[w] = static_cast<uint8_t>(value);
       for (int f = 0; f < 2; ++f) table.At(f, value, TricksOf(word)) += scored.wordHands[f][w];
@@ -590,11 +671,11 @@ struct SweepLine {
 // out first, line by line, so that a line reads its hands' cells in order. Word lines
 // come first in lines, the first wordLines of them.
 std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLines, size_t reference, size_t leader,
-                            const HandPanel& panel, const ClassOrder& order, const Scored& scored, int threads) {
+                            const HandPanel& panel, const Prepared& prepared, const Scored& scored, WorkerPool& pool) {
   const size_t count = lines.size(), clusters = scored.clusterEnd.size();
   const size_t valueLines = count - wordLines;
   // Each word's cell in every word line, a row a word.
-  std::vector<uint8_t> wordCells(order.words.size() * wordLines, 0);
+  std::vector<uint8_t> wordCells(prepared.words.size() * wordLines, 0);
   for (uint32_t w : scored.presentWords)
     for (size_t k = 0; k < wordLines; ++k) wordCells[w * wordLines + k] = lines[k].table->wordCell[w];
   std::vector<size_t> slotOf(valueLines);
@@ -607,8 +688,7 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
   std::vector<std::vector<LineSums>> chunkSums(chunks);
   std::atomic<size_t> nextChunk{0};
   const size_t slots = static_cast<size_t>(panel.valuesPerHand);
-  const int workers = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), chunks)));
-  OnWorkers(workers, [&](int) {
+  pool.Run([&](int) {
     // The chunk's rows: where their fold and tricks start in a word line's cells, their
     // fold and tricks, their count, and their cell in each line ([line][row]).
     std::vector<uint32_t> rowBase, clusterRows;
@@ -680,13 +760,13 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
       size_t r = 0;
       for (size_t c = firstCluster; c < lastCluster; ++c) {
         for (; firstRow + r < scored.clusterEnd[c]; ++r) {
-          const uint32_t position = scored.rowPosition[firstRow + r], h = order.hands[position];
-          const uint32_t fold = scored.clusterFold[c], tricks = static_cast<uint32_t>(TricksOf(order.word[position]));
+          const uint32_t h = scored.rowHand[firstRow + r];
+          const uint32_t fold = scored.clusterFold[c], tricks = static_cast<uint32_t>(TricksOf(panel.words[h]));
           rowBase[r] = (fold * kPointColumns * kTrickRows + tricks) * kEntry;
           rowFold[r] = static_cast<uint8_t>(fold);
           rowTricks[r] = static_cast<uint8_t>(tricks);
           rowCount[r] = static_cast<float>(scored.rowCount[firstRow + r]);
-          const uint8_t* cells = &wordCells[order.wordNumber[position] * wordLines];
+          const uint8_t* cells = &wordCells[prepared.wordNumber[h] * wordLines];
           for (size_t k = 0; k < wordLines; ++k) wordCellOf[k * rows + r] = cells[k];
           const int16_t* values = panel.namedValues.data() + h * slots;
           for (size_t j = 0; j < valueLines; ++j)
@@ -756,18 +836,17 @@ PairedDelta Paired(double mine, double theirs, bool rootOfMean, double squares, 
 }
 
 template <typename Fn>
-void InParallel(int threads, size_t items, Fn fn) {
+void InParallel(WorkerPool& pool, size_t items, Fn fn) {
   std::atomic<size_t> next{0};
-  const int workers = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), items)));
-  OnWorkers(workers, [&](int) {
+  pool.Run([&](int) {
     for (size_t i; (i = next.fetch_add(1)) < items;) fn(i);
   });
 }
 
-Ranking RankPopulation(const HandPanel& panel, const ClassOrder& order, const SlotRanges& ranges,
+Ranking RankPopulation(const HandPanel& panel, const Prepared& prepared, const SlotRanges& ranges,
                        const std::vector<CountId>& ids,
                        const CountId& reference, const Scored& scored, const std::string& population, int kind,
-                       int threads) {
+                       WorkerPool& pool) {
   Ranking ranking;
   ranking.population = population;
   ranking.kind = kind;
@@ -792,8 +871,8 @@ Ranking RankPopulation(const HandPanel& panel, const ClassOrder& order, const Sl
     unitsPerPoint = std::lcm(unitsPerPoint, sources.back().scale);
   }
   std::vector<LineTable> tables(sources.size());
-  InParallel(threads, sources.size(),
-             [&](size_t i) { tables[i] = TableOf(sources[i], order, ranges, scored, unitsPerPoint); });
+  InParallel(pool, sources.size(),
+             [&](size_t i) { tables[i] = TableOf(sources[i], prepared, ranges, scored, unitsPerPoint); });
   // Lines with the same values on every hand are one line: the same two sketches (sums
   // of each hand's value times a fixed random number of the hand).
   std::vector<RankedLine> lines;
@@ -813,7 +892,7 @@ Ranking RankPopulation(const HandPanel& panel, const ClassOrder& order, const Sl
     lineSource.push_back(i);
   }
   std::vector<LineScore> scores(lines.size());
-  InParallel(threads, lines.size(), [&](size_t i) {
+  InParallel(pool, lines.size(), [&](size_t i) {
     LineScore& s = scores[i];
     s = ScoreTable(tables[lineSource[i]], scored.target);
     RankedLine& line = lines[i];
@@ -853,7 +932,7 @@ Ranking RankPopulation(const HandPanel& panel, const ClassOrder& order, const Sl
     if (i == leaderLine) sweepLeader = k;
   }
   const std::vector<LineSums> sums =
-      Sweep(sweep, wordLines, sweepReference, sweepLeader, panel, order, scored, threads);
+      Sweep(sweep, wordLines, sweepReference, sweepLeader, panel, prepared, scored, pool);
   const double clusters = static_cast<double>(scored.clusterEnd.size());
   const LineSums& ref = sums[sweepReference];
   const LineSums& lead = sums[sweepLeader];
@@ -925,13 +1004,12 @@ RankingReport RankOnSameHands(HandPanel panel, const CountSelection& selection, 
   RankingReport report;
   report.distinct = options.distinct;
   report.deals = static_cast<int64_t>(panel.dealKeys.size());
-  const DealClasses classes = ClassesOfDeals(panel.dealKeys);
-  report.copies = classes.copies;
-  const ClassOrder order = OrderByClass(panel, classes, options.distinct);
-  // What the ranking reads from here on is in the order and the kept values.
+  WorkerPool pool(options.threads);
+  const Prepared prepared = Prepare(panel, options.distinct, pool);
+  report.copies = prepared.classes.copies;
+  // The deals' keys and each hand's deal are read: the ranking goes on without them.
   std::vector<CanonicalKey>().swap(panel.dealKeys);
   std::vector<uint32_t>().swap(panel.deals);
-  std::vector<uint32_t>().swap(panel.words);
 
   std::vector<CountId> plain, limited, named;
   for (const CountId& id : selection.Counts()) {
@@ -954,13 +1032,13 @@ RankingReport RankOnSameHands(HandPanel panel, const CountSelection& selection, 
     ids.insert(ids.end(), named.begin(), named.end());
     populations.push_back({"U", ids, true});
   }
-  const SlotRanges ranges = RangesOf(panel);
+  const SlotRanges ranges = RangesOf(panel, pool);
   for (int kind : {kNotrumpContract, kSuitContract})
     for (const Population& population : populations) {
       Scored scored;
       scored.kind = kind;
       scored.passedOnly = population.passedOnly;
-      GatherPopulation(panel, order, ranges, options.threads, scored);
+      GatherPopulation(panel, prepared, ranges, pool, scored);
       CountId reference = options.against;
       // In U's population the reference option line is its U twin.
       if (population.passedOnly && !reference.named) reference.combination |= kUnion;
@@ -969,8 +1047,8 @@ RankingReport RankOnSameHands(HandPanel panel, const CountSelection& selection, 
       if (reference.named && !reference.user && reference.evaluation != NamedCount::kHcp &&
           panel.NamedSlot(reference.evaluation) < 0)
         reference = CountId::Named(NamedCount::kHcp);
-      report.rankings.push_back(RankPopulation(panel, order, ranges, population.ids, reference, scored,
-                                               population.name, kind, options.threads));
+      report.rankings.push_back(RankPopulation(panel, prepared, ranges, population.ids, reference, scored,
+                                               population.name, kind, pool));
     }
   return report;
 }
