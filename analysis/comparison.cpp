@@ -532,8 +532,9 @@ Status FindDealsOfRecords(const AnalysisSource& source, int workers, int64_t rec
   int64_t last = evaluators[0].library.RecordCount();
   if (source.coveredDeals >= 0) last = std::min(last, source.coveredDeals);
   const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
+  WorkerPool pool(workers);
   for (int64_t first = 1; first <= last; first += perBuffer) {
-    OnWorkers(workers, [&](int w) {
+    pool.Run([&](int w) {
       const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
       const int64_t to = std::min(last, from + kDealsPerWorker - 1);
       evaluators[static_cast<size_t>(w)].FindRecordDeals(source.library.libraryKind, from, to);
@@ -731,6 +732,8 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
       panel.dealKeys.reserve(static_cast<size_t>(last));
     }
     std::vector<Deal> decoded(fromFiles ? static_cast<size_t>(std::min(perBuffer, std::max<int64_t>(last, 0))) : 0);
+    // One pool of workers for every buffer of the pass, started once.
+    WorkerPool pool(workers);
     for (int64_t first = 1; first <= last; first += perBuffer) {
       if (stopped()) {
         result.stopped = true;
@@ -743,7 +746,7 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
           return status;
         }
       }
-      OnWorkers(workers, [&](int w) {
+      pool.Run([&](int w) {
         const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
         const int64_t to = std::min(last, from + kDealsPerWorker - 1);
         LibraryWorker& worker = evaluators[static_cast<size_t>(w)];
@@ -757,7 +760,7 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
       PanelGrowth growth;
       if (control.keepHands)
         growth.MakeRoom(evaluators, named, static_cast<int>(selection.user.size()), result.keptHands);
-      OnWorkers(workers, [&](int w) {
+      pool.Run([&](int w) {
         if (control.keepHands) growth.Copy(w, evaluators[static_cast<size_t>(w)].buffer, result.keptHands);
         tallies.Add(w, buffers, weights);
       });
