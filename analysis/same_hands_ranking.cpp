@@ -70,6 +70,37 @@ class WordNumbers {
   size_t mask_ = 0;
 };
 
+// A set of cache words, in the order they were first put in.
+class WordSet {
+ public:
+  WordSet() : keys_(1024, 0), mask_(1023) {}
+  void Insert(uint32_t word) {
+    const uint64_t key = uint64_t{word} + 1;  // never 0, the empty slot
+    size_t slot = Mix(key) & mask_;
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == key) return;
+      slot = (slot + 1) & mask_;
+    }
+    keys_[slot] = key;
+    words_.push_back(word);
+    if (words_.size() * 2 > keys_.size()) {
+      std::vector<uint64_t>(keys_.size() * 2, 0).swap(keys_);
+      mask_ = keys_.size() - 1;
+      for (uint32_t w : words_) {
+        size_t s = Mix(uint64_t{w} + 1) & mask_;
+        while (keys_[s] != 0) s = (s + 1) & mask_;
+        keys_[s] = uint64_t{w} + 1;
+      }
+    }
+  }
+  const std::vector<uint32_t>& Words() const { return words_; }
+
+ private:
+  std::vector<uint64_t> keys_;
+  std::vector<uint32_t> words_;
+  size_t mask_;
+};
+
 // Fixed ranges of items for the workers: [part * size / parts, (part + 1) * size / parts).
 size_t RangeStart(size_t size, int part, int parts) {
   return static_cast<size_t>((static_cast<unsigned __int128>(size) * static_cast<unsigned>(part)) /
@@ -124,29 +155,18 @@ Prepared Prepare(HandPanel& panel, bool distinct, WorkerPool& pool) {
   for (size_t d = deals; d-- > 0;)  // a deal without hands starts where the next one does
     prepared.handStart[d] = std::min(prepared.handStart[d], prepared.handStart[d + 1]);
   // The distinct words, each worker's share first; their numbers in increasing order.
-  std::vector<std::vector<uint32_t>> seen(static_cast<size_t>(workers));
+  std::vector<WordSet> seen(static_cast<size_t>(workers));
   pool.Run([&](int w) {
-    std::vector<uint32_t>& mine = seen[static_cast<size_t>(w)];
-    mine.assign(panel.words.begin() + static_cast<ptrdiff_t>(RangeStart(hands, w, workers)),
-                panel.words.begin() + static_cast<ptrdiff_t>(RangeStart(hands, w + 1, workers)));
-    std::sort(mine.begin(), mine.end());
-    mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+    WordSet& mine = seen[static_cast<size_t>(w)];
+    for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
+      mine.Insert(panel.words[h]);
   });
   {
-    // Every worker's words into one set, then in order.
-    std::vector<uint64_t> set(std::bit_ceil(std::max<size_t>(64, 2 * seen[0].size() * static_cast<size_t>(workers))), 0);
-    const size_t mask = set.size() - 1;
-    for (const std::vector<uint32_t>& mine : seen)
-      for (uint32_t word : mine) {
-        const uint64_t key = uint64_t{word} + 1;  // never 0, the empty slot
-        size_t slot = Mix(key) & mask;
-        while (set[slot] != 0 && set[slot] != key) slot = (slot + 1) & mask;
-        if (set[slot] == 0) {
-          set[slot] = key;
-          prepared.words.push_back(word);
-        }
-      }
+    WordSet all;
+    for (const WordSet& mine : seen)
+      for (uint32_t word : mine.Words()) all.Insert(word);
     seen.clear();
+    prepared.words = all.Words();
     std::sort(prepared.words.begin(), prepared.words.end());
   }
   const WordNumbers numbers(prepared.words);
