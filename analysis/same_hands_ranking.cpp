@@ -686,18 +686,15 @@ struct SweepLine {
   const LineSource* source;
 };
 
-// The sweep goes line by line over a chunk of classes, so that a line's cells stay in
-// the cache while the chunk's hands stream past; each hand's cell in every line is laid
-// out first, line by line, so that a line reads its hands' cells in order. Word lines
-// come first in lines, the first wordLines of them.
+// The sweep goes line by line over a chunk of classes, so that a line's cells (and a
+// word line's cell of each word) stay in the cache while the chunk's hands stream past;
+// a line first finds where each hand's entry is, then sums them by class, the classes
+// of one hand and of two without a loop of their own. Word lines come first in lines,
+// the first wordLines of them.
 std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLines, size_t reference, size_t leader,
                             const HandPanel& panel, const Prepared& prepared, const Scored& scored, WorkerPool& pool) {
   const size_t count = lines.size(), clusters = scored.clusterEnd.size();
   const size_t valueLines = count - wordLines;
-  // Each word's cell in every word line, a row a word.
-  std::vector<uint8_t> wordCells(prepared.words.size() * wordLines, 0);
-  for (uint32_t w : scored.presentWords)
-    for (size_t k = 0; k < wordLines; ++k) wordCells[w * wordLines + k] = lines[k].table->wordCell[w];
   std::vector<size_t> slotOf(valueLines);
   std::vector<int> lowestOf(valueLines);
   for (size_t j = 0; j < valueLines; ++j) {
@@ -710,41 +707,49 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
   const size_t slots = static_cast<size_t>(panel.valuesPerHand);
   pool.Run([&](int) {
     // The chunk's rows: where their fold and tricks start in a word line's cells, their
-    // fold and tricks, their count, and their cell in each line ([line][row]).
-    std::vector<uint32_t> rowBase, clusterRows;
+    // word number, fold, tricks and count, and their cell in each value line ([line][row]).
+    std::vector<uint32_t> rowBase, rowWord, clusterRows;
     std::vector<uint8_t> rowFold, rowTricks;
     std::vector<float> rowCount;
-    std::vector<uint8_t> wordCellOf;
     std::vector<uint16_t> valueCellOf;
     std::vector<float> ofReference(kClustersPerChunk * kEntry), ofLeader(ofReference.size());
     // Line k's class sums over the chunk, each handed to done(cluster, sums) as its class
     // ends; the sums stay in registers while a class's hands go by.
+    // The chunk's classes of one row, of two, and of more.
+    std::vector<uint32_t> singles, singleClass, pairs, pairClass, others;
+    std::vector<uint32_t> offset;  // [row]: where its cell's entry starts in the line's entries
     const auto walk = [&](size_t k, auto&& done) {
       const float* entries = lines[k].score->entry.data();
-      const size_t chunkClusters = clusterRows.size() - 1, rows = rowCount.size();
+      const size_t rows = rowCount.size();
+      offset.resize(rows);
       if (k < wordLines) {
-        const uint8_t* cells = wordCellOf.data() + k * rows;
-        for (size_t c = 0; c < chunkClusters; ++c) {
-          float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-          for (uint32_t r = clusterRows[c]; r < clusterRows[c + 1]; ++r) {
-            const float* e = entries + rowBase[r] + cells[r] * size_t{kTrickRows * kEntry};
-            const float m = rowCount[r];
-            s0 += m * e[0];
-            s1 += m * e[1];
-            s2 += m * e[2];
-            s3 += m * e[3];
-            s4 += m * e[4];
-          }
-          done(c, s0, s1, s2, s3, s4);
-        }
-        return;
+        const uint8_t* cellOfWord = lines[k].table->wordCell.data();
+        for (size_t r = 0; r < rows; ++r)
+          offset[r] = rowBase[r] + cellOfWord[rowWord[r]] * uint32_t{kTrickRows * kEntry};
+      } else {
+        const uint32_t foldStride = static_cast<uint32_t>(lines[k].table->cells) * kTrickRows * kEntry;
+        const uint16_t* cells = valueCellOf.data() + (k - wordLines) * rows;
+        for (size_t r = 0; r < rows; ++r)
+          offset[r] = rowFold[r] * foldStride + (uint32_t{cells[r]} * kTrickRows + rowTricks[r]) * kEntry;
       }
-      const size_t foldStride = static_cast<size_t>(lines[k].table->cells) * kTrickRows * kEntry;
-      const uint16_t* cells = valueCellOf.data() + (k - wordLines) * rows;
-      for (size_t c = 0; c < chunkClusters; ++c) {
+      for (size_t i = 0; i < singles.size(); ++i) {
+        const uint32_t r = singles[i];
+        const float* e = entries + offset[r];
+        const float m = rowCount[r];
+        done(singleClass[i], m * e[0], m * e[1], m * e[2], m * e[3], m * e[4]);
+      }
+      for (size_t i = 0; i < pairs.size(); ++i) {
+        const uint32_t r = pairs[i];
+        const float* e = entries + offset[r];
+        const float* f = entries + offset[r + 1];
+        const float m = rowCount[r], n = rowCount[r + 1];
+        done(pairClass[i], m * e[0] + n * f[0], m * e[1] + n * f[1], m * e[2] + n * f[2], m * e[3] + n * f[3],
+             m * e[4] + n * f[4]);
+      }
+      for (uint32_t c : others) {
         float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
         for (uint32_t r = clusterRows[c]; r < clusterRows[c + 1]; ++r) {
-          const float* e = entries + rowFold[r] * foldStride + (size_t{cells[r]} * kTrickRows + rowTricks[r]) * kEntry;
+          const float* e = entries + offset[r];
           const float m = rowCount[r];
           s0 += m * e[0];
           s1 += m * e[1];
@@ -774,7 +779,7 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
       rowFold.resize(rows);
       rowTricks.resize(rows);
       rowCount.resize(rows);
-      wordCellOf.resize(rows * wordLines);
+      rowWord.resize(rows);
       valueCellOf.resize(rows * valueLines);
       clusterRows.assign(1, 0);
       size_t r = 0;
@@ -786,13 +791,29 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
           rowFold[r] = static_cast<uint8_t>(fold);
           rowTricks[r] = static_cast<uint8_t>(tricks);
           rowCount[r] = static_cast<float>(scored.rowCount[firstRow + r]);
-          const uint8_t* cells = &wordCells[prepared.wordNumber[h] * wordLines];
-          for (size_t k = 0; k < wordLines; ++k) wordCellOf[k * rows + r] = cells[k];
+          rowWord[r] = prepared.wordNumber[h];
           const int16_t* values = panel.namedValues.data() + h * slots;
           for (size_t j = 0; j < valueLines; ++j)
             valueCellOf[j * rows + r] = static_cast<uint16_t>(values[slotOf[j]] - lowestOf[j]);
         }
         clusterRows.push_back(static_cast<uint32_t>(r));
+      }
+      singles.clear();
+      singleClass.clear();
+      pairs.clear();
+      pairClass.clear();
+      others.clear();
+      for (uint32_t c = 0; c + 1 < clusterRows.size(); ++c) {
+        const uint32_t size = clusterRows[c + 1] - clusterRows[c];
+        if (size == 1) {
+          singles.push_back(clusterRows[c]);
+          singleClass.push_back(c);
+        } else if (size == 2) {
+          pairs.push_back(clusterRows[c]);
+          pairClass.push_back(c);
+        } else {
+          others.push_back(c);
+        }
       }
       walk(reference, keep(ofReference));
       walk(leader, keep(ofLeader));
