@@ -662,16 +662,16 @@ LineScore ScoreTable(LineTable& table, int target) {
   return score;
 }
 
-// The sums of one line over the classes: of its class sums' squares, of their products
-// with the reference's and the leader's ([measure]), and the 50% point's score products.
+// The sums of one line over the classes: of the squares of its class sums' differences
+// to the reference's and to the leader's ([measure]), and the 50% point's score products.
+// The differences are taken class by class, so no sum is a difference of large ones.
 struct LineSums {
-  double own[3] = {0, 0, 0}, withReference[3] = {0, 0, 0}, withLeader[3] = {0, 0, 0};
+  double toReference[3] = {0, 0, 0}, toLeader[3] = {0, 0, 0};
   double aa = 0, ab = 0, bb = 0;
   void Add(const LineSums& o) {
     for (int m = 0; m < 3; ++m) {
-      own[m] += o.own[m];
-      withReference[m] += o.withReference[m];
-      withLeader[m] += o.withLeader[m];
+      toReference[m] += o.toReference[m];
+      toLeader[m] += o.toLeader[m];
     }
     aa += o.aa;
     ab += o.ab;
@@ -818,36 +818,28 @@ std::vector<LineSums> Sweep(const std::vector<SweepLine>& lines, size_t wordLine
       walk(reference, keep(ofReference));
       walk(leader, keep(ofLeader));
       std::vector<LineSums> out(count);
+      // Within a chunk the sums are in single precision, vector-wide, and each chunk's
+      // are added up in double: a chunk holds at most kClustersPerChunk classes.
       for (size_t k = 0; k < count; ++k) {
-        double own0 = 0, own1 = 0, own2 = 0, ref0 = 0, ref1 = 0, ref2 = 0, lead0 = 0, lead1 = 0, lead2 = 0;
-        double aa = 0, ab = 0, bb = 0;
+        float toReference[4] = {0, 0, 0, 0}, toLeader[4] = {0, 0, 0, 0}, aa = 0, ab = 0, bb = 0;
         walk(k, [&](size_t c, float s0, float s1, float s2, float s3, float s4) {
           const float* rs = &ofReference[c * kEntry];
           const float* ls = &ofLeader[c * kEntry];
-          const double d0 = s0, d1 = s1, d2 = s2, d3 = s3, d4 = s4;
-          own0 += d0 * d0;
-          own1 += d1 * d1;
-          own2 += d2 * d2;
-          ref0 += d0 * rs[0];
-          ref1 += d1 * rs[1];
-          ref2 += d2 * rs[2];
-          lead0 += d0 * ls[0];
-          lead1 += d1 * ls[1];
-          lead2 += d2 * ls[2];
-          aa += d3 * d3;
-          ab += d3 * d4;
-          bb += d4 * d4;
+          const float own[4] = {s0, s1, s2, 0.0f};
+          for (int m = 0; m < 4; ++m) {
+            const float r = own[m] - rs[m], l = own[m] - ls[m];
+            toReference[m] += r * r;
+            toLeader[m] += l * l;
+          }
+          aa += s3 * s3;
+          ab += s3 * s4;
+          bb += s4 * s4;
         });
         LineSums& o = out[k];
-        o.own[0] = own0;
-        o.own[1] = own1;
-        o.own[2] = own2;
-        o.withReference[0] = ref0;
-        o.withReference[1] = ref1;
-        o.withReference[2] = ref2;
-        o.withLeader[0] = lead0;
-        o.withLeader[1] = lead1;
-        o.withLeader[2] = lead2;
+        for (int m = 0; m < 3; ++m) {
+          o.toReference[m] = toReference[m];
+          o.toLeader[m] = toLeader[m];
+        }
         o.aa = aa;
         o.ab = ab;
         o.bb = bb;
@@ -975,8 +967,6 @@ Ranking RankPopulation(const HandPanel& panel, const Prepared& prepared, const S
   const std::vector<LineSums> sums =
       Sweep(sweep, wordLines, sweepReference, sweepLeader, panel, prepared, scored, pool);
   const double clusters = static_cast<double>(scored.clusterEnd.size());
-  const LineSums& ref = sums[sweepReference];
-  const LineSums& lead = sums[sweepLeader];
   const LineScore& refScore = scores[referenceLine];
   const LineScore& leadScore = scores[leaderLine];
   for (size_t k = 0; k < sweepOrder.size(); ++k) {
@@ -989,10 +979,8 @@ Ranking RankPopulation(const HandPanel& panel, const Prepared& prepared, const S
     const double refMean[3] = {refScore.mse, refScore.meanLogLoss, refScore.meanBrier};
     const double leadMean[3] = {leadScore.mse, leadScore.meanLogLoss, leadScore.meanBrier};
     for (int m = 0; m < 3; ++m) {
-      line.reference[m] = Paired(mine[m], refMean[m], m == kDeltaRmse,
-                                 own.own[m] - 2 * own.withReference[m] + ref.own[m], n, clusters);
-      line.leader[m] =
-          Paired(mine[m], leadMean[m], m == kDeltaRmse, own.own[m] - 2 * own.withLeader[m] + lead.own[m], n, clusters);
+      line.reference[m] = Paired(mine[m], refMean[m], m == kDeltaRmse, own.toReference[m], n, clusters);
+      line.leader[m] = Paired(mine[m], leadMean[m], m == kDeltaRmse, own.toLeader[m], n, clusters);
     }
     if (i == leaderLine) {
       line.isLeader = true;
