@@ -4,26 +4,38 @@
 # median of the pass time it prints, of the whole process's wall time (the pass, the
 # rankings on the same hands and the printing) and the peak memory.
 #
-#   bench/kestro_compare_ranking_bench.sh [build-dir] [yardstick-build-dir] [runs] [threads]
+#   bench/kestro_compare_ranking_bench.sh [build-dir] [yardstick-build-dir] [runs] [threads] [library]
+#
+# threads: a number, or "default" for the program's own choice (the machine's, at most 16).
+# library: full (default: the full test library, 100,000 deals and seven turned or renamed
+# copies of each), distinct (the same made copy-free by bench/distinct_library.py, as a
+# library of real deals of that size would be; for timing only), or a path to a .bin.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 yardstick=${2:-}
 runs=${3:-5}
 threads=${4:-4}
-library=$root/../shared/data/full/Library.bin
-[ -f "$library" ] || library=$root/../../shared/data/full/Library.bin
-[ -f "$library" ] || library=$root/sample/Library.bin
+which=${5:-full}
+full=$root/../shared/data/full/Library.bin
+[ -f "$full" ] || full=$root/../../shared/data/full/Library.bin
+[ -f "$full" ] || full=$root/sample/Library.bin
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/kestro-compare-ranking-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp "$library" "$work/Library.bin"
-echo "library: $library, median of $runs runs, $threads threads"
+case "$which" in
+  full) cp "$full" "$work/Library.bin" ;;
+  distinct) python3 "$root/bench/distinct_library.py" "$full" "$work/Library.bin" ;;
+  *) cp "$which" "$work/Library.bin" ;;
+esac
+threadArgs=()
+[ "$threads" = default ] || threadArgs=(--threads "$threads")
+echo "library: $which ($(($(stat -c %s "$work/Library.bin") / 26)) deals), median of $runs runs, threads: $threads"
 
 median() { sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'; }
 one() {  # build -> "pass wall peak-KB"
   local out
   out=$( { /usr/bin/time -f "TIME %e %M" "$1/bin/kestro-compare" --folder "$work" --no-cache \
-             --threads "$threads" >"$work/out.txt"; } 2>&1 | grep '^TIME')
+             "${threadArgs[@]}" >"$work/out.txt"; } 2>&1 | grep '^TIME')
   local pass
   pass=$(sed -n '1s/.* in \([0-9.]*\) s .*/\1/p' "$work/out.txt")
   echo "$pass ${out#TIME }"
