@@ -201,24 +201,28 @@ struct LibraryWorker {
   const Population* population = nullptr;
   const std::vector<UserCount>* userCounts = nullptr;
 
-  // Deals first..last of the folder's library file.
-  void Evaluate(int libraryKind, int64_t first, int64_t last, const std::vector<NamedCount>& named) {
+  // Reads and evaluates deals first..last of the folder's library file into deal and
+  // contracts, calling perDeal(dealNumber) after each, into an empty buffer; stops at a
+  // fault of reading, or when perDeal sets status.
+  template <typename PerDeal>
+  void ReadDeals(int libraryKind, int64_t first, int64_t last, PerDeal perDeal) {
     buffer.Clear();
     status = Status::Ok();
     for (int64_t dealNumber = first; dealNumber <= last; ++dealNumber) {
-      Status read = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
-      if (!read) {
-        status = read;
-        return;
-      }
-      if (population) {
-        AddPopulationHands(deal, dealNumber, named);
-        if (!status) return;
-      } else {
-        AddHands(deal, dealNumber, named);
-      }
+      status = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
+      if (!status) return;
+      perDeal(dealNumber);
+      if (!status) return;
     }
-    buffer.split.Split(buffer.words);
+  }
+
+  // Deals first..last of the folder's library file.
+  void Evaluate(int libraryKind, int64_t first, int64_t last, const std::vector<NamedCount>& named) {
+    ReadDeals(libraryKind, first, last, [&](int64_t dealNumber) {
+      if (population) AddPopulationHands(deal, dealNumber, named);
+      else AddHands(deal, dealNumber, named);
+    });
+    if (status) buffer.split.Split(buffer.words);
   }
 
   // Deals read already, decoded; the first is deal number first.
@@ -353,14 +357,7 @@ struct LibraryWorker {
   // Deals first..last of the folder's library file, for the deals of a cache's records:
   // each deal's key, and its index once for each hand that a scan records of it.
   void FindRecordDeals(int libraryKind, int64_t first, int64_t last) {
-    buffer.Clear();
-    status = Status::Ok();
-    for (int64_t dealNumber = first; dealNumber <= last; ++dealNumber) {
-      Status read = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
-      if (!read) {
-        status = read;
-        return;
-      }
+    ReadDeals(libraryKind, first, last, [&](int64_t dealNumber) {
       buffer.keys.push_back(CanonicalDealKey(deal));
       const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
       for (int pair = 0; pair < 2; ++pair) {
@@ -368,7 +365,7 @@ struct LibraryWorker {
         const int records = (choice.notrump ? 1 : 0) + (choice.suit ? 1 : 0);
         for (int r = 0; r < records; ++r) buffer.deals.push_back(dealIndex);
       }
-    }
+    });
   }
 
   static std::string DealAndPair(int64_t dealNumber, int pair) {

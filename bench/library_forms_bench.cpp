@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_time.h"
 #include "evaluation/contract.h"
 #include "library/deal_source.h"
 #include "library/library_writer.h"
@@ -29,17 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Work>
-double MedianSeconds(int runs, Work work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using kestro::bench::MedianSeconds;
 
 void Check(const kestro::Status& status) {
   if (!status) {

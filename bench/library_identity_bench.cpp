@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_time.h"
 #include "library/library_identity.h"
 #include "scan/scan_driver.h"
 
@@ -25,14 +26,7 @@ namespace fs = std::filesystem;
 
 template <typename Work>
 double MedianMilliseconds(int runs, Work work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return 1000.0 * kestro::bench::MedianSeconds(runs, work);
 }
 
 fs::path Existing(std::initializer_list<fs::path> candidates) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/named_counts.h"
+#include "bench/median_time.h"
 #include "library/library_file.h"
 
 namespace {
@@ -25,17 +26,7 @@ struct Pair {
   kestro::HandCards first, second;
 };
 
-template <typename Work>
-double MedianSeconds(int runs, Work work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using kestro::bench::MedianSeconds;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_time.h"
 #include "evaluation/contract.h"
 #include "scan/scan_driver.h"
 
@@ -23,17 +24,7 @@ class NullHooks : public kestro::SilentScanHooks {
   void ReportScanFailure(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
 };
 
-template <typename Work>
-double MedianSeconds(int runs, Work work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using kestro::bench::MedianSeconds;
 
 }  // namespace
 
