@@ -282,130 +282,199 @@ SlotRanges RangesOf(const HandPanel& panel, WorkerPool& pool) {
 
 constexpr size_t kDealsPerChunk = 4096;  // the gathering's unit of work
 
-// Gathers a population's hands, class by class in the order of their first deals, the
-// workers taking chunks of deals in turn (a class in the chunk of its first deal).
-void GatherPopulation(const HandPanel& panel, const Prepared& prepared, const SlotRanges& ranges, WorkerPool& pool,
-                      Scored& scored) {
+// A hand's group: its contract kind and whether it passes the pattern limit, so that a
+// population is one group (U's) or two (all hands of a kind).
+int GroupOf(uint32_t word) { return ((word & 0x80) ? 0 : 2) + static_cast<int>((word >> 6) & 1); }
+constexpr int kGroups = 4;
+
+// One worker's tallies of the walk: by word (a word has one group), and by group.
+template <typename Count>
+struct WalkTallies {
+  std::vector<Count> wordHands[2];      // [fold][word number]
+  std::vector<uint64_t> wordSketch[2];  // [sketch][word number]
+  int64_t hands[kGroups] = {};
+  double tricks[kGroups] = {}, squaredTricks[kGroups] = {}, successes[kGroups] = {};
+  std::vector<std::vector<Count>> slotCounts[kGroups];  // [group][slot]: [fold][value - lowest][tricks]
+  std::array<uint64_t, 2> slotSketch[kGroups][kNamedCounts + kMaxUserCounts] = {};
+
+  void Reset(size_t words, const std::vector<int>& cells) {
+    for (int f = 0; f < 2; ++f) {
+      wordHands[f].assign(words, 0);
+      wordSketch[f].assign(words, 0);
+    }
+    for (auto& group : slotCounts) {
+      group.resize(cells.size());
+      for (size_t s = 0; s < cells.size(); ++s) group[s].assign(2 * static_cast<size_t>(cells[s]) * kTrickRows, 0);
+    }
+  }
+};
+
+// Gathers the hands of every population in one walk over the deals, class by class in
+// the order of their first deals, the workers taking chunks of deals in turn (a class in
+// the chunk of its first deal). What is tallied is tallied once a hand, by its group; a
+// population's tallies are then those of its groups.
+void GatherPopulations(const HandPanel& panel, const Prepared& prepared, const SlotRanges& ranges, WorkerPool& pool,
+                       std::vector<Scored>& populations) {
   const size_t words = prepared.words.size(), slots = static_cast<size_t>(panel.valuesPerHand);
-  scored.target = GameTarget(scored.kind);
+  const size_t count = populations.size();
+  for (Scored& scored : populations) scored.target = GameTarget(scored.kind);
   const size_t deals = prepared.fold.size();
   const size_t chunks = (deals + kDealsPerChunk - 1) / kDealsPerChunk;
   struct Part {
     std::vector<uint32_t> rowHand, rowCount, clusterEnd;
     std::vector<uint8_t> clusterFold;
   };
-  std::vector<Part> parts(chunks);
+  std::vector<std::vector<Part>> parts(count, std::vector<Part>(chunks));  // [population][chunk]
   const int workers = pool.Workers();
-  std::vector<PopulationTallies> tallies(static_cast<size_t>(workers));
+  std::vector<WalkTallies<int32_t>> tallies(static_cast<size_t>(workers));
   std::atomic<size_t> nextChunk{0};
   pool.Run([&](int worker) {
-    PopulationTallies& t = tallies[static_cast<size_t>(worker)];
+    WalkTallies<int32_t>& t = tallies[static_cast<size_t>(worker)];
     t.Reset(words, ranges.cells);
+    std::vector<size_t> firstRow(count);
     for (size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
-      Part& part = parts[chunk];
       const size_t last = std::min(deals, (chunk + 1) * kDealsPerChunk);
       for (size_t d = chunk * kDealsPerChunk; d < last; ++d) {
         if (prepared.classes.first[d] != d) continue;  // a copy: its hands go with its class's first deal
         const int fold = prepared.fold[d];
-        const size_t firstRow = part.rowHand.size();
+        for (size_t p = 0; p < count; ++p) firstRow[p] = parts[p][chunk].rowHand.size();
         for (uint32_t e = static_cast<uint32_t>(d); e != DealClasses::kNoDeal;
              e = prepared.distinct ? DealClasses::kNoDeal : prepared.classes.next[e])
-        for (uint32_t h = prepared.handStart[e]; h < prepared.handStart[e + 1]; ++h) {
-          const uint32_t word = panel.words[h];
-          if (!scored.Holds(word)) continue;
-          const uint32_t w = prepared.wordNumber[h];
-          const int16_t* values = panel.namedValues.data() + h * slots;
-          const uint64_t r0 = Mix(2 * uint64_t{h}), r1 = Mix(2 * uint64_t{h} + 1);
-          ++t.hands;
-          ++t.wordHands[fold][w];
-          t.wordSketch[0][w] += r0;
-          t.wordSketch[1][w] += r1;
-          const int tricks = TricksOf(word);
-          t.tricks += tricks;
-          t.squaredTricks += static_cast<double>(tricks) * tricks;
-          t.successes += tricks >= scored.target ? 1 : 0;
-          for (size_t s = 0; s < slots; ++s) {
-            const int v = values[s];
-            ++t.slotCounts[s][(static_cast<size_t>(fold) * static_cast<size_t>(ranges.cells[s]) +
-                               static_cast<size_t>(v - ranges.lowest[s])) * kTrickRows + static_cast<size_t>(tricks)];
-            t.slotSketch[s][0] += r0 * static_cast<uint64_t>(static_cast<int64_t>(v));
-            t.slotSketch[s][1] += r1 * static_cast<uint64_t>(static_cast<int64_t>(v));
+          for (uint32_t h = prepared.handStart[e]; h < prepared.handStart[e + 1]; ++h) {
+            const uint32_t word = panel.words[h];
+            const uint32_t w = prepared.wordNumber[h];
+            const int group = GroupOf(word);
+            const int16_t* values = panel.namedValues.data() + size_t{h} * slots;
+            const uint64_t r0 = Mix(2 * uint64_t{h}), r1 = Mix(2 * uint64_t{h} + 1);
+            const int tricks = TricksOf(word);
+            ++t.wordHands[fold][w];
+            t.wordSketch[0][w] += r0;
+            t.wordSketch[1][w] += r1;
+            ++t.hands[group];
+            t.tricks[group] += tricks;
+            t.squaredTricks[group] += static_cast<double>(tricks) * tricks;
+            t.successes[group] += tricks >= GameTarget(group < 2 ? kNotrumpContract : kSuitContract) ? 1 : 0;
+            for (size_t s = 0; s < slots; ++s) {
+              const int v = values[s];
+              ++t.slotCounts[group][s][(static_cast<size_t>(fold) * static_cast<size_t>(ranges.cells[s]) +
+                                        static_cast<size_t>(v - ranges.lowest[s])) * kTrickRows +
+                                       static_cast<size_t>(tricks)];
+              t.slotSketch[group][s][0] += r0 * static_cast<uint64_t>(static_cast<int64_t>(v));
+              t.slotSketch[group][s][1] += r1 * static_cast<uint64_t>(static_cast<int64_t>(v));
+            }
+            for (size_t p = 0; p < count; ++p) {
+              if (!populations[p].Holds(word)) continue;
+              Part& part = parts[p][chunk];
+              // The same word and values as a recent row of the class: count it there.
+              bool counted = false;
+              const size_t rows = part.rowHand.size();
+              for (size_t row = rows; row > firstRow[p] && row + 8 > rows && !counted; --row) {
+                const uint32_t other = part.rowHand[row - 1];
+                if (prepared.wordNumber[other] != w) continue;
+                if (slots && !std::equal(values, values + slots, panel.namedValues.data() + size_t{other} * slots))
+                  continue;
+                ++part.rowCount[row - 1];
+                counted = true;
+              }
+              if (counted) continue;
+              part.rowHand.push_back(h);
+              part.rowCount.push_back(1);
+            }
           }
-          // The same word and values as a recent row of the class: count it there.
-          bool counted = false;
-          const size_t rows = part.rowHand.size();
-          for (size_t row = rows; row > firstRow && row + 8 > rows && !counted; --row) {
-            const uint32_t other = part.rowHand[row - 1];
-            if (prepared.wordNumber[other] != w) continue;
-            if (slots && !std::equal(values, values + slots, panel.namedValues.data() + size_t{other} * slots))
-              continue;
-            ++part.rowCount[row - 1];
-            counted = true;
+        for (size_t p = 0; p < count; ++p) {
+          Part& part = parts[p][chunk];
+          if (part.rowHand.size() > firstRow[p]) {
+            part.clusterEnd.push_back(static_cast<uint32_t>(part.rowHand.size()));
+            part.clusterFold.push_back(static_cast<uint8_t>(fold));
           }
-          if (counted) continue;
-          part.rowHand.push_back(h);
-          part.rowCount.push_back(1);
-        }
-        if (part.rowHand.size() > firstRow) {
-          part.clusterEnd.push_back(static_cast<uint32_t>(part.rowHand.size()));
-          part.clusterFold.push_back(static_cast<uint8_t>(fold));
         }
       }
     }
   });
-  // The workers' tallies summed, each worker a slice of every table.
-  static_cast<PopulationTallies&>(scored) = std::move(tallies[0]);
+  // The workers' tallies summed (integer sums and sums modulo 2^64: the same in any
+  // order), each worker a slice of every table.
+  WalkTallies<int64_t> total;
+  total.Reset(words, ranges.cells);
   pool.Run([&](int w) {
     const auto addSlice = [&](auto& into, auto member) {
       const size_t size = into.size();
-      for (size_t t = 1; t < tallies.size(); ++t) {
-        const auto& from = member(tallies[t]);
+      for (const WalkTallies<int32_t>& t : tallies) {
+        const auto& from = member(t);
         for (size_t i = RangeStart(size, w, workers); i < RangeStart(size, w + 1, workers); ++i) into[i] += from[i];
       }
     };
     for (int f = 0; f < 2; ++f) {
-      addSlice(scored.wordHands[f], [f](const PopulationTallies& t) -> const auto& { return t.wordHands[f]; });
-      addSlice(scored.wordSketch[f], [f](const PopulationTallies& t) -> const auto& { return t.wordSketch[f]; });
+      addSlice(total.wordHands[f], [f](const WalkTallies<int32_t>& t) -> const auto& { return t.wordHands[f]; });
+      addSlice(total.wordSketch[f], [f](const WalkTallies<int32_t>& t) -> const auto& { return t.wordSketch[f]; });
     }
-    for (size_t slot = 0; slot < scored.slotCounts.size(); ++slot)
-      addSlice(scored.slotCounts[slot], [slot](const PopulationTallies& t) -> const auto& { return t.slotCounts[slot]; });
+    for (int g = 0; g < kGroups; ++g)
+      for (size_t slot = 0; slot < slots; ++slot)
+        addSlice(total.slotCounts[g][slot],
+                 [g, slot](const WalkTallies<int32_t>& t) -> const auto& { return t.slotCounts[g][slot]; });
   });
-  for (size_t t = 1; t < tallies.size(); ++t) {
-    const PopulationTallies& o = tallies[t];
-    scored.hands += o.hands;
-    scored.tricks += o.tricks;
-    scored.squaredTricks += o.squaredTricks;
-    scored.successes += o.successes;
-    for (size_t slot = 0; slot < scored.slotSketch.size(); ++slot) {
-      scored.slotSketch[slot][0] += o.slotSketch[slot][0];
-      scored.slotSketch[slot][1] += o.slotSketch[slot][1];
+  for (const WalkTallies<int32_t>& t : tallies)
+    for (int g = 0; g < kGroups; ++g) {
+      total.hands[g] += t.hands[g];
+      total.tricks[g] += t.tricks[g];
+      total.squaredTricks[g] += t.squaredTricks[g];
+      total.successes[g] += t.successes[g];
+      for (size_t slot = 0; slot < slots; ++slot) {
+        total.slotSketch[g][slot][0] += t.slotSketch[g][slot][0];
+        total.slotSketch[g][slot][1] += t.slotSketch[g][slot][1];
+      }
     }
-  }
   tallies.clear();
-  // The parts' rows one after the other, each part copied by a worker.
-  std::vector<size_t> rowOffset(chunks + 1, 0), clusterOffset(chunks + 1, 0);
-  for (size_t c = 0; c < chunks; ++c) {
-    rowOffset[c + 1] = rowOffset[c] + parts[c].rowHand.size();
-    clusterOffset[c + 1] = clusterOffset[c] + parts[c].clusterEnd.size();
-  }
-  scored.rowHand.resize(rowOffset[chunks]);
-  scored.rowCount.resize(rowOffset[chunks]);
-  scored.clusterEnd.resize(clusterOffset[chunks]);
-  scored.clusterFold.resize(clusterOffset[chunks]);
-  pool.Run([&](int w) {
-    for (size_t c = RangeStart(chunks, w, workers); c < RangeStart(chunks, w + 1, workers); ++c) {
-      Part& part = parts[c];
-      std::copy(part.rowHand.begin(), part.rowHand.end(), scored.rowHand.begin() + static_cast<ptrdiff_t>(rowOffset[c]));
-      std::copy(part.rowCount.begin(), part.rowCount.end(), scored.rowCount.begin() + static_cast<ptrdiff_t>(rowOffset[c]));
-      for (size_t i = 0; i < part.clusterEnd.size(); ++i)
-        scored.clusterEnd[clusterOffset[c] + i] = static_cast<uint32_t>(rowOffset[c] + part.clusterEnd[i]);
-      std::copy(part.clusterFold.begin(), part.clusterFold.end(),
-                scored.clusterFold.begin() + static_cast<ptrdiff_t>(clusterOffset[c]));
-      part = Part{};
+  for (size_t p = 0; p < count; ++p) {
+    Scored& scored = populations[p];
+    // The population's tallies: those of its groups.
+    scored.Reset(words, ranges.cells);
+    for (int g = 0; g < kGroups; ++g) {
+      const uint32_t sample = g < 2 ? (0x80u | (uint32_t(g & 1) << 6)) : (uint32_t(g & 1) << 6);
+      if (!scored.Holds(sample)) continue;
+      scored.hands += total.hands[g];
+      scored.tricks += total.tricks[g];
+      scored.squaredTricks += total.squaredTricks[g];
+      scored.successes += total.successes[g];
+      for (size_t slot = 0; slot < slots; ++slot) {
+        for (size_t i = 0; i < scored.slotCounts[slot].size(); ++i) scored.slotCounts[slot][i] += total.slotCounts[g][slot][i];
+        scored.slotSketch[slot][0] += total.slotSketch[g][slot][0];
+        scored.slotSketch[slot][1] += total.slotSketch[g][slot][1];
+      }
     }
-  });
-  for (size_t w = 0; w < words; ++w)
-    if (scored.wordHands[0][w] + scored.wordHands[1][w] > 0) scored.presentWords.push_back(static_cast<uint32_t>(w));
+    for (size_t w = 0; w < words; ++w) {
+      if (!scored.Holds(prepared.words[w])) continue;
+      for (int f = 0; f < 2; ++f) {
+        scored.wordHands[f][w] = total.wordHands[f][w];
+        scored.wordSketch[f][w] = total.wordSketch[f][w];
+      }
+      if (scored.wordHands[0][w] + scored.wordHands[1][w] > 0) scored.presentWords.push_back(static_cast<uint32_t>(w));
+    }
+    // The parts' rows one after the other, each part copied by a worker.
+    std::vector<Part>& mine = parts[p];
+    std::vector<size_t> rowOffset(chunks + 1, 0), clusterOffset(chunks + 1, 0);
+    for (size_t c = 0; c < chunks; ++c) {
+      rowOffset[c + 1] = rowOffset[c] + mine[c].rowHand.size();
+      clusterOffset[c + 1] = clusterOffset[c] + mine[c].clusterEnd.size();
+    }
+    scored.rowHand.resize(rowOffset[chunks]);
+    scored.rowCount.resize(rowOffset[chunks]);
+    scored.clusterEnd.resize(clusterOffset[chunks]);
+    scored.clusterFold.resize(clusterOffset[chunks]);
+    pool.Run([&](int w) {
+      for (size_t c = RangeStart(chunks, w, workers); c < RangeStart(chunks, w + 1, workers); ++c) {
+        Part& part = mine[c];
+        std::copy(part.rowHand.begin(), part.rowHand.end(),
+                  scored.rowHand.begin() + static_cast<ptrdiff_t>(rowOffset[c]));
+        std::copy(part.rowCount.begin(), part.rowCount.end(),
+                  scored.rowCount.begin() + static_cast<ptrdiff_t>(rowOffset[c]));
+        for (size_t i = 0; i < part.clusterEnd.size(); ++i)
+          scored.clusterEnd[clusterOffset[c] + i] = static_cast<uint32_t>(rowOffset[c] + part.clusterEnd[i]);
+        std::copy(part.clusterFold.begin(), part.clusterFold.end(),
+                  scored.clusterFold.begin() + static_cast<ptrdiff_t>(clusterOffset[c]));
+        part = Part{};
+      }
+    });
+  }
 }
 
 // Where a line's value comes from: the cache word (an option combination or HCP), or a
@@ -1062,12 +1131,18 @@ RankingReport RankOnSameHands(HandPanel panel, const CountSelection& selection, 
     populations.push_back({"U", ids, true});
   }
   const SlotRanges ranges = RangesOf(panel, pool);
+  std::vector<Scored> gathered;
   for (int kind : {kNotrumpContract, kSuitContract})
     for (const Population& population : populations) {
-      Scored scored;
-      scored.kind = kind;
-      scored.passedOnly = population.passedOnly;
-      GatherPopulation(panel, prepared, ranges, pool, scored);
+      gathered.emplace_back();
+      gathered.back().kind = kind;
+      gathered.back().passedOnly = population.passedOnly;
+    }
+  GatherPopulations(panel, prepared, ranges, pool, gathered);
+  size_t next = 0;
+  for (int kind : {kNotrumpContract, kSuitContract})
+    for (const Population& population : populations) {
+      Scored scored = std::move(gathered[next++]);
       CountId reference = options.against;
       // In U's population the reference option line is its U twin.
       if (population.passedOnly && !reference.named) reference.combination |= kUnion;
