@@ -64,7 +64,8 @@ identity() { grep '^identity ' "$1/DataFiles/KestroLibrary.txt"; }
 if [ "$(identity "$work/scans")" != "$(identity "$work/compare")" ]; then
   echo "the records name different libraries: $(identity "$work/scans") / $(identity "$work/compare")"; exit 1
 fi
-rm -f "$work"/{scans,compare}/DataFiles/{Kestro.bin,KestroLibrary.txt}
+# The lock and the list of tallies with their stamps are each folder's own.
+rm -f "$work"/{scans,compare}/DataFiles/{Kestro.bin,KestroLibrary.txt,Kestro.lock,KestroTallies.txt}
 if diff -r -q "$work/scans/DataFiles" "$work/compare/DataFiles" >/dev/null; then
   echo "tally files: the 128 of --write-tallies and HCPfreq.dat equal those of the 128 scans"
 else
