@@ -769,6 +769,13 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
       for (int hcp = 0; hcp < kPointColumns; ++hcp) result.hcpFrequency[hcp] += worker.hcpFrequency[hcp];
   }
   Finish(tallies, weights, selection, workers, result);
+  // The words of the option combinations' histogram are the kept hands' distinct words.
+  if (control.keepHands && selection.AnyCombination() && !result.stopped) {
+    std::vector<uint32_t>& distinct = result.keptHands.distinctWords;
+    tallies.histogram.ForEach([&](uint32_t word, int, int64_t) { distinct.push_back(word); });
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  }
   result.population = PopulationCaption(population, result.hands);
   return Status::Ok();
 }

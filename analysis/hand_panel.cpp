@@ -79,6 +79,8 @@ DealClasses ClassesOfDeals(const std::vector<CanonicalKey>& keys, WorkerPool& po
   pool.Run([&](int w) {
     auto& mine = sorted[static_cast<size_t>(w)];
     mine.resize(static_cast<size_t>(parts));
+    const size_t share = (rangeStart(w + 1) - rangeStart(w)) / static_cast<size_t>(parts);
+    for (auto& list : mine) list.reserve(share + share / 8 + 16);
     for (size_t deal = rangeStart(w); deal < rangeStart(w + 1); ++deal) {
       const uint64_t hash = KeyHash(keys[deal]);
       mine[(hash >> 40) % static_cast<uint64_t>(parts)].push_back(

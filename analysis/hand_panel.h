@@ -22,6 +22,9 @@ struct HandPanel {
   int valuesPerHand = 0;                      // values a hand: the named counts, then the user's
   std::vector<int16_t> namedValues;      // [hand][slot]
   std::vector<CanonicalKey> dealKeys;         // [deal]: deals in the order read
+  // The distinct words of the hands, when the pass knows them (else empty: the ranking
+  // finds them itself).
+  std::vector<uint32_t> distinctWords;
 
   size_t Hands() const { return words.size(); }
   int NamedSlot(NamedCount count) const {

@@ -57,10 +57,15 @@ class WordNumbers {
       values_[slot] = static_cast<uint32_t>(i);
     }
   }
+  // The word's number, kNone for a word that is not in the map.
+  static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t Number(uint32_t word) const {
     const uint64_t key = uint64_t{word} + 1;
     size_t slot = Mix(key) & mask_;
-    while (keys_[slot] != key) slot = (slot + 1) & mask_;
+    while (keys_[slot] != key) {
+      if (keys_[slot] == 0) return kNone;
+      slot = (slot + 1) & mask_;
+    }
     return values_[slot];
   }
 
@@ -150,39 +155,46 @@ Prepared Prepare(HandPanel& panel, bool distinct, WorkerPool& pool) {
     for (size_t d = RangeStart(deals, w, workers); d < RangeStart(deals, w + 1, workers); ++d)
       prepared.fold[d] = static_cast<uint8_t>(FoldOfKey(panel.dealKeys[d]));
   });
+  // Each deal's first hand: where the deal number changes (the hands are in deal order).
   prepared.handStart.assign(deals + 1, static_cast<uint32_t>(hands));
-  for (size_t h = hands; h-- > 0;) prepared.handStart[panel.deals[h]] = static_cast<uint32_t>(h);
+  pool.Run([&](int w) {
+    for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
+      if (h == 0 || panel.deals[h] != panel.deals[h - 1]) prepared.handStart[panel.deals[h]] = static_cast<uint32_t>(h);
+  });
   for (size_t d = deals; d-- > 0;)  // a deal without hands starts where the next one does
     prepared.handStart[d] = std::min(prepared.handStart[d], prepared.handStart[d + 1]);
-  // The distinct words, each worker's share first; their numbers in increasing order.
-  std::vector<WordSet> seen(static_cast<size_t>(workers));
-  pool.Run([&](int w) {
-    WordSet& mine = seen[static_cast<size_t>(w)];
-    for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
-      mine.Insert(panel.words[h]);
-  });
-  {
+  // The distinct words, in increasing order, and each hand's number: from the words the
+  // pass saw, or when it saw none (or not all of the hands') from the hands themselves.
+  const auto numberWords = [&] {
+    const WordNumbers numbers(prepared.words);
+    std::atomic<bool> complete{true};
+    pool.Run([&](int w) {
+      for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
+        if ((prepared.wordNumber[h] = numbers.Number(panel.words[h])) == WordNumbers::kNone) complete = false;
+    });
+    return complete.load();
+  };
+  prepared.wordNumber.resize(hands);
+  prepared.words = std::move(panel.distinctWords);
+  if (prepared.words.empty() || !numberWords()) {
+    std::vector<WordSet> seen(static_cast<size_t>(workers));
+    pool.Run([&](int w) {
+      WordSet& mine = seen[static_cast<size_t>(w)];
+      for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
+        mine.Insert(panel.words[h]);
+    });
     WordSet all;
     for (const WordSet& mine : seen)
       for (uint32_t word : mine.Words()) all.Insert(word);
-    seen.clear();
     prepared.words = all.Words();
     std::sort(prepared.words.begin(), prepared.words.end());
+    numberWords();
   }
-  const WordNumbers numbers(prepared.words);
-  prepared.wordNumber.resize(hands);
-  pool.Run([&](int w) {
-    for (size_t h = RangeStart(hands, w, workers); h < RangeStart(hands, w + 1, workers); ++h)
-      prepared.wordNumber[h] = numbers.Number(panel.words[h]);
-  });
   return prepared;
 }
 
 int TricksOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFF); }
 
-// The hands of one population and kind, class by class, each with what the sweep reads
-// of it in a row of its own; a hand the same as an earlier one of its class (a copy of
-// its deal gives the same word and values) is a second count of that row.
 // What a population's hands add up to: the hands of each word by fold, and of each kept
 // value by fold, value and tricks, with the sketches of the words and values (the sums of
 // each hand's fixed random numbers, times its value).
