@@ -17,14 +17,17 @@
 #include "scan/cache.h"
 
 // How the ranking is computed without a copy of the hands per line:
-//   1. The panel's hands are put in the order of their classes of copies, and every
-//      cache word is given a number. A line that depends on the word alone (the option
-//      lines and HCP) is then tallied from how many hands of each fold hold each word.
+//   1. The deals' canonical keys link every copy of a deal to the first deal of its class,
+//      and every cache word is given a number. One walk over the classes tallies each hand
+//      once, by its group (contract kind and pattern limit): by word and fold, from which
+//      every line that depends on the word alone (the option lines and HCP) is tallied,
+//      and by fold, kept value and tricks for the other counts.
 //   2. Each line's tally [fold][value][tricks] gives its cross-validated measures, its
 //      learners, the logistic fit of its 50% point, and the line it is merged with.
 //   3. One sweep over the classes sums each line's centred losses per class; the
-//      clustered variances of the paired differences, and of the 50% point, are sums of
-//      products of those class sums, so no class sum is kept past its class.
+//      clustered variances of the paired differences, and of the 50% point, are sums over
+//      the classes of squares and products of those sums, so no class sum is kept past
+//      its class.
 
 namespace kestro {
 namespace {
