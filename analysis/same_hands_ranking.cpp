@@ -219,23 +219,6 @@ struct PopulationTallies {
     slotSketch.assign(cells.size(), {0, 0});
     for (size_t s = 0; s < cells.size(); ++s) slotCounts[s].assign(2 * static_cast<size_t>(cells[s]) * kTrickRows, 0);
   }
-  // Integer sums and sums modulo 2^64: the same whatever the order of the parts.
-  void Add(const PopulationTallies& o) {
-    hands += o.hands;
-    tricks += o.tricks;
-    squaredTricks += o.squaredTricks;
-    successes += o.successes;
-    for (int f = 0; f < 2; ++f)
-      for (size_t w = 0; w < wordHands[f].size(); ++w) {
-        wordHands[f][w] += o.wordHands[f][w];
-        wordSketch[f][w] += o.wordSketch[f][w];
-      }
-    for (size_t s = 0; s < slotCounts.size(); ++s) {
-      for (size_t i = 0; i < slotCounts[s].size(); ++i) slotCounts[s][i] += o.slotCounts[s][i];
-      slotSketch[s][0] += o.slotSketch[s][0];
-      slotSketch[s][1] += o.slotSketch[s][1];
-    }
-  }
 };
 
 // The hands of one population and kind, class by class, in rows: a hand the same as an

@@ -50,6 +50,24 @@ void AppendHandsSideBySide(std::string& out, const Deal* const* deals, const int
   }
 }
 
+// One row of print's page: the numbers of up to four deals, then one seat's hand of
+// each side by side.
+void AppendPrintRow(std::string& out, const std::vector<Deal>& row, int64_t firstNumber, int seat) {
+  const Deal* deals[4];
+  int seats[4];
+  const int count = static_cast<int>(row.size());
+  for (int i = 0; i < count; ++i) {
+    const size_t start = out.size();
+    AppendFormat(out, "%4lld.", static_cast<long long>(firstNumber + i));
+    PadFrom(out, start);
+    deals[i] = &row[static_cast<size_t>(i)];
+    seats[i] = seat;
+  }
+  out += '\n';
+  AppendHandsSideBySide(out, deals, seats, count);
+  out += '\n';
+}
+
 void AppendHandDots(std::string& out, const Deal& deal, int seat) {
   for (int suit = 0; suit < kSuits; ++suit) {
     if (suit > 0) out += '.';
@@ -273,19 +291,7 @@ bool QueryRun::RunActions(const Deal& deal, std::string& out, SourceError& error
           std::string row;
           for (const int seat : action.seats) {
             row.clear();
-            const Deal* deals[4];
-            int seats[4];
-            const int count = static_cast<int>(state.pendingRow.size());
-            for (int i = 0; i < count; ++i) {
-              const size_t start = row.size();
-              AppendFormat(row, "%4lld.", static_cast<long long>(state.firstOfRow + i));
-              PadFrom(row, start);
-              deals[i] = &state.pendingRow[static_cast<size_t>(i)];
-              seats[i] = seat;
-            }
-            row += '\n';
-            AppendHandsSideBySide(row, deals, seats, count);
-            row += '\n';
+            AppendPrintRow(row, state.pendingRow, state.firstOfRow, seat);
             std::FILE*& page = state.pages[seat];
             if (page == nullptr) page = std::tmpfile();
             if (page == nullptr || std::fwrite(row.data(), 1, row.size(), page) != row.size()) {
@@ -375,21 +381,7 @@ bool QueryRun::Finish(std::string& out, double seconds, std::string& error) {
               return false;
             }
           }
-          if (!state.pendingRow.empty()) {
-            const Deal* deals[4];
-            int seats[4];
-            const int count = static_cast<int>(state.pendingRow.size());
-            for (int i = 0; i < count; ++i) {
-              const size_t start = out.size();
-              AppendFormat(out, "%4lld.", static_cast<long long>(state.firstOfRow + i));
-              PadFrom(out, start);
-              deals[i] = &state.pendingRow[static_cast<size_t>(i)];
-              seats[i] = seat;
-            }
-            out += '\n';
-            AppendHandsSideBySide(out, deals, seats, count);
-            out += '\n';
-          }
+          if (!state.pendingRow.empty()) AppendPrintRow(out, state.pendingRow, state.firstOfRow, seat);
           out += '\f';
         }
         break;

@@ -105,12 +105,9 @@ Status NumberedDeals::ReadDeal(int64_t n, Deal& deal) {
   }
   int64_t record = 0;
   Part* part = nullptr;
-  Status located = Locate(n, part, record);
+  const uint8_t* raw = nullptr;
+  Status located = LocateRecord(n, part, record, raw);
   if (!located) return located;
-  if (part == nullptr) return Status::Error("The library ended before deal " + IntToText(n));
-  const uint8_t* raw = file_.Record(record);
-  if (raw == nullptr)
-    return Status::Error("Cannot read record " + std::to_string(record) + " of " + part->path.string());
   const char* reason = nullptr;
   switch (part->form) {
     case LibraryForm::kBinary: reason = DecodeBinaryRecord(raw, deal); break;
@@ -124,6 +121,16 @@ Status NumberedDeals::ReadDeal(int64_t n, Deal& deal) {
       break;
   }
   if (reason != nullptr) return Malformed(*part, record, n, reason);
+  return Status::Ok();
+}
+
+Status NumberedDeals::LocateRecord(int64_t n, Part*& part, int64_t& record, const uint8_t*& raw) {
+  Status located = Locate(n, part, record);
+  if (!located) return located;
+  if (part == nullptr) return Status::Error("The library ended before deal " + IntToText(n));
+  raw = file_.Record(record);
+  if (raw == nullptr)
+    return Status::Error("Cannot read record " + std::to_string(record) + " of " + part->path.string());
   return Status::Ok();
 }
 
@@ -154,12 +161,9 @@ Status NumberedDeals::ReadDealAndRecord(int64_t n, Deal& deal, uint8_t* binaryRe
 Status NumberedDeals::IdentityRecord(int64_t n, uint8_t* binaryRecord) {
   int64_t record = 0;
   Part* part = nullptr;
-  Status located = Locate(n, part, record);
+  const uint8_t* raw = nullptr;
+  Status located = LocateRecord(n, part, record, raw);
   if (!located) return located;
-  if (part == nullptr) return Status::Error("The library ended before deal " + IntToText(n));
-  const uint8_t* raw = file_.Record(record);
-  if (raw == nullptr)
-    return Status::Error("Cannot read record " + std::to_string(record) + " of " + part->path.string());
   if (folderLibrary_) {
     if (part->form == LibraryForm::kBinary) std::memcpy(binaryRecord, raw, kBinaryRecordLength);
     else BinaryRecordOfText(raw, binaryRecord);

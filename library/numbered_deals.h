@@ -58,6 +58,9 @@ class NumberedDeals {
   // The part holding deal n, its file open in file_, and the record's number within it;
   // part is nullptr past the end. Fails when the file cannot be opened again.
   Status Locate(int64_t n, Part*& part, int64_t& recordInFile);
+  // Deal n's raw record in its part, refused when the library ends before it or the record
+  // cannot be read.
+  Status LocateRecord(int64_t n, Part*& part, int64_t& recordInFile, const uint8_t*& raw);
   Status Malformed(const Part& part, int64_t recordInFile, int64_t n, const char* reason) const;
 
   bool folderLibrary_ = false;
