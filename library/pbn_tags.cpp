@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "library/board_conditions.h"
+
 namespace kestro {
 
 using namespace pbn;
 
 namespace {
-
-// Seats by letter (either case), -1 for anything else.
-int SeatOfLetter(char c) {
-  switch (c) {
-    case 'W': case 'w': return kWest;
-    case 'N': case 'n': return kNorth;
-    case 'E': case 'e': return kEast;
-    case 'S': case 's': return kSouth;
-    default: return -1;
-  }
-}
 
 struct RankTable {
   int8_t rank[256];
@@ -82,6 +73,26 @@ int DenominationOfText(std::string_view text) {
 }  // namespace
 
 namespace pbn {
+
+int SeatOfLetter(char c) {
+  switch (c) {
+    case 'W': case 'w': return kWest;
+    case 'N': case 'n': return kNorth;
+    case 'E': case 'e': return kEast;
+    case 'S': case 's': return kSouth;
+    default: return -1;
+  }
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\\' && k + 1 < text.size() && (text[k + 1] == '"' || text[k + 1] == '\\')) ++k;
+    out += text[k];
+  }
+  return out;
+}
 
 const char* ParseDoubleDummyTricks(std::string_view value, TrickTable& table) {
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
@@ -165,10 +176,6 @@ const char* ParsePbnDeal(std::string_view value, CardHolders& cards) {
 
 void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table) {
   // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
-  static constexpr const char* kDealer[4] = {"N", "E", "S", "W"};
-  static constexpr const char* kVulnerable[16] = {"None", "NS", "EW", "All", "NS", "EW", "All", "None",
-                                                  "EW",   "All", "None", "NS", "All", "None", "NS", "EW"};
-  const int64_t cycle = (boardNumber - 1) % 16;
   char text[600];
   char* w = text;
   const auto put = [&w](std::string_view s) {
@@ -178,9 +185,9 @@ void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& ca
   put("[Board \"");
   put(std::to_string(boardNumber));
   put("\"]\r\n[Dealer \"");
-  put(kDealer[cycle % 4]);
+  *w++ = kSeatLetters[DealerOfBoard(boardNumber)];
   put("\"]\r\n[Vulnerable \"");
-  put(kVulnerable[cycle]);
+  put(PbnVulnerabilityName(VulnerabilityOfBoard(boardNumber)));
   put("\"]\r\n[Deal \"N:");
   for (int hand = 0; hand < kSeats; ++hand) {
     const int seat = (kNorth + hand) % kSeats;

@@ -29,6 +29,19 @@ namespace pbn {
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// The text without the blanks at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A seat by its letter W, N, E or S (either case); -1 for anything else.
+int SeatOfLetter(char c);
+
+// A tag value or quoted token with its escapes undone: \" is a quote, \\ a backslash.
+std::string Unescaped(std::string_view text);
+
 // DoubleDummyTricks: declarers North, South, East, West, each notrump, spades, hearts,
 // diamonds, clubs, a hexadecimal digit each. Returns nullptr or the reason it is refused.
 const char* ParseDoubleDummyTricks(std::string_view value, TrickTable& table);
