@@ -174,6 +174,39 @@ const char* ParsePbnDeal(std::string_view value, CardHolders& cards) {
   return nullptr;
 }
 
+namespace {
+
+// Writes the four hands of the Deal tag from North round the table: "N:" and 67 more
+// characters at most. Returns the end.
+char* WriteDealHands(char* w, const CardHolders& cards) {
+  *w++ = 'N';
+  *w++ = ':';
+  for (int hand = 0; hand < kSeats; ++hand) {
+    const int seat = (kNorth + hand) % kSeats;
+    if (hand > 0) *w++ = ' ';
+    for (int suit = 0; suit < kSuits; ++suit) {
+      if (suit > 0) *w++ = '.';
+      for (int rank = 0; rank < 13; ++rank)
+        if (cards[CardIndex(suit, rank)] == seat) *w++ = kRankLetters[rank];
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+std::string PbnDealText(const CardHolders& cards) {
+  char text[80];
+  return std::string(text, WriteDealHands(text, cards));
+}
+
+std::string HoldingText(const CardHolders& cards, int seat, int suit) {
+  std::string holding;
+  for (int rank = 0; rank < 13; ++rank)
+    if (cards[CardIndex(suit, rank)] == seat) holding += kRankLetters[rank];
+  return holding;
+}
+
 void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table) {
   // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
   char text[600];
@@ -188,16 +221,8 @@ void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& ca
   *w++ = kSeatLetters[DealerOfBoard(boardNumber)];
   put("\"]\r\n[Vulnerable \"");
   put(PbnVulnerabilityName(VulnerabilityOfBoard(boardNumber)));
-  put("\"]\r\n[Deal \"N:");
-  for (int hand = 0; hand < kSeats; ++hand) {
-    const int seat = (kNorth + hand) % kSeats;
-    if (hand > 0) *w++ = ' ';
-    for (int suit = 0; suit < kSuits; ++suit) {
-      if (suit > 0) *w++ = '.';
-      for (int rank = 0; rank < 13; ++rank)
-        if (cards[CardIndex(suit, rank)] == seat) *w++ = kRankLetters[rank];
-    }
-  }
+  put("\"]\r\n[Deal \"");
+  w = WriteDealHands(w, cards);
   put("\"]\r\n[DoubleDummyTricks \"");
   constexpr int kDigitSeats[kSeats] = {kNorth, kSouth, kEast, kWest};
   for (const int seat : kDigitSeats)

@@ -15,6 +15,11 @@ namespace kestro {
 // no whole deal.
 const char* ParsePbnDeal(std::string_view value, CardHolders& cards);
 
+// The Deal tag's value of a whole deal, North's hand first: "N:AK73.Q2.JT94.K85 ...".
+std::string PbnDealText(const CardHolders& cards);
+// One seat's cards in one suit, the highest first ("AQT4"; empty for a void).
+std::string HoldingText(const CardHolders& cards, int seat, int suit);
+
 // Appends one board, numbered boardNumber (dealer and vulnerability by the usual
 // rotation), with its Deal, DoubleDummyTricks and OptimumResultTable, CR LF line ends
 // and the empty line that ends the game.

@@ -24,6 +24,12 @@ struct BidContract {
   bool operator==(const BidContract&) const = default;
 };
 
+// "4S", "3NTX", "6HXX".
+std::string BidContractText(const BidContract& contract);
+
+// The score North-South get for a contract, its declarer and tricks, at a vulnerability.
+int NorthSouthScore(const BidContract& contract, int declarer, int tricks, Vulnerability vulnerability);
+
 // What one table made of a board.
 enum class TableOutcome : uint8_t {
   kPlayed,     // a score in points: a contract with its declarer and tricks, or the score alone

@@ -447,14 +447,6 @@ std::string SeatWord(int seat) {
   return seat >= 0 && seat < kSeats ? kWords[seat] : "?";
 }
 
-std::string ContractText(const BidContract& contract) {
-  static constexpr const char* kStrains[kDenominations] = {"NT", "S", "H", "D", "C"};
-  std::string text = std::to_string(contract.level) + kStrains[DenominationIndex(contract.denomination)];
-  if (contract.doubling == Doubling::kDoubled) text += "X";
-  if (contract.doubling == Doubling::kRedoubled) text += "XX";
-  return text;
-}
-
 Status SessionAssembly::FinishResult(BoardBuild& build, PendingResult& pending) {
   SessionBoard& board = build.board;
   TableResult& result = pending.result;
@@ -480,14 +472,10 @@ Status SessionAssembly::FinishResult(BoardBuild& build, PendingResult& pending) 
         }
         break;
       }
-      const int declarerScore =
-          DuplicateScore(result.contract.level, result.contract.denomination, result.contract.doubling,
-                         IsVulnerable(board.vulnerability, result.declarer), result.tricks);
-      const bool northSouthDeclares = result.declarer == kNorth || result.declarer == kSouth;
-      const int northSouth = northSouthDeclares ? declarerScore : -declarerScore;
+      const int northSouth = NorthSouthScore(result.contract, result.declarer, result.tricks, board.vulnerability);
       if (given.kind == ScoreValue::Kind::kPoints && given.points != northSouth)
         return Status::Error(name + " is malformed: the score " + std::to_string(given.points) +
-                             " (North-South's) is not what " + ContractText(result.contract) + " by " +
+                             " (North-South's) is not what " + BidContractText(result.contract) + " by " +
                              SeatWord(result.declarer) + " taking " + std::to_string(result.tricks) + " tricks scores " +
                              (IsVulnerable(board.vulnerability, result.declarer) ? "vulnerable" : "not vulnerable") +
                              " (" + std::to_string(northSouth) + ")");
