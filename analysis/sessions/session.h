@@ -81,15 +81,27 @@ struct SessionPair {
 
 enum class SessionScoring : uint8_t { kMatchpoints, kImps };
 
+// Something the reading left out or took on trust, for the reports to say.
+struct SessionNote {
+  enum class Kind : uint8_t {
+    kAdjusted,              // an adjusted score, shown and not counted (words: as the file writes it)
+    kUnknown,               // a table whose result is not known, shown and not counted
+    kConditionsFromNumber,  // no Dealer or Vulnerable tag: taken from the board's number
+  };
+  Kind kind = Kind::kAdjusted;
+  std::string board;  // the board's number
+  std::string words;
+  std::filesystem::path file;
+  int64_t line = 0;
+};
+
 struct Session {
   std::vector<SessionBoard> boards;  // by board number
   std::string event, date;
   SessionScoring scoring = SessionScoring::kMatchpoints;
   bool scoringGiven = false;  // the files' Scoring tags said which
   std::vector<SessionPair> pairs;
-  // What the reading left out or took on trust, one sentence each (adjusted scores,
-  // unknown results, dealer and vulnerability from the board number).
-  std::vector<std::string> notes;
+  std::vector<SessionNote> notes;
 };
 
 }  // namespace kestro

@@ -98,7 +98,7 @@ std::string FormatSessionJson(const SessionReport& report) {
   const SessionAnalysis& analysis = *report.analysis;
   std::string text = "{\"event\": " + JsonQuoted(session.event) + ",\n \"date\": " + JsonQuoted(session.date) +
                      ",\n \"scoring\": \"" + (session.scoring == SessionScoring::kImps ? "imps" : "mp") + "\",\n \"notes\": [";
-  for (size_t k = 0; k < session.notes.size(); ++k) text += (k > 0 ? ", " : "") + JsonQuoted(session.notes[k]);
+  for (size_t k = 0; k < session.notes.size(); ++k) text += (k > 0 ? ", " : "") + JsonQuoted(NoteText(session.notes[k]));
   text += "],\n \"boards\": [";
   for (size_t b = 0; b < session.boards.size(); ++b) {
     const SessionBoard& board = session.boards[b];

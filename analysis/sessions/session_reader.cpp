@@ -513,12 +513,10 @@ Status SessionAssembly::FinishResult(BoardBuild& build, PendingResult& pending) 
       }
       break;
   }
-  if (result.outcome == TableOutcome::kAdjusted)
-    session_.notes.push_back("Board " + board.number + ": an adjusted score (" + result.adjusted + ") at " +
-                             Where(pending.file, result.line) + ", shown but not counted");
-  if (result.outcome == TableOutcome::kUnknown)
-    session_.notes.push_back("Board " + board.number + ": a table whose result is not known (" +
-                             Where(pending.file, result.line) + "), shown but not counted");
+  if (result.outcome == TableOutcome::kAdjusted || result.outcome == TableOutcome::kUnknown)
+    session_.notes.push_back(SessionNote{result.outcome == TableOutcome::kAdjusted ? SessionNote::Kind::kAdjusted
+                                                                                   : SessionNote::Kind::kUnknown,
+                                         board.number, result.adjusted, pending.file, result.line});
   return Status::Ok();
 }
 
@@ -559,7 +557,8 @@ Status SessionAssembly::Finish() {
   }
   for (const SessionBoard& board : session_.boards)
     if (board.conditionsFromNumber)
-      session_.notes.push_back("Board " + board.number + ": no Dealer or Vulnerable tag; taken from the board's number");
+      session_.notes.push_back(
+          SessionNote{SessionNote::Kind::kConditionsFromNumber, board.number, {}, board.file, board.line});
   // Boards in the order of their numbers where every number is a number; else as read.
   const bool numbered = std::all_of(session_.boards.begin(), session_.boards.end(),
                                     [](const SessionBoard& board) { return IsWholeNumber(board.number); });

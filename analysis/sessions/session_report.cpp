@@ -1,10 +1,25 @@
 #include "analysis/sessions/session_report.h"
 
+#include "analysis/sessions/session_report_texts.h"
+
 #include "base/csv_text.h"
 #include "base/number_text.h"
 #include "files/atomic_file.h"
 
 namespace kestro {
+
+std::string FillText(const char* text, std::initializer_list<std::string> arguments) {
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '%' && p[1] >= '1' && p[1] <= '9' && static_cast<size_t>(p[1] - '1') < arguments.size()) {
+      out += *(arguments.begin() + (p[1] - '1'));
+      ++p;
+      continue;
+    }
+    out += *p;
+  }
+  return out;
+}
 
 const char* SeatLetter(int seat) {
   static constexpr const char* kLetters[kSeats] = {"W", "N", "E", "S"};
@@ -26,6 +41,19 @@ std::string ResultWord(const TableResult& table) {
     case TableOutcome::kUnknown: return "unknown";
   }
   return "unknown";
+}
+
+std::string NoteText(const SessionNote& note) {
+  const std::string where = "line " + std::to_string(note.line) + " of " + note.file.string();
+  switch (note.kind) {
+    case SessionNote::Kind::kAdjusted:
+      return "Board " + note.board + ": an adjusted score (" + note.words + ") at " + where + ", shown but not counted";
+    case SessionNote::Kind::kUnknown:
+      return "Board " + note.board + ": a table whose result is not known (" + where + "), shown but not counted";
+    case SessionNote::Kind::kConditionsFromNumber:
+      return "Board " + note.board + " (" + where + "): no Dealer or Vulnerable tag; taken from the board's number";
+  }
+  return {};
 }
 
 std::string FormatSessionCsv(const SessionReport& report) {

@@ -77,5 +77,8 @@ const char* SeatLetter(int seat);
 std::string TableLabel(const SessionBoard& board, size_t table);
 std::string SignedText(int value);  // "+3", "-2", "0"
 std::string ResultWord(const TableResult& table);  // played, passed, adjusted, unknown
+// A note of the reading as a sentence: "Board 4: an adjusted score (A60) at line 88 of
+// F, shown but not counted".
+std::string NoteText(const SessionNote& note);
 
 }  // namespace kestro

@@ -152,7 +152,7 @@ std::string FormatSessionText(const SessionReport& report) {
           (session.scoring == SessionScoring::kImps ? "IMPs against the datum" : "matchpoints") + "\n\n";
   for (size_t b = 0; b < session.boards.size(); ++b)
     text += BoardBlock(session, session.boards[b], analysis.boards[b]) + "\n";
-  for (const std::string& note : session.notes) text += "Note: " + note + "\n";
+  for (const SessionNote& note : session.notes) text += "Note: " + NoteText(note) + "\n";
   if (report.pair) return text + PairBlock(session, *report.pair);
   // Without a pair picked: every pair's totals, the best first.
   std::vector<PairSummary> summaries;

@@ -66,8 +66,11 @@ TEST(SessionReader, ReadsEveryTableOfAScoreTableSession) {
   EXPECT_EQ(fourth.tables[3].outcome, TableOutcome::kUnknown);
   EXPECT_EQ(fourth.tables[4].scoreNorthSouth, -1100);  // 5CX-4 vulnerable
   ASSERT_EQ(session.notes.size(), 2u);
-  EXPECT_NE(session.notes[0].find("adjusted score (A60)"), std::string::npos) << session.notes[0];
-  EXPECT_NE(session.notes[1].find("not known"), std::string::npos) << session.notes[1];
+  EXPECT_EQ(session.notes[0].kind, SessionNote::Kind::kAdjusted);
+  EXPECT_EQ(session.notes[0].board, "4");
+  EXPECT_EQ(session.notes[0].words, "A60");
+  EXPECT_EQ(session.notes[0].line, 82);
+  EXPECT_EQ(session.notes[1].kind, SessionNote::Kind::kUnknown);
 }
 
 // club_teams.pbn: one game per table, "##" tags for every later game, "#" for the
@@ -117,7 +120,7 @@ TEST(SessionReader, JoinsResultsToTheDealsOfAnotherFile) {
   EXPECT_EQ(board.tables[0].scoreNorthSouth, 130);
   EXPECT_EQ(board.tables[1].scoreNorthSouth, 800);  // 4HX-3, East-West vulnerable
   ASSERT_EQ(session.notes.size(), 1u);
-  EXPECT_NE(session.notes[0].find("taken from the board's number"), std::string::npos);
+  EXPECT_EQ(session.notes[0].kind, SessionNote::Kind::kConditionsFromNumber);
 }
 
 // Odd files are refused with the file, the line and the board, and what is wrong.
