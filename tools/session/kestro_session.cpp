@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "analysis/sessions/session_analysis.h"
-#include "analysis/sessions/session_html.h"
-#include "analysis/sessions/session_reader.h"
-#include "analysis/sessions/session_report.h"
+#include "sessions/session_analysis.h"
+#include "sessions/session_html.h"
+#include "sessions/session_reader.h"
+#include "sessions/session_report.h"
 #include "tools/session/session_arguments.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/counts/count_id.h"
-#include "analysis/sessions/session.h"
+#include "sessions/session.h"
 #include "base/interface_language.h"
 #include "tools/common/shared_options.h"
 #include "tools/common/tool_main.h"

@@ -18,7 +18,7 @@
 
 #include <vector>
 
-#include "analysis/sessions/session.h"
+#include "sessions/session.h"
 
 namespace kestro {
 

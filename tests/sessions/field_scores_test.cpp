@@ -1,4 +1,4 @@
-#include "analysis/sessions/field_scores.h"
+#include "sessions/field_scores.h"
 
 #include <gtest/gtest.h>
 

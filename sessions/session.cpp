@@ -1,4 +1,4 @@
-#include "analysis/sessions/session.h"
+#include "sessions/session.h"
 
 namespace kestro {
 

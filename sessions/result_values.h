@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "analysis/sessions/session.h"
+#include "sessions/session.h"
 
 namespace kestro {
 

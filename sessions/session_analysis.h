@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/sessions/field_scores.h"
-#include "analysis/sessions/session.h"
+#include "sessions/field_scores.h"
+#include "sessions/session.h"
 #include "evaluation/par.h"
 
 namespace kestro {

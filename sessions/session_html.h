@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/sessions/session_report.h"
+#include "sessions/session_report.h"
 #include "base/interface_language.h"
 
 namespace kestro {

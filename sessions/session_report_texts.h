@@ -25,8 +25,8 @@ struct SessionReportTexts {
   const char* par;
   const char* parPassed;
   const char* declarerColumn;  // the DD table's first column
-  const char* columns[15];  // table, pairs, contract, by, tricks, vs DD, score, vs par, IMPs, bidding, play,
-                            // datum, IMPs, MP, %
+  const char* columns[16];  // table, pairs, contract, by, tricks, DD, vs DD, score, vs par, IMPs, bidding,
+                            // play, datum, IMPs, MP, %
   const char* passedOut;
   const char* adjusted;  // %1 the file's words
   const char* notKnown;
@@ -73,7 +73,7 @@ inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
      "Par",
      "Pass",
      "Declarer",
-     {"Table", "Pairs", "Contract", "By", "Tricks", "vs DD", "Score", "vs par", "IMPs", "Bidding", "Play", "Datum",
+     {"Table", "Pairs", "Contract", "By", "Tricks", "DD", "vs DD", "Score", "vs par", "IMPs", "Bidding", "Play", "Datum",
       "IMPs", "MP", "%"},
      "Passed out",
      "Adjusted (%1): not counted",
@@ -122,7 +122,7 @@ inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
      "パー",
      "パス",
      "ディクレアラー",
-     {"テーブル", "ペア", "コントラクト", "ディクレアラー", "トリック", "DD 比", "スコア", "パー比", "IMP", "ビッド",
+     {"テーブル", "ペア", "コントラクト", "ディクレアラー", "トリック", "DD", "DD 比", "スコア", "パー比", "IMP", "ビッド",
       "プレイ", "データム", "IMP", "MP", "%"},
      "オールパス",
      "調整スコア (%1): 数えません",

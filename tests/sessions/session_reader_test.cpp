@@ -1,11 +1,11 @@
-#include "analysis/sessions/session_reader.h"
+#include "sessions/session_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/sessions/result_values.h"
+#include "sessions/result_values.h"
 #include "tests/support/test_files.h"
 
 namespace kestro {

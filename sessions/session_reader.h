@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "analysis/sessions/session.h"
+#include "sessions/session.h"
 #include "base/status.h"
 
 namespace kestro {

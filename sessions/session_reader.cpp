@@ -1,11 +1,11 @@
-#include "analysis/sessions/session_reader.h"
+#include "sessions/session_reader.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
 
-#include "analysis/sessions/result_values.h"
+#include "sessions/result_values.h"
 #include "library/pbn_file.h"
 #include "library/pbn_tags.h"
 

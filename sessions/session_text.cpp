@@ -1,5 +1,5 @@
 // The board table and a pair's summary as a terminal shows them (session_report.h).
-#include "analysis/sessions/session_report.h"
+#include "sessions/session_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +72,9 @@ std::string BoardBlock(const Session& session, const SessionBoard& board, const 
   if (board.tables.empty()) return text + "  no table's result\n";
   text += "  " + Padded("table", 6, false) + Padded("pairs", 7, false) + Padded("contract", 14, false) +
           Padded("tricks", 6) + Padded("vs dd", 5) + Padded("score", 6) + Padded("vs par", 6) + Padded("IMPs", 4) +
-          Padded("datum", 6) + (imps ? Padded("IMPs", 4) : Padded("MP%", 6)) + "\n";
+          Padded("datum", 6) + (imps ? Padded("IMPs", 4) : Padded("MP%", 6));
+  while (text.back() == ' ') text.pop_back();
+  text += "\n";
   for (size_t t = 0; t < board.tables.size(); ++t) {
     const TableResult& table = board.tables[t];
     const TableAnalysis& row = analysis.tables[t];

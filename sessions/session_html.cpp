@@ -1,10 +1,10 @@
-#include "analysis/sessions/session_html.h"
+#include "sessions/session_html.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/sessions/session_report_texts.h"
+#include "sessions/session_report_texts.h"
 #include "base/number_text.h"
 #include "files/atomic_file.h"
 #include "library/pbn_tags.h"

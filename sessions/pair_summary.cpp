@@ -1,4 +1,4 @@
-#include "analysis/sessions/pair_summary.h"
+#include "sessions/pair_summary.h"
 
 #include <algorithm>
 #include <cctype>

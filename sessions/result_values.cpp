@@ -1,4 +1,4 @@
-#include "analysis/sessions/result_values.h"
+#include "sessions/result_values.h"
 
 #include <cctype>
 #include <charconv>

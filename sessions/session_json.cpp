@@ -1,5 +1,5 @@
 // The JSON file of a session (session_report.h).
-#include "analysis/sessions/session_report.h"
+#include "sessions/session_report.h"
 
 #include "base/json_text.h"
 #include "base/number_text.h"

@@ -1,6 +1,6 @@
-#include "analysis/sessions/session_report.h"
+#include "sessions/session_report.h"
 
-#include "analysis/sessions/session_report_texts.h"
+#include "sessions/session_report_texts.h"
 
 #include "base/csv_text.h"
 #include "base/number_text.h"

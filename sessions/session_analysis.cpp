@@ -1,4 +1,4 @@
-#include "analysis/sessions/session_analysis.h"
+#include "sessions/session_analysis.h"
 
 #include "analysis/decisions/imp_scale.h"
 

@@ -42,8 +42,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/sessions/pair_summary.h"
-#include "analysis/sessions/session_analysis.h"
+#include "sessions/pair_summary.h"
+#include "sessions/session_analysis.h"
 #include "base/status.h"
 
 namespace kestro {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/sessions/session_analysis.h"
+#include "sessions/session_analysis.h"
 #include "base/status.h"
 
 namespace kestro {
