@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "sessions/session_analysis.h"
 #include "sessions/session_html.h"
-#include "sessions/session_reader.h"
 #include "sessions/session_report.h"
+#include "sessions/session_run.h"
+#include "tools/common/stop_signals.h"
 #include "tools/session/session_arguments.h"
 
 namespace {
@@ -36,13 +36,16 @@ using kestro::tools::Tool;
 
 int RunSession(const kestro::SessionArguments& arguments) {
   const Tool tool(kSessionText.name);
-  std::vector<std::filesystem::path> files(arguments.files.begin(), arguments.files.end());
-  kestro::Session session;
-  if (kestro::Status read = kestro::ReadSession(files, session); !read) return tool.Fail(read.message());
-  if (arguments.scoring) session.scoring = *arguments.scoring;
-
-  std::vector<std::optional<kestro::Par>> pars(session.boards.size());
-  const kestro::SessionAnalysis analysis = kestro::AnalyseSession(session, pars);
+  kestro::SessionRunOptions options;
+  options.files.assign(arguments.files.begin(), arguments.files.end());
+  options.scoring = arguments.scoring;
+  options.threads = arguments.threads;
+  options.stop = &kestro::tools::StopFlag();
+  kestro::SessionRun run;
+  if (kestro::Status done = kestro::RunSession(options, run); !done) return tool.Fail(done.message());
+  if (run.stopped || kestro::tools::StopRequested()) return tool.Fail("interrupted; no file was written");
+  const kestro::Session& session = run.session;
+  const kestro::SessionAnalysis& analysis = run.analysis;
   kestro::SessionReport report;
   report.session = &session;
   report.analysis = &analysis;
