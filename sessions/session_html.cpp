@@ -355,7 +355,7 @@ struct Page {
 };
 
 constexpr const char* kStyle =
-    "body{font-family:'Liberation Sans','IPAGothic','IPAPGothic',Arial,sans-serif;color:#222;max-width:62em;"
+    "body{font-family:'Liberation Sans','IPAGothic','IPAPGothic',Arial,sans-serif;color:#222;max-width:66em;"
     "margin:1.5em auto;padding:0 1em;line-height:1.35}"
     "h1{font-size:1.6em;margin:0 0 .2em}h2{font-size:1.25em;margin:.2em 0}h3{font-size:1em;margin:.6em 0 .2em}"
     ".meta{color:#555;margin:0 0 1em}.red{color:#c00}.small{font-size:.85em;color:#555}"
@@ -372,7 +372,8 @@ constexpr const char* kStyle =
     ".compass .vul{color:#fff;background:#c00;padding:0 .2em}.compass .dealer{text-decoration:underline}"
     "table.dd caption{font-weight:bold;text-align:left}table.dd th,table.dd td{border:1px solid #bbb;text-align:center}"
     "table.dd td.makes{font-weight:bold}table.dd td.fails{color:#777}"
-    "table.results{margin-top:.6em;font-size:.92em}table.results th{border-bottom:1px solid #777;text-align:left}"
+    "table.results{margin-top:.6em;font-size:.92em}"
+    "table.results th{border-bottom:1px solid #777;text-align:left;white-space:nowrap}"
     "table.results td{border-bottom:1px solid #ddd;vertical-align:top}table.results td.num{text-align:right}"
     "tr.picked td{background:#fff4c2}.names{color:#555;font-size:.9em}"
     ".summary{background:#f4f6fa;border:1px solid #c9d2e3;padding:.5em 1em;margin:1em 0}"
