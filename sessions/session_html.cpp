@@ -53,6 +53,7 @@ int SeatHcp(const CardHolders& cards, int seat) {
 
 struct Page {
   const SessionReportTexts& texts;
+  Language language;
   const Session& session;
   const SessionAnalysis& analysis;
   const SessionReport& report;
@@ -124,7 +125,20 @@ struct Page {
     return std::string("<td class=\"") + name + (number ? " num" : "") + "\">" + value + "</td>";
   }
 
-  void Results(const SessionBoard& board, const BoardAnalysis& boardAnalysis) {
+  void Advice(size_t b) {
+    if (report.advice == nullptr) return;
+    const SessionBoard& board = session.boards[b];
+    out += "<div class=\"advice\"><h3>" + Escaped(texts.adviceHeading) + "</h3>";
+    for (const int side : {1, 0})
+      out += "<p><b>" + Escaped(texts.sides[side]) + ":</b> " +
+             Escaped(SideAdviceText(report.advice->boards[b].sides[side], report.advice->count,
+                                    IsVulnerable(board.vulnerability, side == 1 ? kNorth : kEast), session.scoring,
+                                    language)) +
+             "</p>";
+    out += "</div>";
+  }
+
+  void Results(const SessionBoard& board, const BoardAnalysis& boardAnalysis, size_t b) {
     if (board.tables.empty()) {
       out += "<p>" + Escaped(texts.noResults) + "</p>";
       return;
@@ -167,6 +181,10 @@ struct Page {
       out += Cell("imps", field.compared ? SignedText(field.imps) : "");
       out += Cell("mp", field.compared ? FixedText(field.matchpoints, 1) + "/" + FixedText(field.top, 0) : "");
       out += Cell("percent", field.compared ? FixedText(field.percent, 2) : "");
+      const AgainstAdvice against =
+          report.advice != nullptr ? BidAgainstAdvice(table, report.advice->boards[b]) : AgainstAdvice::kNone;
+      out += Cell("advice", against == AgainstAdvice::kNone ? "" : Escaped(texts.againstAdvice[static_cast<int>(against) - 1]),
+                  false);
       out += "</tr>";
     }
     out += "</tbody></table>";
@@ -190,7 +208,8 @@ struct Page {
     Diagram(board);
     DoubleDummy(board);
     out += "</div>";
-    Results(board, boardAnalysis);
+    Advice(b);
+    Results(board, boardAnalysis, b);
     out += "</section>\n";
   }
 
@@ -349,6 +368,7 @@ struct Page {
           break;
       }
     }
+    if (report.advice != nullptr && !report.advice->asked) out += "<li>" + Escaped(texts.noLibrary) + "</li>";
     out += "<li>" + Escaped(texts.howDatum) + "</li><li>" + Escaped(texts.howPar) + "</li></ul><p class=\"small\">" +
            Escaped(texts.made) + "</p></footer>\n";
   }
@@ -380,6 +400,7 @@ constexpr const char* kStyle =
     "figure.chart{margin:1em 0}figure.chart svg{max-width:100%;height:auto;font-size:11px}"
     "figure.chart text{fill:#333}figure.chart .grid{stroke:#ddd}figure.chart .zero{stroke:#555}"
     "figure.chart .gain{fill:#3a7a3a}figure.chart .loss{fill:#b33}figure.chart .dot{fill:#778;opacity:.8}"
+    ".advice{margin:.5em 0;font-size:.95em}.advice h3{margin:.2em 0}.advice p{margin:.15em 0}"
     "footer{border-top:2px solid #3a4a6a;margin-top:1.5em;font-size:.9em}"
     "@page{size:A4;margin:14mm}"
     "@media print{body{max-width:none;margin:0;padding:0;font-size:10pt}a{color:inherit;text-decoration:none}"
@@ -390,7 +411,7 @@ constexpr const char* kStyle =
 std::string FormatSessionHtml(const SessionReport& report, Language language) {
   const SessionReportTexts& texts = kSessionReportTexts[language];
   const Session& session = *report.session;
-  Page page{texts, session, *report.analysis, report, {}};
+  Page page{texts, language, session, *report.analysis, report, {}};
   std::string& out = page.out;
   const std::string title = session.event.empty() ? std::string(texts.title) : session.event;
   size_t results = 0;

@@ -1,6 +1,7 @@
 // The JSON file of a session (session_report.h).
 #include "sessions/session_report.h"
 
+#include "analysis/counts/named_counts.h"
 #include "base/json_text.h"
 #include "base/number_text.h"
 #include "files/atomic_file.h"
@@ -29,6 +30,30 @@ std::string ParJson(const std::optional<Par>& par) {
   for (int k = 0; k < par->count; ++k)
     text += (k > 0 ? ", " : "") + JsonQuoted(ParContractText(par->contracts[static_cast<size_t>(k)]));
   return text + "]}";
+}
+
+std::string SideJson(const SideAdvice& side, bool vulnerable, SessionScoring scoring, NamedCount count) {
+  const SideFacts& facts = side.facts;
+  std::string text = "{\"hcp\": [" + Number(facts.hcp[0]) + ", " + Number(facts.hcp[1]) + "], \"count_value\": " +
+                     ValueText(count, facts.countValue) + ", \"patterns\": [" + JsonQuoted(PatternText(facts.lengths[0])) +
+                     ", " + JsonQuoted(PatternText(facts.lengths[1])) + "], \"shapes\": [\"" +
+                     ShapeClassName(facts.shapes[0]) + "\", \"" + ShapeClassName(facts.shapes[1]) + "\"], \"fit\": \"" +
+                     FitText(facts.fit) + "\"";
+  if (!side.asked) return text + ", \"pairs\": null}";
+  const PairAnswer& answer = side.answer;
+  const Scoring decisionScoring = scoring == SessionScoring::kImps ? Scoring::kImps : Scoring::kMatchpoints;
+  text += ", \"pairs\": " + std::to_string(answer.pairs) + ", \"few\": " + (side.few ? "true" : "false") +
+          ", \"advice\": \"" + HeightWord(side.advised) + "\"";
+  for (const Decision decision : kAllDecisions) {
+    const int d = static_cast<int>(decision);
+    const LookupDecision& asked = answer.decisions[d][vulnerable ? 1 : 0][static_cast<int>(decisionScoring)];
+    text += ", \"" + std::string(DecisionName(decision)) + "\": {\"makes\": " + JsonNumber(answer.makes[d].rate) +
+            ", \"makes_low\": " + JsonNumber(answer.makes[d].interval.low) +
+            ", \"makes_high\": " + JsonNumber(answer.makes[d].interval.high) +
+            ", \"gain\": " + JsonNumber(asked.summary.gain) + ", \"gain_low\": " + JsonNumber(asked.gainLow) +
+            ", \"gain_high\": " + JsonNumber(asked.gainHigh) + "}";
+  }
+  return text + "}";
 }
 
 std::string TableJson(const SessionBoard& board, size_t t, const TableAnalysis& row) {
@@ -97,7 +122,11 @@ std::string FormatSessionJson(const SessionReport& report) {
   const Session& session = *report.session;
   const SessionAnalysis& analysis = *report.analysis;
   std::string text = "{\"event\": " + JsonQuoted(session.event) + ",\n \"date\": " + JsonQuoted(session.date) +
-                     ",\n \"scoring\": \"" + (session.scoring == SessionScoring::kImps ? "imps" : "mp") + "\",\n \"notes\": [";
+                     ",\n \"scoring\": \"" + (session.scoring == SessionScoring::kImps ? "imps" : "mp") + "\"";
+  if (report.advice != nullptr)
+    text += ",\n \"count\": " + JsonQuoted(NamedCountName(report.advice->count)) + ",\n \"library\": " +
+            (report.advice->asked ? JsonQuoted(report.advice->library) : std::string("null"));
+  text += ",\n \"notes\": [";
   for (size_t k = 0; k < session.notes.size(); ++k) text += (k > 0 ? ", " : "") + JsonQuoted(NoteText(session.notes[k]));
   text += "],\n \"boards\": [";
   for (size_t b = 0; b < session.boards.size(); ++b) {
@@ -107,9 +136,25 @@ std::string FormatSessionJson(const SessionReport& report) {
     text += "{\"number\": " + JsonQuoted(board.number) + ", \"dealer\": \"" + SeatLetter(board.dealer) +
             "\", \"vulnerable\": \"" + PbnVulnerabilityName(board.vulnerability) + "\", \"deal\": " +
             JsonQuoted(PbnDealText(board.cards)) + ",\n   \"double_dummy\": " + DoubleDummyJson(board) +
-            ",\n   \"par\": " + ParJson(boardAnalysis.par) + ",\n   \"tables\": [";
-    for (size_t t = 0; t < board.tables.size(); ++t)
-      text += (t > 0 ? ",\n    " : "\n    ") + TableJson(board, t, boardAnalysis.tables[t]);
+            ",\n   \"par\": " + ParJson(boardAnalysis.par);
+    if (report.advice != nullptr) {
+      const BoardAdvice& advice = report.advice->boards[b];
+      text += ",\n   \"advice\": {\"ns\": " +
+              SideJson(advice.sides[1], IsVulnerable(board.vulnerability, kNorth), session.scoring, report.advice->count) +
+              ",\n     \"ew\": " +
+              SideJson(advice.sides[0], IsVulnerable(board.vulnerability, kEast), session.scoring, report.advice->count) +
+              "}";
+    }
+    text += ",\n   \"tables\": [";
+    for (size_t t = 0; t < board.tables.size(); ++t) {
+      std::string table = TableJson(board, t, boardAnalysis.tables[t]);
+      if (report.advice != nullptr) {
+        const char* against = AgainstAdviceWord(BidAgainstAdvice(board.tables[t], report.advice->boards[b]));
+        table.insert(table.size() - 1, std::string(", \"bid_vs_advice\": ") +
+                                           (*against == '\0' ? std::string("null") : "\"" + std::string(against) + "\""));
+      }
+      text += (t > 0 ? ",\n    " : "\n    ") + table;
+    }
     text += "]}";
   }
   text += "],\n \"pair\": " + (report.pair ? PairJson(session, *report.pair) : std::string("null")) + "}\n";

@@ -6,7 +6,9 @@
 //
 //   board,dealer,vulnerable,par_ns,par,table,pair_ns,pair_ew,names_ns,names_ew,result,
 //   contract,declarer,tricks,dd_tricks,tricks_vs_dd,score_ns,vs_par_ns,imps_vs_par_ns,
-//   bidding_imps_ns,play_imps_ns,datum_ns,imps_ns,matchpoints_ns,top,percent_ns
+//   bidding_imps_ns,play_imps_ns,datum_ns,imps_ns,matchpoints_ns,top,percent_ns,hcp_ns,hcp_ew,
+//   count,count_ns,count_ew,shape_ns,shape_ew,fit_ns,fit_ew,pairs_ns,pairs_ew,game_ns,game_ew,
+//   slam_ns,slam_ew,advice_ns,advice_ew,bid_vs_advice
 //
 // board         the board's number
 // dealer        N, E, S or W
@@ -33,6 +35,26 @@
 //               the datum of the other tables and the IMPs against it (field_scores.h)
 // matchpoints_ns, top, percent_ns
 //               North-South's matchpoints, the top, and their share of it
+// hcp_ns, hcp_ew
+//               each side's HCP
+// count, count_ns, count_ew
+//               the count chosen (--count) and each side's value of it
+// shape_ns, shape_ew
+//               each side's two patterns, "5-3-3-2/4-4-3-2" (North's or West's first)
+// fit_ns, fit_ew
+//               each side's longest fit: its length and suit, "8S"
+// pairs_ns, pairs_ew
+//               how many pairs of the library are like that side (session_advice.h);
+//               this and the next fields are empty without a library
+// game_ns, game_ew, slam_ns, slam_ew
+//               the share of those pairs that make game, and small slam, in the strain
+//               they would play
+// advice_ns, advice_ew
+//               how high bidding pays for them at the board's vulnerability and the
+//               session's scoring: partscore, game, small-slam, grand-slam; few when
+//               fewer than 30 pairs are like them
+// bid_vs_advice the declaring side's contract against its advice: as-advised, below,
+//               above
 //
 // A field that does not apply is empty. Lines end in LF; numbers use a decimal point
 // whatever the locale.
@@ -43,7 +65,9 @@
 #include <string>
 
 #include "sessions/pair_summary.h"
+#include "sessions/session_advice.h"
 #include "sessions/session_analysis.h"
+#include "base/interface_language.h"
 #include "base/status.h"
 
 namespace kestro {
@@ -51,13 +75,15 @@ namespace kestro {
 inline constexpr const char* kSessionCsvHeader =
     "board,dealer,vulnerable,par_ns,par,table,pair_ns,pair_ew,names_ns,names_ew,result,contract,declarer,tricks,"
     "dd_tricks,tricks_vs_dd,score_ns,vs_par_ns,imps_vs_par_ns,bidding_imps_ns,play_imps_ns,datum_ns,imps_ns,"
-    "matchpoints_ns,top,percent_ns";
+    "matchpoints_ns,top,percent_ns,hcp_ns,hcp_ew,count,count_ns,count_ew,shape_ns,shape_ew,fit_ns,fit_ew,"
+    "pairs_ns,pairs_ew,game_ns,game_ew,slam_ns,slam_ew,advice_ns,advice_ew,bid_vs_advice";
 
 // Everything a report shows: the session, its analysis and, when the user picked a pair,
 // that pair's summary.
 struct SessionReport {
   const Session* session = nullptr;
   const SessionAnalysis* analysis = nullptr;
+  const SessionAdvice* advice = nullptr;  // each side's facts, and the library's answers when asked
   std::optional<PairSummary> pair;
 };
 
@@ -77,6 +103,16 @@ const char* SeatLetter(int seat);
 std::string TableLabel(const SessionBoard& board, size_t table);
 std::string SignedText(int value);  // "+3", "-2", "0"
 std::string ResultWord(const TableResult& table);  // played, passed, adjusted, unknown
+const char* HeightWord(BidHeight height);            // partscore, game, small-slam, grand-slam
+const char* AgainstAdviceWord(AgainstAdvice against);  // as-advised, below, above; empty for none
+std::string FitText(const Fit& fit);                   // "8S"
+std::string ShapesText(const SideFacts& facts);        // "5-3-3-2/4-4-3-2"
+// A side's facts and advice in a sentence: "25 HCP (12 + 13), 5-3-3-2 and 4-4-3-2, the longest
+// fit 8 spades; 1,234 pairs like them in the library: game makes 61.2% (95%: 58.4–64.0%), a
+// small slam 1.0%: bid game (against a table that stops lower it gains +0.84 IMPs a board)".
+std::string SideAdviceText(const SideAdvice& side, NamedCount count, bool vulnerable, SessionScoring scoring,
+                           Language language = Language::kEnglish);
+
 // A note of the reading as a sentence: "Board 4: an adjusted score (A60) at line 88 of
 // F, shown but not counted".
 std::string NoteText(const SessionNote& note);

@@ -25,8 +25,8 @@ struct SessionReportTexts {
   const char* par;
   const char* parPassed;
   const char* declarerColumn;  // the DD table's first column
-  const char* columns[16];  // table, pairs, contract, by, tricks, DD, vs DD, score, vs par, IMPs, bidding,
-                            // play, datum, IMPs, MP, %
+  const char* columns[17];  // table, pairs, contract, by, tricks, DD, vs DD, score, vs par, IMPs, bidding,
+                            // play, datum, IMPs, MP, %, against the advice
   const char* passedOut;
   const char* adjusted;  // %1 the file's words
   const char* notKnown;
@@ -55,6 +55,22 @@ struct SessionReportTexts {
   const char* howDatum;
   const char* howPar;
   const char* made;            // written by
+  // What the numbers advise.
+  const char* adviceHeading;
+  const char* sides[2];         // [1] North-South, [0] East-West
+  const char* facts;            // %1 HCP, %2 + %3 the hands, %4 and %5 the patterns, %6 length, %7 suit
+  const char* countValue;       // %1 value, %2 count
+  const char* suitNames[4];
+  const char* pairsLike;        // %1 pairs
+  const char* makes;            // %1 game %, %2 low, %3 high, %4 small slam %
+  const char* few;
+  const char* adviceBid;        // %1 height, %2 gain
+  const char* adviceStop;       // %1 gain of game
+  const char* heights[4];       // part-score, game, small slam, grand slam
+  const char* gainImps;         // %1 IMPs a board, signed
+  const char* gainMatchpoints;  // %1 the share of the matchpoints, "56%"
+  const char* againstAdvice[3];  // as advised, below, above
+  const char* noLibrary;
 };
 
 inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
@@ -74,7 +90,7 @@ inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
      "Pass",
      "Declarer",
      {"Table", "Pairs", "Contract", "By", "Tricks", "DD", "vs DD", "Score", "vs par", "IMPs", "Bidding", "Play", "Datum",
-      "IMPs", "MP", "%"},
+      "IMPs", "MP", "%", "Advice"},
      "Passed out",
      "Adjusted (%1): not counted",
      "Not known: not counted",
@@ -106,7 +122,22 @@ inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
      "Double-dummy tricks and par assume that every player sees every card: no bidding problems, no opening-lead "
      "guess, perfect play on both sides. A score against par splits into the bidding (what the contract bid scores "
      "with its double-dummy tricks, against par) and the play or defence (the score against that).",
-     "Made by KestroPlay"},
+     "Made by KestroPlay",
+     "What the numbers advise",
+     {"East-West", "North-South"},
+     "%1 HCP (%2 + %3), %4 and %5, the longest fit %6 %7",
+     "%1 %2",
+     {"spades", "hearts", "diamonds", "clubs"},
+     "%1 pairs like them in the library",
+     "game makes %1% (95%: %2–%3%), a small slam %4%",
+     "too few to advise",
+     "bid %1 (against a table that stops lower it %2)",
+     "stop in a part-score (game, against a table that stops lower, %1)",
+     {"a part-score", "game", "a small slam", "a grand slam"},
+     "gains %1 IMPs a board",
+     "wins %1 of the matchpoints",
+     {"as advised", "below", "above"},
+     "No library was read, so there is no advice."},
     {"セッションのレポート",
      "%1 ボード",
      "%1 結果",
@@ -123,7 +154,7 @@ inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
      "パス",
      "ディクレアラー",
      {"卓", "ペア", "コントラクト", "デク", "トリック", "DD", "DD 比", "スコア", "パー比", "IMP", "ビッド",
-      "プレイ", "データム", "IMP", "MP", "%"},
+      "プレイ", "データム", "IMP", "MP", "%", "助言"},
      "オールパス",
      "調整スコア (%1): 数えません",
      "不明: 数えません",
@@ -155,7 +186,22 @@ inline constexpr InEachLanguage<SessionReportTexts> kSessionReportTexts = {
      "ダブルダミーのトリック数とパーは, 全員が全部のカードを見ている前提です: ビッドの問題も, オープニングリードの迷いも"
      "なく, 双方が完全にプレイします. パーに対するスコアは, ビッド (ビッドしたコントラクトのダブルダミーでのスコアとパーの差) "
      "と, プレイかディフェンス (スコアとそのスコアの差) に分けられます.",
-     "KestroPlay で作成"},
+     "KestroPlay で作成",
+     "数字の助言",
+     {"EW", "NS"},
+     "%1 HCP (%2 + %3), %4 と %5, 最長のフィットは%7 %6 枚",
+     "%2 %1",
+     {"スペード", "ハート", "ダイヤモンド", "クラブ"},
+     "ライブラリの同じようなペア %1 組",
+     "ゲームの成功 %1% (95%: %2〜%3%), スモールスラム %4%",
+     "少なすぎて助言できません",
+     "%1をビッド (下で止まるテーブルに対して %2)",
+     "パートスコアで止める (ゲームは, 下で止まるテーブルに対して %1)",
+     {"パートスコア", "ゲーム", "スモールスラム", "グランドスラム"},
+     "1 ボードあたり %1 IMP",
+     "マッチポイントの %1",
+     {"助言どおり", "下", "上"},
+     "ライブラリを読んでいないため, 助言はありません."},
 };
 
 // Puts the arguments in for %1, %2 ...: Fill("Board %1", {"7"}).

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/number_text.h"
+#include "sessions/session_report_texts.h"
 
 namespace kestro {
 namespace {
@@ -62,17 +63,25 @@ std::string ContractCell(const TableResult& table) {
   return "";
 }
 
-std::string BoardBlock(const Session& session, const SessionBoard& board, const BoardAnalysis& analysis) {
+std::string BoardBlock(const Session& session, const SessionBoard& board, const BoardAnalysis& analysis,
+                       const SessionAdvice* advice, size_t b) {
   const bool imps = session.scoring == SessionScoring::kImps;
   std::string text = "Board " + board.number + ": " + SeatWord(board.dealer) + " deals, " +
                      VulnerabilityWords(board.vulnerability);
   if (analysis.par) text += "; par " + SignedText(analysis.par->scoreNorthSouth) + " (" + ParContractsText(*analysis.par) + ")";
   text += "\n";
   if (board.hasTricks || board.solved) text += DoubleDummyLine(board);
+  if (advice != nullptr)
+    for (const int side : {1, 0})
+      text += std::string(side == 1 ? "  North-South: " : "  East-West: ") +
+              SideAdviceText(advice->boards[b].sides[side], advice->count,
+                             IsVulnerable(board.vulnerability, side == 1 ? kNorth : kEast), session.scoring) +
+              "\n";
   if (board.tables.empty()) return text + "  no table's result\n";
   text += "  " + Padded("table", 6, false) + Padded("pairs", 7, false) + Padded("contract", 14, false) +
           Padded("tricks", 6) + Padded("vs dd", 5) + Padded("score", 6) + Padded("vs par", 6) + Padded("IMPs", 4) +
-          Padded("datum", 6) + (imps ? Padded("IMPs", 4) : Padded("MP%", 6));
+          Padded("datum", 6) + (imps ? Padded("IMPs", 4) : Padded("MP%", 6)) +
+          (advice != nullptr && advice->asked ? Padded("advice", 6, false) : std::string());
   while (text.back() == ' ') text.pop_back();
   text += "\n";
   for (size_t t = 0; t < board.tables.size(); ++t) {
@@ -88,6 +97,7 @@ std::string BoardBlock(const Session& session, const SessionBoard& board, const 
             Padded(row.field.compared ? std::to_string(row.field.datum) : "", 6) +
             (imps ? Padded(row.field.compared ? SignedText(row.field.imps) : "", 4)
                   : Padded(row.field.compared ? FixedText(row.field.percent, 1) : "", 6));
+    if (advice != nullptr && advice->asked) text += AgainstAdviceWord(BidAgainstAdvice(table, advice->boards[b]));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     text += "\n";
   }
@@ -153,8 +163,10 @@ std::string FormatSessionText(const SessionReport& report) {
   text += ": " + std::to_string(session.boards.size()) + " boards, " + std::to_string(results) + " results; " +
           (session.scoring == SessionScoring::kImps ? "IMPs against the datum" : "matchpoints") + "\n\n";
   for (size_t b = 0; b < session.boards.size(); ++b)
-    text += BoardBlock(session, session.boards[b], analysis.boards[b]) + "\n";
+    text += BoardBlock(session, session.boards[b], analysis.boards[b], report.advice, b) + "\n";
   for (const SessionNote& note : session.notes) text += "Note: " + NoteText(note) + "\n";
+  if (report.advice != nullptr && !report.advice->asked)
+    text += std::string("Note: ") + kSessionReportTexts[Language::kEnglish].noLibrary + "\n";
   if (report.pair) return text + PairBlock(session, *report.pair);
   // Without a pair picked: every pair's totals, the best first.
   std::vector<PairSummary> summaries;

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kBlockDeals = 8192;
 
-// A value of a count in its own units as a player writes it: "25", "20.4", "7.5".
-std::string ValueText(NamedCount count, int value) {
-  const int scale = NamedCountScale(count).scale;
-  return scale == 1 ? IntToText(value) : DecimalText(static_cast<double>(value) / scale);
-}
-
 // The count's name after a value: "25 HCP", "51 Zar", "8 LTC".
 std::string ValueCaption(NamedCount count, int value, int within) {
   const std::string name = NamedCountName(count);
@@ -146,6 +140,11 @@ void SetMean(StrainTricks& strain) {
 }
 
 }  // namespace
+
+std::string ValueText(NamedCount count, int value) {
+  const int scale = NamedCountScale(count).scale;
+  return scale == 1 ? IntToText(value) : DecimalText(static_cast<double>(value) / scale);
+}
 
 const char* LookupStrainName(LookupStrain strain) {
   switch (strain) {

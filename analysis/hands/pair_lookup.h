@@ -56,6 +56,9 @@ struct PairDescription {
 // The description of a pair's two hands, or of one hand.
 PairDescription DescribePair(NamedCount count, const HandCards& first, const HandCards& second, int within = 0);
 PairDescription DescribeHand(NamedCount count, const HandCards& hand, int within = 0);
+// A value of a count in its own units as a player writes it: "25", "20.4", "7.5".
+std::string ValueText(NamedCount count, int value);
+
 // A half point in the count's units for counts of fine steps (Fifths, BUM-RAP,
 // Kaplan-Rubens), 0 for whole-point counts, so that a value has some pairs beside it.
 int DefaultWithin(NamedCount count);

@@ -28,6 +28,8 @@ using kestro_test::TestData;
 using kestro_test::ToolRun;
 using kestro_test::WriteBytes;
 
+const fs::path kSample = fs::path(KESTRO_TEST_DATA) / ".." / ".." / "sample" / "Library.bin";
+
 std::string Program() { return std::string(KESTRO_BIN_DIR) + "/kestro-session"; }
 std::string Fixture(const char* name) { return TestData(std::string("sessions/") + name).string(); }
 
@@ -220,7 +222,8 @@ TEST(KestroSession, HtmlReportOpensInChromiumAndItsNumbersEqualTheCsv) {
   for (const char* language : {"en", "ja"}) {
     SCOPED_TRACE(language);
     const ToolRun run = RunWords({Program(), Fixture("club_pairs.pbn"), Fixture("club_teams.pbn"), "--pair", "1",
-                                  "--html", html.string(), "--csv", csv.string(), "--language", language});
+                                  "--html", html.string(), "--csv", csv.string(), "--language", language,
+                                  "--library", kSample.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string page = ReadBytes(html);
     // Nothing to fetch, nothing to run.
@@ -256,6 +259,10 @@ TEST(KestroSession, HtmlReportOpensInChromiumAndItsNumbersEqualTheCsv) {
                                           : expected.at("matchpoints_ns") + "/" +
                                                 expected.at("top").substr(0, expected.at("top").find('.'));
       EXPECT_EQ(shown.at("mp"), matchpoints);
+      const std::map<std::string, std::string> advice = {
+          {"", ""}, {"as-advised", language == std::string("en") ? "as advised" : "助言どおり"},
+          {"below", language == std::string("en") ? "below" : "下"}, {"above", language == std::string("en") ? "above" : "上"}};
+      EXPECT_EQ(shown.at("advice"), advice.at(expected.at("bid_vs_advice")));
     }
     // A picture of the page, to be looked at: the whole report drawn, not a blank page.
     const fs::path png = scratch.path() / (std::string("report-") + language + ".png");

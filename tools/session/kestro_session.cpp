@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "sessions/session_html.h"
+#include "library/deal_source.h"
+#include "library/library_choice.h"
 #include "sessions/session_report.h"
 #include "sessions/session_run.h"
 #include "tools/common/stop_signals.h"
@@ -34,9 +36,46 @@ const kestro::tools::ToolText kSessionText{
 
 using kestro::tools::Tool;
 
+// The library the advice comes from: the files of --library, else the folder's own.
+// Nothing when there is none: the report goes without the advice.
+std::optional<kestro::AnalysisSource> AdviceLibrary(const kestro::SessionArguments& arguments, const Tool& tool,
+                                                    kestro::Status& failure) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(arguments.folder, error);
+  kestro::AnalysisSource source;
+  source.folder = folder;
+  source.libraryReading = arguments.libraryReading;
+  std::vector<std::string> libraries = arguments.libraries;
+  if (libraries.empty()) {
+    source.library = kestro::ChooseLibraryAtStartup(folder);
+    // The report says that it goes without the advice, and why.
+    if (!source.library.found) return std::nullopt;
+    if (arguments.libraryReading.distinct || arguments.libraryReading.strict)
+      libraries.push_back((folder / source.library.libraryPath).string());
+  }
+  if (!libraries.empty()) {
+    for (const std::string& name : libraries) source.libraryFiles.push_back(std::filesystem::absolute(name, error));
+    kestro::DealSource files;
+    failure = files.Open(source.libraryFiles, source.libraryReading);
+    int64_t deals = 0;
+    if (failure) failure = files.CountDeals(deals);
+    if (!failure) return std::nullopt;
+    if (const std::string account = files.AccountText(); !account.empty()) tool.Say(account);
+    source.library.found = true;
+    source.library.dealCount = deals;
+    source.library.libraryPath = libraries.front();
+    if (libraries.size() > 1) source.library.libraryPath += " and " + std::to_string(libraries.size() - 1) + " more files";
+  }
+  return source;
+}
+
 int RunSession(const kestro::SessionArguments& arguments) {
   const Tool tool(kSessionText.name);
   kestro::SessionRunOptions options;
+  kestro::Status libraryFailure = kestro::Status::Ok();
+  options.library = AdviceLibrary(arguments, tool, libraryFailure);
+  if (!libraryFailure) return tool.Fail(libraryFailure.message());
+  options.count = arguments.namedCount;
   options.files.assign(arguments.files.begin(), arguments.files.end());
   options.scoring = arguments.scoring;
   options.threads = arguments.threads;
@@ -49,6 +88,7 @@ int RunSession(const kestro::SessionArguments& arguments) {
   kestro::SessionReport report;
   report.session = &session;
   report.analysis = &analysis;
+  report.advice = &run.advice;
   if (!arguments.pair.empty()) {
     kestro::SessionPairId pair;
     if (kestro::Status found = kestro::FindPair(session, arguments.pair, pair); !found)

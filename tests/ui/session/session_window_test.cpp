@@ -61,7 +61,7 @@ void SessionWindowTest::showsEveryBoardAndTable() {
   QCOMPARE(window.windowTitle(), QStringLiteral("セッション: Tuesday Pairs"));
   QCOMPARE(window.CurrentBoard(), 3);
   QVERIFY(window.BoardHeading().contains(QStringLiteral("ボード 4")));
-  QCOMPARE(results->horizontalHeaderItem(0)->text(), QStringLiteral("テーブル"));
+  QCOMPARE(results->horizontalHeaderItem(0)->text(), QStringLiteral("卓"));
   QCOMPARE(results->item(0, 2)->text(), QStringLiteral("調整スコア (A60): 数えません"));
 }
 
