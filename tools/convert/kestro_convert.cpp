@@ -24,7 +24,7 @@
 #include "library/zrd_form.h"
 #include "tools/convert/convert_arguments.h"
 #ifdef KESTRO_HAVE_DDS
-#include "tools/makelib/dds_solver.h"
+#include "solver/dds_solver.h"
 #endif
 
 namespace {

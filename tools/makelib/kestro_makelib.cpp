@@ -20,7 +20,7 @@
 #include "tools/makelib/makelib_messages.h"
 #include "tools/makelib/mpi_handoff.h"
 #include "tools/makelib/process_group.h"
-#include "tools/makelib/solve_queue.h"
+#include "solver/dds_library.h"
 #include "tools/makelib/verify_run.h"
 
 using namespace kestro::makelib;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arguments.version) {
-    const std::string more = "DDS " + kestro::DdsVersion() +
+    const std::string more = "DDS " + kestro::dds::Version() +
                              (ProcessGroup::Available() ? ", with MPI"
                               : MpiBuildInstalled()     ? ", without MPI; MPI runs go to kestro-makelib-mpi"
                                                         : ", without MPI");

@@ -17,7 +17,7 @@
 #include "tools/makelib/library_output.h"
 #include "tools/makelib/makelib_messages.h"
 #include "tools/makelib/mpi_run.h"
-#include "tools/makelib/solve_queue.h"
+#include "solver/solve_queue.h"
 
 namespace kestro::makelib {
 namespace {

@@ -11,7 +11,7 @@
 #include "tools/makelib/deal_split.h"
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/makelib/process_group.h"
-#include "tools/makelib/solve_queue.h"
+#include "solver/solve_queue.h"
 
 namespace kestro::makelib {
 

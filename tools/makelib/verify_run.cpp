@@ -12,7 +12,7 @@
 #include "library/library_choice.h"
 #include "library/library_file.h"
 #include "library/random_deal.h"
-#include "tools/makelib/dds_solver.h"
+#include "solver/dds_solver.h"
 #include "tools/makelib/interruption.h"
 #include "tools/makelib/makelib_messages.h"
 
