@@ -561,7 +561,8 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
   }
 }
 
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table) {
+void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table,
+                    const TrickRequest& known) {
   // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
   static constexpr const char* kDealer[4] = {"N", "E", "S", "W"};
   static constexpr const char* kVulnerable[16] = {"None", "NS", "EW", "All", "NS", "EW", "All", "None",
@@ -589,14 +590,20 @@ void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& ca
         if (cards[CardIndex(suit, rank)] == seat) *w++ = kRankLetters[rank];
     }
   }
-  put("\"]\r\n[DoubleDummyTricks \"");
-  constexpr int kDigitSeats[kSeats] = {kNorth, kSouth, kEast, kWest};
-  for (const int seat : kDigitSeats)
-    for (int d = 0; d < kDenominations; ++d) *w++ = "0123456789ABCDEF"[table.tricks[seat][d] & 15];
-  put("\"]\r\n[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]\r\n");
+  put("\"]\r\n");
+  // DoubleDummyTricks gives all twenty counts or none; the table, the rows known.
+  if (known.Full()) {
+    put("[DoubleDummyTricks \"");
+    constexpr int kDigitSeats[kSeats] = {kNorth, kSouth, kEast, kWest};
+    for (const int seat : kDigitSeats)
+      for (int d = 0; d < kDenominations; ++d) *w++ = "0123456789ABCDEF"[table.tricks[seat][d] & 15];
+    put("\"]\r\n");
+  }
+  if (!known.Empty()) put("[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]\r\n");
   constexpr int kRowSeats[kSeats] = {kNorth, kEast, kSouth, kWest};
   for (const int seat : kRowSeats)
     for (int d = 0; d < kDenominations; ++d) {
+      if (((known.declarers[d] >> seat) & 1u) == 0) continue;
       *w++ = kSeatLetters[seat];
       *w++ = ' ';
       put(kDenominationLetters[d]);

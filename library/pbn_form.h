@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "library/record_writer.h"
+#include "library/trick_request.h"
 #include "files/status.h"
 
 namespace kestro {
@@ -138,8 +139,10 @@ const char* ParsePbnDeal(std::string_view value, CardHolders& cards);
 
 // Appends one board, numbered boardNumber (dealer and vulnerability by the usual
 // rotation), with its Deal, DoubleDummyTricks and OptimumResultTable, CR LF line ends
-// and the empty line that ends the game.
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table);
+// and the empty line that ends the game. With only some counts known, the table holds
+// their rows and DoubleDummyTricks is left out.
+void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table,
+                    const TrickRequest& known = TrickRequest::Every());
 
 // The lines a written PBN file starts with.
 inline constexpr std::string_view kPbnFileHeader = "% PBN 2.1\r\n% Double-dummy deal library\r\n\r\n";

@@ -31,6 +31,10 @@ class TerminalProgress {
       return std::string(share) + " of " + whole;
     });
   }
+  // "[####......] " and a text of the caller's
+  void ShowText(int64_t done, int64_t total, const std::string& text) {
+    Draw(done, total, [&](double) { return text; });
+  }
   void EndLine() const {
     if (drawn_) std::fprintf(stderr, "\r%*s\r", 79, "");
   }
