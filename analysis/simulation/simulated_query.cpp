@@ -36,6 +36,8 @@ SimulatedQueryResult RunSimulatedQuery(Simulation& simulation, language::QueryRu
           return end(SimulatedQueryResult::Ending::kNoneMet);
         continue;
       }
+      case Outcome::Kind::kRangeEnd:
+        continue;
       case Outcome::Kind::kFault:
         // The deal is the one generated now, as kestro-query names it.
         return end(SimulatedQueryResult::Ending::kFault,

@@ -52,6 +52,8 @@ struct Block {
   enum class Stage { kFree, kQueued, kJudged };
   Stage stage = Stage::kFree;
   int64_t begin = 0, end = 0;  // deal numbers [begin, end)
+  bool endsRange = false;      // the last block of a given range
+  bool startsRange = false;    // the first block of a given range
   std::vector<Candidate> candidates;
 };
 
@@ -75,6 +77,7 @@ struct Simulation::State {
       queue.emplace(threads, std::max(64, kQueuedDealsPerThread * (threads > 0 ? threads : DefaultThreads())));
     }
     nextToDeal = plan.firstDeal;
+    rangeLast = plan.ranges ? plan.firstDeal - 1 : plan.lastDeal;
     decidedThrough = lastOutcome = plan.firstDeal - 1;
     if (plan.kept) keptPending = PeekKept();
     for (int k = 0; k < judgeThreads; ++k) judges.emplace_back([this] { Judge(); });
@@ -148,22 +151,44 @@ struct Simulation::State {
 
   Block& BlockAt(int64_t index) { return ring[static_cast<size_t>(index % static_cast<int64_t>(ring.size()))]; }
 
+  // Whether deals remain to be handed to the judges: the rest of the current range,
+  // or a next range (given ranges only).
+  bool MoreToDeal() {
+    if (nextToDeal <= rangeLast) return true;
+    if (!plan.ranges || rangesDone) return false;
+    int64_t begin = 0, end = 0;
+    switch (plan.ranges(begin, end)) {
+      case RangeAnswer::kRange:
+        nextToDeal = rangeFirst = begin;
+        rangeLast = end - 1;
+        return nextToDeal <= rangeLast || MoreToDeal();
+      case RangeAnswer::kNotYet: return false;
+      case RangeAnswer::kNone: rangesDone = true; return false;
+    }
+    return false;
+  }
+
   // Hands the judges the next blocks while the ring has room.
   void Submit() {
     bool any = false;
-    {
+    while (submitted - released < static_cast<int64_t>(ring.size()) && MoreToDeal()) {
       std::lock_guard lock(mutex);
-      while (nextToDeal <= plan.lastDeal && submitted - released < static_cast<int64_t>(ring.size())) {
-        Block& block = BlockAt(submitted);
-        block.begin = nextToDeal;
-        block.end = std::min(plan.lastDeal + 1, nextToDeal + BlockDeals());
-        block.stage = Block::Stage::kQueued;
-        nextToDeal = block.end;
-        ++submitted;
-        any = true;
-      }
+      Block& block = BlockAt(submitted);
+      block.begin = nextToDeal;
+      block.end = std::min(rangeLast + 1, nextToDeal + BlockDeals());
+      block.endsRange = plan.ranges && block.end == rangeLast + 1;
+      block.startsRange = plan.ranges && block.begin == rangeFirst;
+      block.stage = Block::Stage::kQueued;
+      nextToDeal = block.end;
+      ++submitted;
+      any = true;
     }
     if (any) blockQueued.notify_all();
+  }
+
+  // Nothing is left to deal or to hand out.
+  bool Finished() const {
+    return emitBlock == submitted && nextToDeal > rangeLast && (!plan.ranges || rangesDone);
   }
 
   // Blocks hold a few times what the solver holds at once, judged from the share of
@@ -229,9 +254,11 @@ struct Simulation::State {
     return true;
   }
 
-  void Release() {
+  // The front block is done; true when it ended a given range.
+  bool Release() {
     Block& block = BlockAt(emitBlock);
     decidedThrough = block.end - 1;
+    const bool endsRange = block.endsRange;
     judgedDeals += block.end - block.begin;
     judgedCandidates += static_cast<int64_t>(block.candidates.size());
     {
@@ -241,6 +268,7 @@ struct Simulation::State {
     }
     ++emitBlock;
     emitCursor = 0;
+    return endsRange;
   }
 
   void Account(Outcome& outcome, int64_t through) {
@@ -252,18 +280,29 @@ struct Simulation::State {
     const auto deadline = Clock::now() + patience;
     outcome = Outcome{};
     for (;;) {
-      if (produced >= plan.produceLimit || (emitBlock == submitted && nextToDeal > plan.lastDeal)) {
+      if (produced >= plan.produceLimit) {
         outcome.kind = Outcome::Kind::kEnd;
-        Account(outcome, produced >= plan.produceLimit ? lastOutcome : plan.lastDeal);
+        Account(outcome, lastOutcome);
         return true;
       }
       Submit();
       Feed();
+      if (Finished()) {
+        outcome.kind = Outcome::Kind::kEnd;
+        Account(outcome, decidedThrough);
+        return true;
+      }
       const auto now = Clock::now();
       if (now >= deadline) {
         outcome.kind = Outcome::Kind::kProgress;
         Account(outcome, decidedThrough);
         return true;
+      }
+      if (emitBlock == submitted) {
+        // Given ranges: none has come yet.
+        std::this_thread::sleep_for(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
+                                             std::chrono::milliseconds(1)));
+        continue;
       }
       if (!Judged(emitBlock)) {
         std::unique_lock lock(mutex);
@@ -271,8 +310,19 @@ struct Simulation::State {
         continue;
       }
       Block& block = BlockAt(emitBlock);
+      if (block.startsRange) {
+        // The deals of a range are counted from its start, not from the last range's end.
+        block.startsRange = false;
+        lastOutcome = decidedThrough = block.begin - 1;
+      }
       if (emitCursor == block.candidates.size()) {
-        Release();
+        const int64_t last = block.end - 1;
+        if (Release()) {
+          outcome.kind = Outcome::Kind::kRangeEnd;
+          outcome.number = last;
+          Account(outcome, last);
+          return true;
+        }
         continue;
       }
       Candidate& candidate = block.candidates[emitCursor];
@@ -303,6 +353,7 @@ struct Simulation::State {
           decidedThrough = candidate.number;
           continue;
         case Route::kNotTheKept:
+          keptDiffer = true;
           status = Status::Error("deal " + std::to_string(fromKept + 1) +
                                  " of the kept library is not the deal this run produces there");
           return false;
@@ -323,6 +374,7 @@ struct Simulation::State {
         } else if (value == 0) {
           // A kept deal met the condition when it was kept.
           if (candidate.kept) {
+            keptDiffer = true;
             status = Status::Error("deal " + std::to_string(produced + 1) +
                                    " of the kept library does not meet the condition");
             return false;
@@ -358,13 +410,14 @@ struct Simulation::State {
   bool stop = false;
 
   // The caller's thread only.
-  int64_t nextToDeal = 1;
+  int64_t nextToDeal = 1, rangeFirst = 0, rangeLast = 0;
+  bool rangesDone = false;
   int64_t feedBlock = 0, emitBlock = 0;
   size_t feedCursor = 0, emitCursor = 0;
   int64_t decidedThrough = 0, lastOutcome = 0;
   int64_t produced = 0, producedQueued = 0, solved = 0, fromKept = 0;
   int64_t judgedDeals = 0, judgedCandidates = 0;
-  bool keptPending = false, keptReady = false;
+  bool keptPending = false, keptReady = false, keptDiffer = false;
   CardHolders keptCards{};
   TrickTable keptTricks{};
 };
@@ -391,6 +444,8 @@ SimulationCounts Simulation::counts() const {
 int Simulation::solverThreads() const { return state_->queue ? state_->queue->threads() : 0; }
 
 int Simulation::dealerThreads() const { return state_->judgeThreads; }
+
+bool Simulation::keptDealsDiffer() const { return state_->keptDiffer; }
 
 double Simulation::SolverBusyShare() const {
   const State& s = *state_;

@@ -25,6 +25,7 @@ struct Outcome {
     kProduced,  // deal `number` met the condition; its cards and solved counts
     kFault,     // the condition could not be judged on deal `number` (fault says why)
     kProgress,  // nothing to hand out yet: leftOutBefore deals more were left out
+    kRangeEnd,  // the given range that ends with deal `number` is done
     kEnd,       // the last deal was dealt, or enough were produced
   };
   Kind kind = Kind::kEnd;
@@ -67,6 +68,9 @@ class Simulation {
   int dealerThreads() const;
   // Share of the DDS threads' time spent solving while deals waited to be solved.
   double SolverBusyShare() const;
+  // Whether Next failed because a kept deal is not the deal this run produces there:
+  // the kept library came from another file, seed or swapping.
+  bool keptDealsDiffer() const;
 
  private:
   struct State;

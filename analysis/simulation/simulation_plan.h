@@ -30,6 +30,11 @@ const char* SwappedPredealSeat(const Predeal& predeal, Swapping swapping);
 // tricks, the counts known. False when no kept deal is left.
 using KeptDealSource = std::function<bool(CardHolders& cards, TrickTable& tricks)>;
 
+// The deal numbers a process of a cluster run is given, range by range: a range to
+// deal (begin..end-1), none yet, or none any more.
+enum class RangeAnswer { kRange, kNotYet, kNone };
+using DealRangeSource = std::function<RangeAnswer(int64_t& begin, int64_t& end)>;
+
 struct SimulationPlan {
   Predeal predeal;
   uint64_t seed = 1;
@@ -41,8 +46,10 @@ struct SimulationPlan {
   TrickRequest conditionTricks;
   // The counts solved for every produced deal.
   TrickRequest producedTricks;
-  // The deals dealt: numbers firstDeal .. lastDeal.
+  // The deals dealt: numbers firstDeal .. lastDeal, or the ranges given (each range's
+  // end is then told as an outcome of its own).
   int64_t firstDeal = 1, lastDeal = 10'000'000;
+  DealRangeSource ranges;
   // The run ends once this many deals are produced.
   int64_t produceLimit = INT64_MAX;
   // DDS threads, and threads that deal and judge (0: every core).

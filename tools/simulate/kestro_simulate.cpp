@@ -229,9 +229,16 @@ int main(int argc, char** argv) {
   if (result.ending == Ending::kFault || result.ending == Ending::kFailed || result.ending == Ending::kWriteFailed) {
     Flush(out);
     std::fflush(stdout);
-    if (result.ending == Ending::kFault) std::cerr << result.message << "\n";
-    else Failed(result.ending == Ending::kWriteFailed ? "cannot write the output" : result.message);
-    if (result.ending != Ending::kFault) continueLine();
+    if (result.ending == Ending::kFault) {
+      std::cerr << result.message << "\n";
+    } else if (simulation.keptDealsDiffer()) {
+      return Failed(arguments.keep.string() + " was not kept by " + arguments.file.string() + " with --seed " +
+                    std::to_string(seed) + (arguments.swapping == simulation::Swapping::kNone ? "" : " and this swapping") +
+                    ": " + result.message + "; give the dealer file and seed that made it, or keep these deals in another file");
+    } else {
+      Failed(result.ending == Ending::kWriteFailed ? "cannot write the output" : result.message);
+      continueLine();
+    }
     return 1;
   }
   std::string error;
