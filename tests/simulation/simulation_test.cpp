@@ -96,7 +96,9 @@ TEST(Simulation, GivesTheSameDealsOnAnyNumberOfThreadsEachHoldingThePredealAndMe
   for (const Outcome& outcome : one.produced) {
     ASSERT_EQ(outcome.kind, Outcome::Kind::kProduced);
     for (int card = 0; card < kCards; ++card) {
-      if (setup.plan.predeal.holders[card] != Predeal::kOpen) ASSERT_EQ(outcome.cards[card], setup.plan.predeal.holders[card]);
+      if (setup.plan.predeal.holders[card] != Predeal::kOpen) {
+        ASSERT_EQ(outcome.cards[card], setup.plan.predeal.holders[card]);
+      }
     }
     ASSERT_EQ(outcome.cards, DealOf(setup.plan, outcome.number));
     ASSERT_NE(Judge(*setup.plan.condition, outcome), 0) << "deal " << outcome.number;
@@ -225,7 +227,9 @@ TEST(Simulation, SwappingDealsEachDealAgainWithTheSeatsSwapped) {
     for (int j = i + 1; j < 6; ++j) EXPECT_NE(group[i], group[j]);
   for (const CardHolders& deal : group)
     for (int card = 0; card < kCards; ++card) {
-      if (group[0][card] == kNorth) EXPECT_EQ(deal[card], kNorth);
+      if (group[0][card] == kNorth) {
+        EXPECT_EQ(deal[card], kNorth);
+      }
     }
   Predeal east;
   east.holders[0] = kEast;
