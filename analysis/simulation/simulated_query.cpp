@@ -27,12 +27,12 @@ SimulatedQueryResult RunSimulatedQuery(Simulation& simulation, language::QueryRu
     switch (outcome.kind) {
       case Outcome::Kind::kEnd:
         if (!flush()) return end(SimulatedQueryResult::Ending::kWriteFailed);
-        return end(SimulatedQueryResult::Ending::kDone);
+        return end(simulation.gaveUp() ? SimulatedQueryResult::Ending::kNoneMet : SimulatedQueryResult::Ending::kDone);
       case Outcome::Kind::kProgress: {
         if (!flush()) return end(SimulatedQueryResult::Ending::kWriteFailed);
         const SimulationCounts counts = simulation.counts();
         if (options.progress) options.progress(counts);
-        if (options.triesWithoutProduct > 0 && counts.produced == 0 && counts.dealt >= options.triesWithoutProduct)
+        if (options.solvedWithoutProduct > 0 && counts.produced == 0 && counts.solved >= options.solvedWithoutProduct)
           return end(SimulatedQueryResult::Ending::kNoneMet);
         continue;
       }

@@ -24,16 +24,16 @@ struct SimulatedQueryOptions {
   // Each produced deal, before the actions see it (the kept library); an error ends
   // the run.
   std::function<Status(const Outcome&)> keep;
-  // When this many deals have been dealt and none met the condition, the run ends
-  // (0: only the file's generate limit ends it).
-  int64_t triesWithoutProduct = 0;
+  // When this many deals were solved and none met the condition, the run ends (0:
+  // never); a bound on the deals dealt is the plan's giveUpAfter.
+  int64_t solvedWithoutProduct = 0;
 };
 
 struct SimulatedQueryResult {
   enum class Ending {
     kDone,        // a limit of the file was reached
     kStopped,     // options.stop was set
-    kNoneMet,     // triesWithoutProduct deals and none met the condition
+    kNoneMet,     // the plan's giveUpAfter deals, or solvedWithoutProduct, and none met the condition
     kFault,       // a fault of an expression (message as the tools print it)
     kFailed,      // the solver, the kept library or the simulation failed (message)
     kWriteFailed  // options.flush failed

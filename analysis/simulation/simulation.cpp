@@ -176,6 +176,9 @@ struct Simulation::State {
       Block& block = BlockAt(submitted);
       block.begin = nextToDeal;
       block.end = std::min(rangeLast + 1, nextToDeal + BlockDeals());
+      // The last deal before giving up ends a block, so the run can end exactly there.
+      const int64_t giveUpAt = plan.firstDeal + plan.giveUpAfter;
+      if (plan.giveUpAfter > 0 && nextToDeal < giveUpAt) block.end = std::min(block.end, giveUpAt);
       block.endsRange = plan.ranges && block.end == rangeLast + 1;
       block.startsRange = plan.ranges && block.begin == rangeFirst;
       block.stage = Block::Stage::kQueued;
@@ -280,7 +283,7 @@ struct Simulation::State {
     const auto deadline = Clock::now() + patience;
     outcome = Outcome{};
     for (;;) {
-      if (produced >= plan.produceLimit) {
+      if (produced >= plan.produceLimit || gaveUp) {
         outcome.kind = Outcome::Kind::kEnd;
         Account(outcome, lastOutcome);
         return true;
@@ -320,6 +323,12 @@ struct Simulation::State {
         if (Release()) {
           outcome.kind = Outcome::Kind::kRangeEnd;
           outcome.number = last;
+          Account(outcome, last);
+          return true;
+        }
+        if (plan.giveUpAfter > 0 && produced == 0 && last == plan.firstDeal + plan.giveUpAfter - 1) {
+          gaveUp = true;
+          outcome.kind = Outcome::Kind::kEnd;
           Account(outcome, last);
           return true;
         }
@@ -417,7 +426,7 @@ struct Simulation::State {
   int64_t decidedThrough = 0, lastOutcome = 0;
   int64_t produced = 0, producedQueued = 0, solved = 0, fromKept = 0;
   int64_t judgedDeals = 0, judgedCandidates = 0;
-  bool keptPending = false, keptReady = false, keptDiffer = false;
+  bool keptPending = false, keptReady = false, keptDiffer = false, gaveUp = false;
   CardHolders keptCards{};
   TrickTable keptTricks{};
 };
@@ -446,6 +455,8 @@ int Simulation::solverThreads() const { return state_->queue ? state_->queue->th
 int Simulation::dealerThreads() const { return state_->judgeThreads; }
 
 bool Simulation::keptDealsDiffer() const { return state_->keptDiffer; }
+
+bool Simulation::gaveUp() const { return state_->gaveUp; }
 
 double Simulation::SolverBusyShare() const {
   const State& s = *state_;

@@ -68,6 +68,8 @@ class Simulation {
   int dealerThreads() const;
   // Share of the DDS threads' time spent solving while deals waited to be solved.
   double SolverBusyShare() const;
+  // Whether the run ended because plan.giveUpAfter deals were dealt and none produced.
+  bool gaveUp() const;
   // Whether Next failed because a kept deal is not the deal this run produces there:
   // the kept library came from another file, seed or swapping.
   bool keptDealsDiffer() const;

@@ -52,6 +52,9 @@ struct SimulationPlan {
   DealRangeSource ranges;
   // The run ends once this many deals are produced.
   int64_t produceLimit = INT64_MAX;
+  // Not 0: the run ends when this many deals were dealt and none produced (a condition
+  // that no deal may meet).
+  int64_t giveUpAfter = 0;
   // DDS threads, and threads that deal and judge (0: every core).
   int threads = 0;
   // A kept library being continued: its deals are the first produced, and their tricks

@@ -191,7 +191,6 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnInterrupt);
   std::signal(SIGHUP, OnInterrupt);
   kestro::TerminalProgress progress;
-  simulation::Simulation simulation(plan);
   simulation::SimulatedQueryOptions options;
   options.stop = &interrupted;
   options.flush = Flush;
@@ -204,9 +203,12 @@ int main(int argc, char** argv) {
     progress.ShowText(counts.produced, produceLimit, text);
   };
   // A condition that no deal meets: the file's generate limit ends the run when given,
-  // else the run ends after a million deals, or a few thousand solved for a condition
+  // else the run ends after a million deals, or two thousand solved for a condition
   // that reads tricks.
-  if (file.generate < 0) options.triesWithoutProduct = plan.conditionTricks.Empty() ? 1'000'000 : 20'000;
+  if (file.generate < 0) {
+    plan.giveUpAfter = 1'000'000;
+    options.solvedWithoutProduct = 2'000;
+  }
   int64_t added = 0;
   if (!arguments.keep.empty())
     options.keep = [&](const simulation::Outcome& outcome) {
@@ -216,6 +218,7 @@ int main(int argc, char** argv) {
       return kept.Add(outcome.cards, outcome.tricks, outcome.solved);
     };
 
+  simulation::Simulation simulation(plan);
   std::string out;
   const simulation::SimulatedQueryResult result = simulation::RunSimulatedQuery(simulation, run, options, out);
   progress.EndLine();
@@ -256,8 +259,9 @@ int main(int argc, char** argv) {
   }
   if (run.produced() == 0 && run.produceLimit() > 0) {
     if (result.ending == Ending::kNoneMet)
-      return Failed("no deal met the condition in the first " + std::to_string(run.generated()) +
-                    " deals dealt (an acceptance rate below 1 in " + std::to_string(run.generated()) +
+      return Failed("no deal met the condition in the first " + std::to_string(run.generated()) + " deals dealt" +
+                    (result.counts.solved > 0 ? " (" + std::to_string(result.counts.solved) + " of them solved)" : "") +
+                    " (an acceptance rate below 1 in " + std::to_string(run.generated()) +
                     "): with the cards predealt it may be impossible; check the condition, or give generate a "
                     "number to look further");
     return Failed("no deal met the condition in the " + std::to_string(run.generated()) +
