@@ -18,12 +18,15 @@
 #include "tools/makelib/make_run.h"
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/makelib/makelib_messages.h"
-#include "tools/makelib/mpi_handoff.h"
-#include "tools/makelib/process_group.h"
+#include "tools/cluster/mpi_handoff.h"
+#include "tools/cluster/process_group.h"
 #include "solver/dds_library.h"
 #include "tools/makelib/verify_run.h"
 
 using namespace kestro::makelib;
+using kestro::cluster::HandOverToMpiBuild;
+using kestro::cluster::MpiBuildInstalled;
+using kestro::cluster::ProcessGroup;
 
 int main(int argc, char** argv) {
   ProcessGroup group(argc, argv);
@@ -42,13 +45,13 @@ int main(int argc, char** argv) {
   if (arguments.version) {
     const std::string more = "DDS " + kestro::dds::Version() +
                              (ProcessGroup::Available() ? ", with MPI"
-                              : MpiBuildInstalled()     ? ", without MPI; MPI runs go to kestro-makelib-mpi"
+                              : MpiBuildInstalled("kestro-makelib")     ? ", without MPI; MPI runs go to kestro-makelib-mpi"
                                                         : ", without MPI");
     if (speaks) kestro::AnswerVersion(argc, argv, "kestro-makelib", more.c_str());
     return 0;
   }
   if (group.unsupported()) {
-    HandOverToMpiBuild(argv);
+    HandOverToMpiBuild("kestro-makelib", argv);
     if (speaks)
       std::cerr << "kestro-makelib: this build has no MPI; install kestroplay-mpi, or start it without mpirun or srun\n";
     return 1;

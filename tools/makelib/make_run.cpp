@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "tools/makelib/deal_split.h"
-#include "tools/makelib/interruption.h"
+#include "tools/cluster/interruption.h"
 #include "tools/makelib/library_output.h"
 #include "tools/makelib/makelib_messages.h"
 #include "tools/makelib/mpi_run.h"
 #include "solver/solve_queue.h"
 
 namespace kestro::makelib {
+
+using cluster::interrupted;
+using cluster::OnInterrupt;
 namespace {
 
 // Deals in one chunk of an MPI run. A deal costs far more than a message, so chunks are
@@ -85,7 +88,8 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
       dispatch.ledger.Written();
       continue;
     }
-    const auto receipt = group.ReceiveFrom(dispatch.ledger.Owner(k), {chunk.data(), static_cast<size_t>(count)});
+    const auto receipt = group.ReceiveFrom(dispatch.ledger.Owner(k),
+                                      std::as_writable_bytes(std::span(chunk.data(), static_cast<size_t>(count))));
     bool arrived = false;
     while (serve()) {
       if ((arrived = receipt->Arrived(lost)) || lost) break;

@@ -13,10 +13,13 @@
 #include "library/library_file.h"
 #include "library/random_deal.h"
 #include "solver/dds_solver.h"
-#include "tools/makelib/interruption.h"
+#include "tools/cluster/interruption.h"
 #include "tools/makelib/makelib_messages.h"
 
 namespace kestro::makelib {
+
+using cluster::interrupted;
+using cluster::OnInterrupt;
 namespace {
 
 namespace fs = std::filesystem;

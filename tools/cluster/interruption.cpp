@@ -1,6 +1,6 @@
-#include "tools/makelib/interruption.h"
+#include "tools/cluster/interruption.h"
 
-namespace kestro::makelib {
+namespace kestro::cluster {
 
 volatile std::sig_atomic_t interrupted = 0;  // the signal that ended the run
 
@@ -10,4 +10,4 @@ void OnInterrupt(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
-}  // namespace kestro::makelib
+}  // namespace kestro::cluster
