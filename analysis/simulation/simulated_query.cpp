@@ -7,7 +7,7 @@ constexpr size_t kFlushBytes = 1 << 20;
 
 }  // namespace
 
-SimulatedQueryResult RunSimulatedQuery(Simulation& simulation, language::QueryRun& run,
+SimulatedQueryResult RunSimulatedQuery(OutcomeStream& simulation, language::QueryRun& run,
                                        const SimulatedQueryOptions& options, std::string& out) {
   SimulatedQueryResult result;
   const auto end = [&](SimulatedQueryResult::Ending ending, std::string message = {}) {

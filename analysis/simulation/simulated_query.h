@@ -45,7 +45,7 @@ struct SimulatedQueryResult {
 
 // Runs the file's actions over the simulation until it ends or stops; the end of the
 // run (QueryRun::Finish) is the caller's.
-SimulatedQueryResult RunSimulatedQuery(Simulation& simulation, language::QueryRun& run,
+SimulatedQueryResult RunSimulatedQuery(OutcomeStream& simulation, language::QueryRun& run,
                                        const SimulatedQueryOptions& options, std::string& out);
 
 }  // namespace kestro::simulation

@@ -295,19 +295,23 @@ struct Simulation::State {
         Account(outcome, decidedThrough);
         return true;
       }
+      // Where the next outcome must wait, the caller hears of the progress first once
+      // its patience is out.
       const auto now = Clock::now();
-      if (now >= deadline) {
+      const auto progress = [&] {
         outcome.kind = Outcome::Kind::kProgress;
         Account(outcome, decidedThrough);
         return true;
-      }
+      };
       if (emitBlock == submitted) {
         // Given ranges: none has come yet.
+        if (now >= deadline) return progress();
         std::this_thread::sleep_for(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
                                              std::chrono::milliseconds(1)));
         continue;
       }
       if (!Judged(emitBlock)) {
+        if (now >= deadline) return progress();
         std::unique_lock lock(mutex);
         blockJudged.wait_until(lock, deadline, [&] { return BlockAt(emitBlock).stage == Block::Stage::kJudged; });
         continue;
@@ -340,17 +344,22 @@ struct Simulation::State {
         case Route::kNotFed:
           // Fed in order: the first candidate waits only while the solver is full of
           // deals behind it, which cannot be; feed again.
+          if (now >= deadline) return progress();
+          std::this_thread::yield();
           continue;
         case Route::kQueued: {
           bool ready = false;
           TrickTable table;
-          const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
-                                     std::chrono::milliseconds(5));
+          const auto wait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
+                                       std::chrono::milliseconds(0), std::chrono::milliseconds(5));
           if (const Status popped = queue->Pop(table, ready, wait); !popped) {
             status = Status::Error(popped.message() + " at deal " + std::to_string(candidate.number));
             return false;
           }
-          if (!ready) continue;
+          if (!ready) {
+            if (Clock::now() >= deadline) return progress();
+            continue;
+          }
           candidate.tricks = table;
           candidate.route = Route::kReady;
           ++solved;
@@ -457,6 +466,8 @@ int Simulation::dealerThreads() const { return state_->judgeThreads; }
 bool Simulation::keptDealsDiffer() const { return state_->keptDiffer; }
 
 bool Simulation::gaveUp() const { return state_->gaveUp; }
+
+double Simulation::SolverBusySeconds() const { return state_->queue ? state_->queue->BusySeconds() : 0; }
 
 double Simulation::SolverBusyShare() const {
   const State& s = *state_;

@@ -47,7 +47,25 @@ struct SimulationCounts {
   double seconds = 0;
 };
 
-class Simulation {
+// What hands out a simulation's outcomes in deal order: a simulation in this process,
+// or, in a cluster run, rank 0's merger of what every process dealt and solved.
+class OutcomeStream {
+ public:
+  virtual ~OutcomeStream() = default;
+  // The next outcome; a kProgress comes at least every `patience` while no deal is
+  // ready, so the caller can show progress and stop. False with status set when DDS
+  // fails, or a kept deal is not the deal this run produces there.
+  virtual bool Next(Outcome& outcome, Status& status, std::chrono::milliseconds patience) = 0;
+  bool Next(Outcome& outcome, Status& status) { return Next(outcome, status, std::chrono::milliseconds(100)); }
+  virtual SimulationCounts counts() const = 0;
+  // Whether the run ended because plan.giveUpAfter deals were dealt and none produced.
+  virtual bool gaveUp() const = 0;
+  // Whether Next failed because a kept deal is not the deal this run produces there:
+  // the kept library came from another file, seed or swapping.
+  virtual bool keptDealsDiffer() const = 0;
+};
+
+class Simulation : public OutcomeStream {
  public:
   // The plan must outlive the simulation. DDS's memory is the process's: one simulation
   // that solves at a time.
@@ -56,23 +74,18 @@ class Simulation {
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
-  // The next outcome; a kProgress comes at least every `patience` while no deal is
-  // ready, so the caller can show progress and stop. False with status set when DDS
-  // fails, or a kept deal is not the deal this run produces there.
-  bool Next(Outcome& outcome, Status& status,
-            std::chrono::milliseconds patience = std::chrono::milliseconds(100));
-
-  SimulationCounts counts() const;
+  using OutcomeStream::Next;
+  bool Next(Outcome& outcome, Status& status, std::chrono::milliseconds patience) override;
+  SimulationCounts counts() const override;
+  bool gaveUp() const override;
+  bool keptDealsDiffer() const override;
   // DDS threads (0 when nothing is solved) and threads that deal.
   int solverThreads() const;
   int dealerThreads() const;
   // Share of the DDS threads' time spent solving while deals waited to be solved.
   double SolverBusyShare() const;
-  // Whether the run ended because plan.giveUpAfter deals were dealt and none produced.
-  bool gaveUp() const;
-  // Whether Next failed because a kept deal is not the deal this run produces there:
-  // the kept library came from another file, seed or swapping.
-  bool keptDealsDiffer() const;
+  // Seconds the DDS threads spent solving, added over the threads.
+  double SolverBusySeconds() const;
 
  private:
   struct State;

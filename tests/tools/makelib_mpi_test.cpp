@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 #include "tests/core/test_files.h"
+#include "tests/tools/mpi_ranks.h"
 #include "tests/tools/run_tool.h"
 
 extern char** environ;
@@ -55,30 +56,6 @@ fs::path WorkFolder(const std::string& name) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
-}
-
-// The processes that mpirun started, by rank.
-std::vector<pid_t> RanksOf(pid_t launcher, int processes) {
-  std::vector<pid_t> ranks(static_cast<size_t>(processes), 0);
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return ranks;
-  while (const dirent* entry = readdir(proc)) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    const std::string stat = ReadBytes(fs::path("/proc") / entry->d_name / "stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    int parent = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) != 1 || parent != launcher) continue;
-    const std::string variables = ReadBytes(fs::path("/proc") / entry->d_name / "environ");
-    const std::string key = std::string("OMPI_COMM_WORLD_RANK=");
-    const size_t at = variables.find(key);
-    if (at == std::string::npos || (at > 0 && variables[at - 1] != '\0')) continue;
-    const int rank = std::atoi(variables.c_str() + at + key.size());
-    if (rank >= 0 && rank < processes) ranks[static_cast<size_t>(rank)] = pid;
-  }
-  closedir(proc);
-  return ranks;
 }
 
 class MakelibMpi : public ::testing::Test {
@@ -210,7 +187,7 @@ TEST_F(MakelibMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishes) {
     };
     while (written() < 26 * 12 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::vector<pid_t> ranks = RanksOf(launcher, 3);
+    const std::vector<pid_t> ranks = kestro_test::RanksOf(launcher, 3);
     ASSERT_NE(ranks[static_cast<size_t>(victim)], 0);
     kill(ranks[static_cast<size_t>(victim)], SIGKILL);
     int status = 0;

@@ -58,6 +58,14 @@ bool ProcessGroup::Broadcast(int64_t& value) {
   return MPI_Bcast(&value, 1, MPI_INT64_T, 0, MPI_COMM_WORLD) == MPI_SUCCESS;
 }
 
+bool ProcessGroup::Broadcast(std::string& text) {
+  if (!joined_) return true;
+  int64_t size = static_cast<int64_t>(text.size());
+  if (!Broadcast(size)) return false;
+  text.resize(static_cast<size_t>(size));
+  return MPI_Bcast(text.data(), static_cast<int>(size), MPI_CHAR, 0, MPI_COMM_WORLD) == MPI_SUCCESS;
+}
+
 bool ProcessGroup::SumToWriter(double& value) {
   if (!joined_) return true;
   double sum = 0;
@@ -156,6 +164,7 @@ ProcessGroup::ProcessGroup(int&, char**&) {
 ProcessGroup::~ProcessGroup() = default;
 bool ProcessGroup::Available() { return false; }
 bool ProcessGroup::Broadcast(int64_t&) { return true; }
+bool ProcessGroup::Broadcast(std::string&) { return true; }
 bool ProcessGroup::SumToWriter(double&) { return true; }
 ProcessGroup::Receipt::~Receipt() = default;
 bool ProcessGroup::Receipt::Arrived(bool& broken) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace kestro::cluster {
 
@@ -32,6 +33,7 @@ class ProcessGroup {
 
   // Rank 0's value reaches every rank; false when the job is broken.
   bool Broadcast(int64_t& value);
+  bool Broadcast(std::string& text);
   // Adds every rank's value into rank 0's; the others' results are meaningless.
   bool SumToWriter(double& value);
 

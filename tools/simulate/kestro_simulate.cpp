@@ -14,8 +14,10 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "analysis/simulation/simulated_query.h"
@@ -26,6 +28,10 @@
 #include "library/growing_library.h"
 #include "scan/chunked_library_scan.h"
 #include "solver/dds_library.h"
+#include "tools/cluster/interruption.h"
+#include "tools/cluster/mpi_handoff.h"
+#include "tools/cluster/process_group.h"
+#include "tools/simulate/cluster_run.h"
 #include "tools/simulate/simulate_arguments.h"
 #include "tools/terminal_progress.h"
 
@@ -68,7 +74,10 @@ constexpr char kUsage[] =
     "run), 2 bad arguments or a file that does not compile.\n";
 
 std::atomic<bool> interrupted{false};
-void OnInterrupt(int) { interrupted.store(true); }
+void OnInterrupt(int signal) {
+  interrupted.store(true);
+  kestro::cluster::OnInterrupt(signal);
+}
 
 int BadArguments(const std::string& message) {
   std::cerr << "kestro-simulate: " << message << " (see kestro-simulate --help)\n";
@@ -105,10 +114,12 @@ std::string ShellWord(const std::string& text) {
   return quoted + "'";
 }
 
-std::string ContinueCommand(const char* program, const kestro::simulate::Arguments& a, uint64_t seed) {
+// The command that continues a run: the same with its seed and --append. The processes
+// of a run on one machine are one process's work: its command runs alone on every core.
+std::string ContinueCommand(const char* program, const kestro::simulate::Arguments& a, uint64_t seed, bool everyCore) {
   std::string command = ShellWord(program) + " " + ShellWord(a.file.string()) + " --seed " + std::to_string(seed);
   if (a.deals) command += " --deals " + std::to_string(*a.deals);
-  if (a.threads > 0) command += " --threads " + std::to_string(a.threads);
+  if (a.threads > 0 && !everyCore) command += " --threads " + std::to_string(a.threads);
   if (a.swapping == simulation::Swapping::kEastWest) command += " -2";
   if (a.swapping == simulation::Swapping::kEastSouthWest) command += " -3";
   return command + " --keep " + ShellWord(a.keep.string()) + " --append";
@@ -123,18 +134,43 @@ std::string Percent(int64_t part, int64_t whole) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string versions = kestro::dds::Available() ? "DDS " + kestro::dds::Version() : "without DDS";
-  if (kestro::AnswerVersion(argc, argv, "kestro-simulate", versions.c_str())) return 0;
+  kestro::cluster::ProcessGroup group(argc, argv);
+  // Every process reads the same arguments and file; rank 0 alone speaks.
+  const bool speaks = group.writer();
+  if (!speaks) {
+    std::cout.setstate(std::ios::failbit);
+    std::cerr.setstate(std::ios::failbit);
+  }
+  const std::string versions = (kestro::dds::Available() ? "DDS " + kestro::dds::Version() : std::string("without DDS")) +
+                               (kestro::cluster::ProcessGroup::Available()               ? ", with MPI"
+                                : kestro::cluster::MpiBuildInstalled("kestro-simulate") ? ", without MPI; MPI runs go to kestro-simulate-mpi"
+                                                                                         : ", without MPI");
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--version") {
+      if (speaks) kestro::AnswerVersion(argc, argv, "kestro-simulate", versions.c_str());
+      return 0;
+    }
   const kestro::simulate::Arguments arguments = kestro::simulate::Parse(argc, argv);
   if (arguments.help) {
     std::cout << kUsage;
     return 0;
   }
   if (!arguments.error.empty()) return BadArguments(arguments.error);
+  if (group.unsupported()) {
+    kestro::cluster::HandOverToMpiBuild("kestro-simulate", argv);
+    return Failed("this build has no MPI; install kestroplay-mpi, or start it without mpirun or srun");
+  }
 
-  std::ifstream in(arguments.file, std::ios::binary);
-  if (!in) return Failed("cannot read " + arguments.file.string());
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Rank 0 reads the file and hands its text to the others, so only its machine needs it.
+  std::string text;
+  int64_t readable = 1;
+  if (speaks) {
+    std::ifstream in(arguments.file, std::ios::binary);
+    readable = in ? 1 : 0;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (!group.Broadcast(readable) || !group.Broadcast(text)) return Failed("a process of the run was lost");
+  if (readable == 0) return Failed("cannot read " + arguments.file.string());
   auto compiled = kestro::language::CompileQueryFile(text, arguments.file.string(),
                                                      kestro::language::DealOrigin::kDealtAtRandom);
   if (auto* error = std::get_if<kestro::language::SourceError>(&compiled)) {
@@ -150,7 +186,10 @@ int main(int argc, char** argv) {
                         "; predeal only seats that stay (North" +
                         (arguments.swapping == simulation::Swapping::kEastWest ? " and South" : "") + "), or leave it out");
 
-  const uint64_t seed = arguments.seed ? *arguments.seed : std::random_device()();
+  // A seed of the moment is rank 0's, for every process.
+  int64_t seedWord = static_cast<int64_t>(arguments.seed ? *arguments.seed : std::random_device()());
+  if (!group.Broadcast(seedWord)) return Failed("a process of the run was lost");
+  const uint64_t seed = static_cast<uint64_t>(seedWord);
   kestro::language::QueryRunSettings settings;
   settings.fileName = arguments.file.filename().string();
   settings.event = "Hand simulated by kestro-simulate with file " + settings.fileName + ", seed " + std::to_string(seed);
@@ -171,25 +210,41 @@ int main(int argc, char** argv) {
   plan.produceLimit = run.produceLimit();
   plan.threads = arguments.threads > 0 ? arguments.threads : kestro::MachineCores();
 
+  // A kept library of a fixed-length form holds every count of its deals.
+  const auto keptForm = kestro::LibraryFormOfPath(arguments.keep);
+  if (!arguments.keep.empty() && keptForm && *keptForm != kestro::LibraryForm::kPbn)
+    plan.producedTricks = kestro::TrickRequest::Every();
+  const bool solves = !plan.producedTricks.Empty() || !plan.conditionTricks.Empty();
+  if (solves && !kestro::dds::Available()) return Failed(kestro::dds::MissingText());
+  // A condition that no deal meets: the file's generate limit ends the run when given,
+  // else the run ends after a million deals, or two thousand solved for a condition
+  // that reads tricks.
+  if (file.generate < 0) plan.giveUpAfter = 1'000'000;
+
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
+  if (!speaks) return kestro::simulate::SolveForWriter(plan, group);
+  // Rank 0 alone touches the files; a failure now must end the other processes too.
+  const auto failedAll = [&](const std::string& message) {
+    Failed(message);
+    if (group.size() > 1) group.AbortAll(1);
+    return 1;
+  };
+
   kestro::GrowingLibrary kept;
   if (!arguments.keep.empty()) {
     const auto start = arguments.append ? kestro::GrowingLibrary::Start::kContinue
                        : arguments.force ? kestro::GrowingLibrary::Start::kOverwrite
                                          : kestro::GrowingLibrary::Start::kNew;
-    if (const kestro::Status opened = kept.Open(arguments.keep, start); !opened) return Failed(opened.message());
+    if (const kestro::Status opened = kept.Open(arguments.keep, start); !opened) return failedAll(opened.message());
     if (!kept.repair().empty()) std::cerr << "kestro-simulate: " << kept.repair() << "\n";
-    if (kept.needsEveryCount()) plan.producedTricks = kestro::TrickRequest::Every();
   }
-  const bool solves = !plan.producedTricks.Empty() || !plan.conditionTricks.Empty();
-  if (solves && !kestro::dds::Available()) return Failed(kestro::dds::MissingText());
 
   kestro::Status keptRead = kestro::Status::Ok();
   if (kept.kept() > 0)
     plan.kept = [&](kestro::CardHolders& cards, kestro::TrickTable& tricks) { return kept.NextKept(cards, tricks, keptRead); };
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  std::signal(SIGHUP, OnInterrupt);
   kestro::TerminalProgress progress;
   simulation::SimulatedQueryOptions options;
   options.stop = &interrupted;
@@ -202,13 +257,7 @@ int main(int argc, char** argv) {
                   counts.produced, counts.solved, rate);
     progress.ShowText(counts.produced, produceLimit, text);
   };
-  // A condition that no deal meets: the file's generate limit ends the run when given,
-  // else the run ends after a million deals, or two thousand solved for a condition
-  // that reads tricks.
-  if (file.generate < 0) {
-    plan.giveUpAfter = 1'000'000;
-    options.solvedWithoutProduct = 2'000;
-  }
+  if (file.generate < 0) options.solvedWithoutProduct = 2'000;
   int64_t added = 0;
   if (!arguments.keep.empty())
     options.keep = [&](const simulation::Outcome& outcome) {
@@ -218,16 +267,30 @@ int main(int argc, char** argv) {
       return kept.Add(outcome.cards, outcome.tricks, outcome.solved);
     };
 
-  simulation::Simulation simulation(plan);
+  // One process, or rank 0 of a cluster run taking every process's outcomes in order.
+  std::unique_ptr<simulation::Simulation> local;
+  std::unique_ptr<kestro::simulate::ClusterOutcomes> shared;
+  if (group.size() > 1) shared = std::make_unique<kestro::simulate::ClusterOutcomes>(plan, kept.kept(), group);
+  else local = std::make_unique<simulation::Simulation>(plan);
+  simulation::OutcomeStream& simulation = shared ? static_cast<simulation::OutcomeStream&>(*shared) : *local;
   std::string out;
   const simulation::SimulatedQueryResult result = simulation::RunSimulatedQuery(simulation, run, options, out);
   progress.EndLine();
   const kestro::Status closed = kept.Close();
+  const auto endAll = [&](int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    // The other processes may be waiting on this one: end them all.
+    if (group.size() > 1) group.AbortAll(status);
+    return status;
+  };
   using Ending = simulation::SimulatedQueryResult::Ending;
   const auto continueLine = [&] {
     if (arguments.keep.empty()) return;
     std::cerr << "kestro-simulate: " << arguments.keep.string() << " holds " << kept.deals()
-              << " deals. To continue: " << ContinueCommand(argv[0], arguments, seed) << "\n";
+              << " deals. To continue: " << ContinueCommand(argv[0], arguments, seed, group.size() > 1 && group.oneMachine())
+              << "\n";
   };
   if (result.ending == Ending::kFault || result.ending == Ending::kFailed || result.ending == Ending::kWriteFailed) {
     Flush(out);
@@ -235,27 +298,59 @@ int main(int argc, char** argv) {
     if (result.ending == Ending::kFault) {
       std::cerr << result.message << "\n";
     } else if (simulation.keptDealsDiffer()) {
-      return Failed(arguments.keep.string() + " was not kept by " + arguments.file.string() + " with --seed " +
+      Failed(arguments.keep.string() + " was not kept by " + arguments.file.string() + " with --seed " +
                     std::to_string(seed) + (arguments.swapping == simulation::Swapping::kNone ? "" : " and this swapping") +
-                    ": " + result.message + "; give the dealer file and seed that made it, or keep these deals in another file");
+             ": " + result.message + "; give the dealer file and seed that made it, or keep these deals in another file");
     } else {
       Failed(result.ending == Ending::kWriteFailed ? "cannot write the output" : result.message);
       continueLine();
     }
-    return 1;
+    return endAll(1);
   }
   std::string error;
   if (!run.Finish(out, progress.Seconds(), error)) {
     Flush(out);
-    return Failed(error);
+    Failed(error);
+    return endAll(1);
   }
-  if (!Flush(out) || std::fflush(stdout) != 0) return Failed("cannot write the output");
-  if (!closed) return Failed(closed.message());
+  if (!Flush(out) || std::fflush(stdout) != 0) {
+    Failed("cannot write the output");
+    return endAll(1);
+  }
+  if (!closed) {
+    Failed(closed.message());
+    return endAll(1);
+  }
   if (result.ending == Ending::kStopped) {
-    Failed("interrupted after " + std::to_string(run.generated()) + " deals dealt: the figures above are of the " +
+    // mpirun ends the other processes with SIGTERM when one is lost.
+    const bool launcher = group.size() > 1 && kestro::cluster::interrupted == SIGTERM;
+    Failed(std::string(launcher ? "ended by the launcher (a process was lost, or the job was cancelled)" : "interrupted") +
+           " after " + std::to_string(run.generated()) + " deals dealt: the figures above are of the " +
            std::to_string(run.produced()) + " deals produced so far");
     continueLine();
-    return 1;
+    if (group.size() > 1 && !group.oneMachine()) std::cerr << "kestro-simulate: start that command under mpirun or srun, as this run was started\n";
+    return endAll(1);
+  }
+  // The others finish the chunks they hold; the figures of the whole job.
+  kestro::simulate::JobFigures figures;
+  if (shared && !shared->Finish(figures)) {
+    Failed("a process of the run was lost at the end");
+    return endAll(1);
+  }
+  if (local) {
+    figures.threads = local->solverThreads();
+    figures.busySeconds = local->SolverBusySeconds();
+  }
+  const double seconds = progress.Seconds();
+  if (result.counts.solved > 0 && figures.threads > 0 && seconds > 0) {
+    char line[200];
+    const int threads = static_cast<int>(figures.threads + 0.5);
+    std::snprintf(line, sizeof line, "%lld deals dealt, %lld solved in %.1f s: %.2f deals/s with %d DDS thread%s%s, cores busy %.1f%%",
+                  static_cast<long long>(run.generated()), static_cast<long long>(result.counts.solved), seconds,
+                  static_cast<double>(result.counts.solved) / seconds, threads, threads == 1 ? "" : "s",
+                  group.size() > 1 ? (" in " + std::to_string(group.size()) + " processes").c_str() : "",
+                  100 * figures.busySeconds / (figures.threads * seconds));
+    std::cerr << "kestro-simulate: " << line << "\n";
   }
   if (run.produced() == 0 && run.produceLimit() > 0) {
     if (result.ending == Ending::kNoneMet)
