@@ -41,7 +41,7 @@ namespace simulation = kestro::simulation;
 
 constexpr char kUsage[] =
     "Usage: kestro-simulate FILE [--deals N] [--seed S] [--threads N] [--keep FILE [--append | --force]]\n"
-    "                       [-2 | -3]\n"
+    "                       [--all-tricks] [-2 | -3]\n"
     "\n"
     "Runs the dealer input file FILE over deals dealt at random: the cards of its predeal\n"
     "statements go to their seats, the rest are dealt uniformly among the deals that agree\n"
@@ -63,6 +63,8 @@ constexpr char kUsage[] =
     "  --append       continues a kept library made by the same file and seed: its deals are\n"
     "                 taken again without solving, and the run goes on after them\n"
     "  --force        overwrites a library that --keep names\n"
+    "  --all-tricks   solves all twenty trick counts of every deal produced (what a kept PBN\n"
+    "                 library needs to be read by kestro-compare and kestro-decide)\n"
     "  -2, -3         dealer's swapping: each deal again with East and West swapped (-2), or in\n"
     "                 the six orders of East, South and West (-3); those seats hold no predeal\n"
     "  --help         this text\n"
@@ -120,6 +122,7 @@ std::string ContinueCommand(const char* program, const kestro::simulate::Argumen
   std::string command = ShellWord(program) + " " + ShellWord(a.file.string()) + " --seed " + std::to_string(seed);
   if (a.deals) command += " --deals " + std::to_string(*a.deals);
   if (a.threads > 0 && !everyCore) command += " --threads " + std::to_string(a.threads);
+  if (a.allTricks) command += " --all-tricks";
   if (a.swapping == simulation::Swapping::kEastWest) command += " -2";
   if (a.swapping == simulation::Swapping::kEastSouthWest) command += " -3";
   return command + " --keep " + ShellWord(a.keep.string()) + " --append";
@@ -212,7 +215,7 @@ int main(int argc, char** argv) {
 
   // A kept library of a fixed-length form holds every count of its deals.
   const auto keptForm = kestro::LibraryFormOfPath(arguments.keep);
-  if (!arguments.keep.empty() && keptForm && *keptForm != kestro::LibraryForm::kPbn)
+  if (arguments.allTricks || (!arguments.keep.empty() && keptForm && *keptForm != kestro::LibraryForm::kPbn))
     plan.producedTricks = kestro::TrickRequest::Every();
   const bool solves = !plan.producedTricks.Empty() || !plan.conditionTricks.Empty();
   if (solves && !kestro::dds::Available()) return Failed(kestro::dds::MissingText());

@@ -20,6 +20,7 @@ struct Arguments {
   int threads = 0;                         // 0: the processors the process may use
   std::filesystem::path keep;              // --keep: the produced deals as a library
   bool append = false, force = false;
+  bool allTricks = false;                  // --all-tricks: every count of every produced deal
   simulation::Swapping swapping = simulation::Swapping::kNone;  // -2, -3
   std::string error;                       // not empty: refused with this message
 };
@@ -55,6 +56,10 @@ inline Arguments Parse(int argc, const char* const* argv) {
     }
     if (argument == "--force") {
       a.force = true;
+      continue;
+    }
+    if (argument == "--all-tricks") {
+      a.allTricks = true;
       continue;
     }
     if (argument == "--deals" || argument == "--seed" || argument == "--threads" || argument == "--keep") {
