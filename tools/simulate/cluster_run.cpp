@@ -307,7 +307,8 @@ simulation::SimulationCounts ClusterOutcomes::counts() const {
   counts.dealt = lastNumber_ - plan_.firstDeal + 1;
   counts.produced = produced_;
   counts.kept = keptDeals_;
-  counts.solved = solved_;
+  // The own engine's deals solved since its last chunk ended, too.
+  counts.solved = solved_ + (own_ ? own_->counts().solved - ownSolved_ : 0);
   counts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   return counts;
 }

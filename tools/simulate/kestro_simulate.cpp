@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
     figures.busySeconds = local->SolverBusySeconds();
   }
   const double seconds = progress.Seconds();
-  if (result.counts.solved > 0 && figures.threads > 0 && seconds > 0) {
+  if (solves && figures.threads > 0 && seconds > 0) {
     char line[200];
     const int threads = static_cast<int>(figures.threads + 0.5);
     std::snprintf(line, sizeof line, "%lld deals dealt, %lld solved in %.1f s: %.2f deals/s with %d DDS thread%s%s, cores busy %.1f%%",
