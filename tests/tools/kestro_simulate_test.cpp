@@ -189,7 +189,7 @@ TEST(KestroSimulate, AKeptPbnLibraryHoldsTheCountsAsked) {
 
 TEST(KestroSimulate, BadInputIsRefusedWithOneSentence) {
   kestro_test::ScratchDir scratch;
-  const fs::path existing = scratch.path() / "there.bin";
+  const fs::path existing = scratch.path() / "there.pbn";
   WriteBytes(existing, "");
   struct Case {
     const char* text;
