@@ -156,7 +156,9 @@ struct GameState {
   bool inTable = false;  // the tokens that follow belong to the OptimumResultTable
 };
 
-const char* ParseOptimumResultTable(const GameState& game, TrickTable& table) {
+// The rows given go into table and known; a table of some rows is not an error: such a
+// board carries some counts, and is a board without tricks to the library.
+const char* ParseOptimumResultTable(const GameState& game, TrickTable& table, TrickRequest& known) {
   const TableColumns columns = ParseColumns(game.tableColumns);
   if (columns.declarer < 0 || columns.denomination < 0 || columns.result < 0)
     return "OptimumResultTable lacks the Declarer, Denomination or Result column";
@@ -177,10 +179,8 @@ const char* ParseOptimumResultTable(const GameState& game, TrickTable& table) {
     if (seen[seat][d]) return "OptimumResultTable gives one declarer and denomination twice";
     seen[seat][d] = true;
     table.tricks[seat][d] = static_cast<uint8_t>(tricks);
+    known.declarers[d] |= static_cast<uint8_t>(1u << seat);
   }
-  for (const auto& seat : seen)
-    for (const bool given : seat)
-      if (!given) return "OptimumResultTable lacks a declarer or denomination";
   return nullptr;
 }
 
@@ -209,6 +209,7 @@ void NameBoard(const GameState& game, PbnBoard& board) {
 // earlier games, for the values given as "#", and takes this game's.
 const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory& memory) {
   board.hasTricks = false;
+  board.knownTricks = TrickRequest{};
   if (Inherits(game.deal)) {
     if (!memory.hasDeal) return "the Deal tag is '#' (the deal of an earlier game), but no earlier game has a Deal";
     board.cards = memory.deal;
@@ -218,8 +219,9 @@ const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory
     memory.hasDeal = true;
   }
   TrickTable fromTable, fromDigits;
+  TrickRequest tableRows;
   if (game.hasTable) {
-    if (const char* reason = ParseOptimumResultTable(game, fromTable)) return reason;
+    if (const char* reason = ParseOptimumResultTable(game, fromTable, tableRows)) return reason;
   }
   if (game.hasDoubleDummy) {
     if (Inherits(game.doubleDummy)) {
@@ -232,11 +234,20 @@ const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory
       memory.hasDoubleDummy = true;
     }
   }
-  if (game.hasTable && game.hasDoubleDummy && !(fromTable == fromDigits))
-    return "OptimumResultTable and DoubleDummyTricks give different tricks";
-  if (game.hasTable || game.hasDoubleDummy) {
-    board.tricks = game.hasTable ? fromTable : fromDigits;
+  if (game.hasTable && game.hasDoubleDummy)
+    for (int seat = 0; seat < kSeats; ++seat)
+      for (int d = 0; d < kDenominations; ++d)
+        if (tableRows.Has(seat, d - 1) && fromTable.tricks[seat][d] != fromDigits.tricks[seat][d])
+          return "OptimumResultTable and DoubleDummyTricks give different tricks";
+  if (game.hasDoubleDummy || (game.hasTable && tableRows.Full())) {
+    board.tricks = game.hasDoubleDummy ? fromDigits : fromTable;
     board.hasTricks = true;
+    board.knownTricks = TrickRequest::Every();
+  } else if (game.hasTable) {
+    // Some counts only (a simulation's, say): the library takes it as a board without
+    // tricks, which kestro-convert --solve completes.
+    board.tricks = fromTable;
+    board.knownTricks = tableRows;
   }
   return nullptr;
 }

@@ -185,6 +185,19 @@ TEST(KestroSimulate, AKeptPbnLibraryHoldsTheCountsAsked) {
   EXPECT_EQ(boards, 3u);
   EXPECT_EQ(rows, 3u);
   EXPECT_EQ(pbn.find("\r\nN NT "), std::string::npos);
+  // The other tools take such boards as boards without tricks, which kestro-convert
+  // --solve completes into a library they read.
+  const fs::path query = scratch.path() / "query.dl";
+  WriteBytes(query, "action average tricks(south, spades)\n");
+  const ToolRun queried = RunWords({kBin + "/kestro-query", query.string(), "--library", kept.string()});
+  EXPECT_EQ(queried.status, 1);
+  EXPECT_NE(queried.output.find("has 1 of the 20 double-dummy trick counts"), std::string::npos) << queried.output;
+  const fs::path solved = scratch.path() / "solved.bin";
+  const ToolRun converted = RunWords({kBin + "/kestro-convert", kept.string(), solved.string(), "--solve"});
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  const ToolRun again = RunWords({kBin + "/kestro-query", query.string(), "--library", solved.string()});
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(again.output.substr(0, again.output.find('\n')), run.output.substr(0, run.output.find('\n')));
 }
 
 TEST(KestroSimulate, BadInputIsRefusedWithOneSentence) {
