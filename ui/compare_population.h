@@ -41,13 +41,16 @@ class PopulationBox : public QWidget {
   QLabel* countsMessage() const { return countsMessage_; }
   // The place marked in a box (line and column from 1), or 0, 0 when none is.
   static QPair<int, int> MarkedPlace(const QPlainTextEdit& box);
+  // Marks the error's place in the box with a wavy red line and tells it in the label,
+  // the format's %1 line, %2 column and %3 message; no error clears both. Any window's
+  // box of dealer's language is checked so.
+  static void Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
 
  signals:
   void Applied();
 
  private:
   void Check();
-  void Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
 
   int language_ = 0;
   QLabel* conditionLabel_;

@@ -7,6 +7,7 @@
 #include "ui/compare_window.h"
 #include "ui/decision_window.h"
 #include "ui/graph_window.h"
+#include "ui/hand_you_hold/hand_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
 #include "ui/library_menu.h"
@@ -35,6 +36,7 @@ struct MenuTexts {
   const char* analysis;
   const char* compare;
   const char* decide;
+  const char* hand;
   const char* help;
   const char* shortcuts;
   const char* about;
@@ -44,10 +46,11 @@ struct MenuTexts {
 const MenuTexts kTexts[2] = {
     {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
+     "&Compare point counts…", "&When to bid…", "The &hand you hold…", "&Help", "&Keyboard shortcuts", "&About"},
     {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "あなたの手(&Y)…", "ヘルプ(&H)",
+     "キーボード操作(&K)",
      "KestroPlay について(&A)"},
 };
 
@@ -72,6 +75,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   analysis_ = bar_->addMenu(QString());
   compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
   decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
+  hand_ = analysis_->addAction(QString(), this, &MainMenu::OpenHand);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
   about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
@@ -105,12 +109,14 @@ MainMenu::~MainMenu() {
   // A comparison still running ends here, before the program's state goes.
   delete compareWindow_.data();
   delete decisionWindow_.data();
+  delete handWindow_.data();
 }
 
 InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
 InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
+HandWindow* MainMenu::handWindow() const { return handWindow_.data(); }
 
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
@@ -124,6 +130,7 @@ void MainMenu::Retranslate() {
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
   decide_->setText(QString::fromUtf8(texts.decide));
+  hand_->setText(QString::fromUtf8(texts.hand));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
@@ -134,6 +141,7 @@ void MainMenu::Retranslate() {
   if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
+  if (!handWindow_.isNull()) handWindow_->Retranslate();
 }
 
 AboutFacts MainMenu::AboutFactsOfRun() const {
@@ -219,6 +227,9 @@ void MainMenu::OpenDecision() {
   if (!decide_->isEnabled()) return;
   OpenDecisionWindow(window_, decisionWindow_);
 }
+
+// The hand you hold deals its own deals: it needs no library.
+void MainMenu::OpenHand() { OpenHandWindow(window_, handWindow_); }
 
 void MainMenu::ShowShortcuts() {
   const int language = window_.ui().LanguageIndex;

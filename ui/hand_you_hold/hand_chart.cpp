@@ -1,0 +1,56 @@
+#include "ui/hand_you_hold/hand_chart.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace kestro::ui {
+namespace {
+
+// A colour for each strain: notrump, spades, hearts, diamonds, clubs.
+const QColor kStrainColours[kDenominations] = {QColor(0x44, 0x44, 0x44), QColor(0x1f, 0x4e, 0xa8),
+                                               QColor(0xc0, 0x1c, 0x28), QColor(0xe0, 0x80, 0x10),
+                                               QColor(0x2a, 0x8a, 0x3a)};
+
+}  // namespace
+
+HandChart::HandChart(QWidget* parent) : QChartView(parent) {
+  setRenderHint(QPainter::Antialiasing);
+  setMinimumHeight(200);
+}
+
+void HandChart::Show(const simulation::PartnershipTricks& tricks, const HandTexts& texts) {
+  auto* chart = new QChart();
+  chart->setTitle(QString::fromUtf8(texts.chartTitle));
+  auto* xAxis = new QValueAxis;
+  auto* yAxis = new QValueAxis;
+  xAxis->setRange(0, 13);
+  xAxis->setTickCount(14);
+  xAxis->setLabelFormat(QStringLiteral("%d"));
+  xAxis->setTitleText(QString::fromUtf8(texts.chartTricks));
+  double top = 10;
+  for (int d = 0; d < kDenominations; ++d)
+    for (int t = 0; t < kTrickRows; ++t) top = std::max(top, 100 * tricks.Share(d - 1, t));
+  yAxis->setRange(0, std::ceil(top / 10) * 10);
+  yAxis->setLabelFormat(QStringLiteral("%d"));
+  yAxis->setTitleText(QString::fromUtf8(texts.chartShare));
+  chart->addAxis(xAxis, Qt::AlignBottom);
+  chart->addAxis(yAxis, Qt::AlignLeft);
+  for (int d = 0; d < kDenominations; ++d) {
+    auto* series = new QLineSeries;
+    series->setName(QString::fromUtf8(texts.strains[d]));
+    series->setPen(QPen(kStrainColours[d], 2));
+    series->setPointsVisible(true);
+    for (int t = 0; t < kTrickRows; ++t) series->append(t, 100 * tricks.Share(d - 1, t));
+    chart->addSeries(series);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+  }
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  QChart* old = this->chart();
+  setChart(chart);
+  delete old;
+}
+
+}  // namespace kestro::ui

@@ -1,0 +1,19 @@
+// The chart of the window "The hand you hold": the share of the deals in which your
+// side takes each number of tricks, a line for each strain.
+#pragma once
+
+#include <QChartView>
+
+#include "analysis/simulation/partnership_tricks.h"
+#include "ui/hand_you_hold/hand_texts.h"
+
+namespace kestro::ui {
+
+class HandChart : public QChartView {
+ public:
+  explicit HandChart(QWidget* parent = nullptr);
+  // Draws the tally anew, in the texts' language.
+  void Show(const simulation::PartnershipTricks& tricks, const HandTexts& texts);
+};
+
+}  // namespace kestro::ui
