@@ -91,7 +91,7 @@ void HandWindowTest::aRunShowsTheSimulationsFigures() {
   }
   // The tables say what the tally says.
   double notrumpShare = 0;
-  for (int row = 0; row < 14; ++row) notrumpShare += window.trickTable()->item(row, 0)->text().toDouble();
+  for (int row = 0; row < 14; ++row) notrumpShare += window.trickTable()->item(row, 0)->text().chopped(1).toDouble();
   QVERIFY(std::abs(notrumpShare - 100) < 0.5);
   QCOMPARE(window.trickTable()->item(14, 1)->text(), QString::number(tricks.Mean(0), 'f', 2));
   const kestro::simulation::ContractOdds game = kestro::simulation::OddsOf(tricks, 4, 0, false);

@@ -14,6 +14,13 @@ class HandChart : public QChartView {
   explicit HandChart(QWidget* parent = nullptr);
   // Draws the tally anew, in the texts' language.
   void Show(const simulation::PartnershipTricks& tricks, const HandTexts& texts);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // A label at every trick where the plot is wide enough, else at every other.
+  void SpaceTrickLabels();
 };
 
 }  // namespace kestro::ui

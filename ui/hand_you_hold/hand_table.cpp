@@ -36,7 +36,7 @@ void FillTrickTable(QTableWidget& table, const simulation::PartnershipTricks& tr
     const int count = 13 - row;
     table.setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(count)));
     for (int d = 0; d < kDenominations; ++d)
-      table.setItem(row, d, Cell(tricks.deals > 0 ? Percent(tricks.Share(d - 1, count)) : QString()));
+      table.setItem(row, d, Cell(tricks.deals > 0 ? Percent(tricks.Share(d - 1, count)) + QLatin1Char('%') : QString()));
   }
   table.setVerticalHeaderItem(kTrickRows, new QTableWidgetItem(Text(texts.meanRow)));
   for (int d = 0; d < kDenominations; ++d)

@@ -47,8 +47,6 @@ struct HandTexts {
   const char* makesCell;    // %1 rate, %2 low, %3 high
   const char* tickedHeader[6];  // contract, makes, expected score, against, IMPs, matchpoints
   const char* chartTitle;
-  const char* chartTricks;
-  const char* chartShare;
   const char* note;
 };
 
@@ -101,9 +99,7 @@ inline const HandTexts kHandTexts[2] = {
      "Level",
      "%1% (%2–%3)",
      {"Contract", "Makes", "Expected score", "Against", "IMPs a board", "Matchpoints a board"},
-     "Tricks your side takes, strain by strain",
-     "Tricks",
-     "Share of the deals (%)",
+     "Tricks your side takes (across) in each strain: % of the deals (up)",
      "Double-dummy tricks of your side (in notrump the partner with more HCP declares, in a suit the longer "
      "partner); the 95% intervals are Wilson's. Tick a contract to see its expected score and what bidding it "
      "gains against the contract below (a small slam against game, a grand slam against the small slam), "
@@ -154,9 +150,7 @@ inline const HandTexts kHandTexts[2] = {
      "レベル",
      "%1% (%2〜%3)",
      {"コントラクト", "成功", "期待スコア", "比べる相手", "1 ボードの IMP", "1 ボードのマッチポイント"},
-     "味方がストレインごとに取るトリック",
-     "トリック",
-     "ディールの割合 (%)",
+     "味方がストレインごとに取るトリック (横) : ディールの % (縦)",
      "味方のダブルダミーのトリック数 (ノートランプは HCP の多いほう, スートは長いほうがディクレアラー). 95% "
      "区間はウィルソンの区間です. コントラクトにチェックを入れると, 期待スコアと, その下のコントラクト "
      "(スモールスラムはゲーム, グランドスラムはスモールスラム) と比べた利得が出ます. マッチポイントは 1/2 を"

@@ -2,9 +2,13 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <random>
 #include <variant>
@@ -63,7 +67,11 @@ QString CardName(int card) {
 HandWindow::HandWindow(const UiState& ui, int threads)
     : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.LanguageIndex == 1 ? 1 : 0), threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(960, 700);
+  // Its size, or the screen's less room for the frame on a small screen.
+  QSize size(960, 700);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+  resize(size);
 
   handLabel_ = new QLabel(this);
   hand_ = new QLineEdit(this);
@@ -81,7 +89,7 @@ HandWindow::HandWindow(const UiState& ui, int threads)
   presetBox_ = new QComboBox(this);
   for (int preset = 0; preset < kPresets; ++preset) presetBox_->addItem(QString());
   condition_ = new QPlainTextEdit(this);
-  condition_->setFixedHeight(condition_->fontMetrics().height() * 3 + 12);
+  condition_->setFixedHeight(condition_->fontMetrics().height() * 2 + 14);
   conditionError_ = new QLabel(this);
   for (QLabel* error : {handError_, conditionError_}) {
     error->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -141,10 +149,22 @@ HandWindow::HandWindow(const UiState& ui, int threads)
   tricksPage->addWidget(trickTable_);
   tricksPage->addWidget(chart_);
   tricksPage->setStretchFactor(1, 1);
-  auto* contractsPage = new QSplitter(Qt::Horizontal, tabs_);
+  // The contracts above, the ticked ones below with what their figures mean, each as
+  // wide as the page.
+  auto* contractsPage = new QSplitter(Qt::Vertical, tabs_);
+  auto* noteArea = new QScrollArea(contractsPage);
+  noteArea->setWidget(note_);
+  noteArea->setWidgetResizable(true);
+  noteArea->setFrameShape(QFrame::NoFrame);
+  note_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   contractsPage->addWidget(contractTable_);
   contractsPage->addWidget(tickedTable_);
+  contractsPage->addWidget(noteArea);
   contractsPage->setStretchFactor(1, 1);
+  // The seven levels shown whole where the window has room; on a small screen every
+  // part scrolls.
+  const int rowHeight = contractTable_->verticalHeader()->defaultSectionSize();
+  contractsPage->setSizes({rowHeight * 9, rowHeight * 5, rowHeight * 4});
   tabs_->addTab(tricksPage, QString());
   tabs_->addTab(contractsPage, QString());
   auto* layout = new QVBoxLayout(this);
@@ -152,7 +172,6 @@ HandWindow::HandWindow(const UiState& ui, int threads)
   layout->addLayout(run);
   layout->addWidget(status_);
   layout->addWidget(tabs_, 1);
-  layout->addWidget(note_);
 
   // Signals, in one place.
   connect(hand_, &QLineEdit::textChanged, this, &HandWindow::Check);
@@ -332,6 +351,10 @@ void HandWindow::Refresh() {
   FillTickedTable(*tickedTable_, snapshot.tricks, TickedContracts(*contractTable_), vulnerableBox_->currentIndex() == 1,
                   texts);
   for (QTableWidget* table : {trickTable_, contractTable_}) table->resizeColumnsToContents();
+  // The trick table as wide as its columns, the chart the rest.
+  trickTable_->setMinimumWidth(trickTable_->verticalHeader()->width() + trickTable_->horizontalHeader()->length() +
+                               2 * trickTable_->frameWidth() + trickTable_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  contractTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   chart_->Show(snapshot.tricks, texts);
   if (running_ && worker_.request().deals > 0)
     progress_->setValue(static_cast<int>(1000 * snapshot.counts.produced / worker_.request().deals));
