@@ -256,8 +256,8 @@ int main(int argc, char** argv) {
   options.progress = [&](const simulation::SimulationCounts& counts) {
     char text[96];
     const double rate = counts.seconds > 0 ? static_cast<double>(solves ? counts.solved : counts.dealt) / counts.seconds : 0;
-    std::snprintf(text, sizeof text, "%" PRId64 " dealt, %" PRId64 " kept, %" PRId64 " solved, %.4g/s", counts.dealt,
-                  counts.produced, counts.solved, rate);
+    std::snprintf(text, sizeof text, "%" PRId64 " dealt, %" PRId64 " kept, %" PRId64 " solved, %.1f %s/s", counts.dealt,
+                  counts.produced, counts.solved, rate, solves ? "solved" : "dealt");
     progress.ShowText(counts.produced, produceLimit, text);
   };
   if (file.generate < 0) options.solvedWithoutProduct = 2'000;
