@@ -71,8 +71,8 @@ struct Simulation::State {
   explicit State(const SimulationPlan& p)
       : plan(p), judgeThreads(p.threads > 0 ? p.threads : DefaultThreads()),
         ring(static_cast<size_t>(2 * judgeThreads + 2)) {
-    const TrickRequest everything = TricksOfUndecided();
-    if (!everything.Empty() || !plan.producedTricks.Empty()) {
+    // A run that asks for no tricks deals and judges only: no DDS threads.
+    if (!TricksOfUndecided().Empty()) {
       const int threads = p.threads > 0 ? p.threads : 0;
       queue.emplace(threads, std::max(64, kQueuedDealsPerThread * (threads > 0 ? threads : DefaultThreads())));
     }
@@ -98,10 +98,7 @@ struct Simulation::State {
     return request;
   }
 
-  bool PeekKept() {
-    keptReady = plan.kept(keptCards, keptTricks);
-    return keptReady;
-  }
+  bool PeekKept() { return plan.kept(keptCards, keptTricks); }
 
   // --- the judging threads ----------------------------------------------------------
 
@@ -435,7 +432,7 @@ struct Simulation::State {
   int64_t decidedThrough = 0, lastOutcome = 0;
   int64_t produced = 0, producedQueued = 0, solved = 0, fromKept = 0;
   int64_t judgedDeals = 0, judgedCandidates = 0;
-  bool keptPending = false, keptReady = false, keptDiffer = false, gaveUp = false;
+  bool keptPending = false, keptDiffer = false, gaveUp = false;
   CardHolders keptCards{};
   TrickTable keptTricks{};
 };
