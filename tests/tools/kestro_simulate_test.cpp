@@ -5,9 +5,7 @@
 // finishes the run as one run would.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -19,8 +17,6 @@
 
 #include "../core/test_files.h"
 #include "run_tool.h"
-
-extern char** environ;
 
 namespace {
 
@@ -245,21 +241,6 @@ TEST(KestroSimulate, BadInputIsRefusedWithOneSentence) {
   }
 }
 
-// Runs kestro-simulate in the background, its output in log.
-pid_t Start(const std::vector<std::string>& arguments, const fs::path& log) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t child = 0;
-  posix_spawn(&child, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
-}
-
 void WaitForRecords(const fs::path& file, uintmax_t bytes) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::error_code error;
@@ -296,7 +277,7 @@ TEST(KestroSimulate, AStoppedOrKilledRunContinuesToTheResultsOfOneRun) {
     SCOPED_TRACE(signal);
     const fs::path kept = scratch.path() / ("part" + std::to_string(signal) + ".bin");
     const fs::path log = scratch.path() / "log.txt";
-    const pid_t child = Start(with({"--keep", kept.string()}), log);
+    const pid_t child = kestro_test::StartInBackground(with({"--keep", kept.string()}), log.string());
     ASSERT_GT(child, 0);
     WaitForRecords(kept, 3 * 26);
     kill(child, signal);

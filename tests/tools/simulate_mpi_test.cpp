@@ -3,9 +3,7 @@
 // solver, or rank 0 itself) leaves whole records, and the run continued with --append
 // under MPI ends with the output and library of one run.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +17,6 @@
 #include "tests/core/test_files.h"
 #include "tests/tools/mpi_ranks.h"
 #include "tests/tools/run_tool.h"
-
-extern char** environ;
 
 namespace {
 
@@ -102,17 +98,8 @@ TEST_F(SimulateMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishesAsOneRun) {
     SCOPED_TRACE("killed rank " + std::to_string(victim));
     const fs::path kept = scratch_.path() / ("killed" + std::to_string(victim) + ".bin");
     const fs::path log = scratch_.path() / "log.txt";
-    std::vector<std::string> words = Mpi(3, Arguments(kept, "60"));
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t launcher = 0;
-    ASSERT_EQ(posix_spawn(&launcher, kMpiexec.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t launcher = kestro_test::StartInBackground(Mpi(3, Arguments(kept, "60")), log.string());
+    ASSERT_GT(launcher, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     const auto written = [&] {
       std::error_code error;

@@ -25,6 +25,7 @@
 #include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "tools/query/query_arguments.h"
+#include "tools/dealer_output.h"
 #include "tools/terminal_progress.h"
 
 namespace {
@@ -67,20 +68,7 @@ int Failed(const std::string& message) {
   return 1;
 }
 
-bool Flush(std::string& out) {
-  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return false;
-  out.clear();
-  return true;
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y.%m.%d", &local);
-  return text;
-}
+bool Flush(std::string& out) { return kestro::FlushToStandardOutput(out); }
 
 }  // namespace
 
@@ -121,7 +109,7 @@ int main(int argc, char** argv) {
   kestro::TerminalProgress progress;
   kestro::language::QueryRunSettings settings;
   settings.fileName = arguments.file.filename().string();
-  settings.date = Today();
+  settings.date = kestro::TodayForPbn();
   settings.seedGiven = arguments.seedGiven;
   settings.seed = arguments.seed;
   kestro::language::QueryRun run(query, settings);

@@ -33,6 +33,7 @@
 #include "tools/cluster/process_group.h"
 #include "tools/simulate/cluster_run.h"
 #include "tools/simulate/simulate_arguments.h"
+#include "tools/dealer_output.h"
 #include "tools/terminal_progress.h"
 
 namespace {
@@ -91,20 +92,7 @@ int Failed(const std::string& message) {
   return 1;
 }
 
-bool Flush(std::string& out) {
-  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return false;
-  out.clear();
-  return true;
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y.%m.%d", &local);
-  return text;
-}
+bool Flush(std::string& out) { return kestro::FlushToStandardOutput(out); }
 
 // A text as one shell word.
 std::string ShellWord(const std::string& text) {
@@ -196,7 +184,7 @@ int main(int argc, char** argv) {
   kestro::language::QueryRunSettings settings;
   settings.fileName = arguments.file.filename().string();
   settings.event = "Hand simulated by kestro-simulate with file " + settings.fileName + ", seed " + std::to_string(seed);
-  settings.date = Today();
+  settings.date = kestro::TodayForPbn();
   settings.seedGiven = true;
   settings.seed = static_cast<long long>(seed);
   settings.produce = arguments.deals.value_or(-1);
