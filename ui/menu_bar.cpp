@@ -7,7 +7,7 @@
 #include "ui/compare_window.h"
 #include "ui/decision_window.h"
 #include "ui/graph_window.h"
-#include "ui/hand_you_hold/hand_window.h"
+#include "ui/hand_window.h"
 #include "ui/graphs.h"
 #include "ui/info_window.h"
 #include "ui/library_menu.h"

@@ -10,8 +10,8 @@
 #include "library/pbn_form.h"
 #include "solver/dds_library.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/hand_you_hold/hand_table.h"
-#include "ui/hand_you_hold/hand_window.h"
+#include "ui/hand_table.h"
+#include "ui/hand_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_bar.h"
 

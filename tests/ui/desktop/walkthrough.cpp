@@ -14,7 +14,7 @@
 #include "ui/compare_window.h"
 #include "ui/graph_window.h"
 #include "ui/graphs.h"
-#include "ui/hand_you_hold/hand_window.h"
+#include "ui/hand_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_bar.h"
 #include "ui/window_places.h"

@@ -5,7 +5,7 @@
 #include <QChartView>
 
 #include "analysis/simulation/partnership_tricks.h"
-#include "ui/hand_you_hold/hand_texts.h"
+#include "ui/hand_texts.h"
 
 namespace kestro::ui {
 

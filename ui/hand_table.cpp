@@ -1,4 +1,4 @@
-#include "ui/hand_you_hold/hand_table.h"
+#include "ui/hand_table.h"
 
 #include <QHeaderView>
 

@@ -1,4 +1,4 @@
-#include "ui/hand_you_hold/hand_worker.h"
+#include "ui/hand_worker.h"
 
 namespace kestro::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/hand_you_hold/hand_window.h"
+#include "ui/hand_window.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -19,8 +19,8 @@
 #include "solver/dds_library.h"
 #include "ui/compare_population.h"
 #include "ui/export.h"
-#include "ui/hand_you_hold/hand_table.h"
-#include "ui/hand_you_hold/hand_texts.h"
+#include "ui/hand_table.h"
+#include "ui/hand_texts.h"
 #include "ui/main_window.h"
 #include "ui/window_services.h"
 

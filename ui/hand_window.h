@@ -25,8 +25,8 @@
 #include <optional>
 
 #include "language/expression.h"
-#include "ui/hand_you_hold/hand_chart.h"
-#include "ui/hand_you_hold/hand_worker.h"
+#include "ui/hand_chart.h"
+#include "ui/hand_worker.h"
 #include "ui/ui_state.h"
 
 namespace kestro::ui {

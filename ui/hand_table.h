@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/simulation/partnership_tricks.h"
-#include "ui/hand_you_hold/hand_texts.h"
+#include "ui/hand_texts.h"
 
 namespace kestro::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/hand_you_hold/hand_chart.h"
+#include "ui/hand_chart.h"
 
 #include <QChart>
 #include <QLineSeries>
