@@ -87,7 +87,7 @@ if [ -n "$mpi_build" ] && command -v mpirun > /dev/null; then
 fi
 # So does the plain kestro-simulate, whose MPI build solves the same deals.
 if [ -n "$simulate_mpi_build" ] && command -v mpirun > /dev/null; then
-  printf 'produce 3\naction average tricks(north, notrump)\n' > "$prefix/simulate.dl"
+  printf 'produce 3\naction printoneline\n' > "$prefix/simulate.dl"
   made=$(OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 mpirun -np 2 --oversubscribe \
     "$prefix/bin/kestro-simulate" "$prefix/simulate.dl" --seed 4 --threads 1 2>&1) \
     || fail "mpirun of the installed kestro-simulate fails: $made"

@@ -132,6 +132,11 @@ TEST_F(SimulateMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishesAsOneRun) {
     ASSERT_EQ(continued.status, 0) << continued.output;
     EXPECT_EQ(ReadBytes(kept), library);
     EXPECT_EQ(WithoutTime(continued.output), WithoutTime(output));
+    // Continued once more, the library holds the whole run: its deals alone, taken back.
+    const kestro_test::ToolRun whole = RunCommandLine("(" + Words(Mpi(3, again)) + "2>/dev/null)");
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    EXPECT_EQ(ReadBytes(kept), library);
+    EXPECT_EQ(WithoutTime(whole.output), WithoutTime(output));
   }
 }
 

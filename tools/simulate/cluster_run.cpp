@@ -87,6 +87,9 @@ ClusterOutcomes::ClusterOutcomes(const simulation::SimulationPlan& plan, int64_t
                                  cluster::ProcessGroup& group)
     : plan_(plan), group_(group) {
   solving_ = !plan.producedTricks.Empty() || !plan.conditionTricks.Empty();
+  // The others' asks wait here while a kept library is taken back, and are answered
+  // once the chunks go out (or with "none" when the kept deals were the whole run).
+  if (group_.size() > 1) asks_ = group_.ListenForAsks();
   nextBegin_ = plan.firstDeal;
   lastNumber_ = lastOutcome_ = plan.firstDeal - 1;
   if (plan.kept && keptDeals > 0) {
@@ -120,7 +123,6 @@ void ClusterOutcomes::StartShared() {
   dealtInChunks_ = kSampleDeals;
   work_ = static_cast<int64_t>(share * kSampleDeals);
   own_ = std::make_unique<simulation::Simulation>(ownPlan_);
-  if (group_.size() > 1) asks_ = group_.ListenForAsks();
 }
 
 bool ClusterOutcomes::NextChunk(int rank, int threads, int64_t& begin, int64_t& end) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -333,7 +334,10 @@ int main(int argc, char** argv) {
     figures.busySeconds = local->SolverBusySeconds();
   }
   const double seconds = progress.Seconds();
-  if (solves && figures.threads > 0 && seconds > 0) {
+  if (!solves && group.size() > 1) {
+    std::cerr << "kestro-simulate: " << run.generated() << " deals dealt in " << std::fixed << std::setprecision(1) << seconds
+              << " s in " << group.size() << " processes\n";
+  } else if (solves && figures.threads > 0 && seconds > 0) {
     char line[200];
     const int threads = static_cast<int>(figures.threads + 0.5);
     std::snprintf(line, sizeof line, "%lld deals dealt, %lld solved in %.1f s: %.2f deals/s with %d DDS thread%s%s, cores busy %.1f%%",
