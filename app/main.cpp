@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "kestro_version.h"
-#include "ui/main_window.h"
-#include "ui/window_services.h"
+#include "ui/main/main_window.h"
+#include "ui/shared/window_services.h"
 
 namespace {
 

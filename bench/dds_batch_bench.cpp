@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "library/pbn_form.h"
+#include "library/pbn_file.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "library/pbn_form.h"
+#include "library/pbn_tags.h"
 #include "library/zrd_form.h"
 
 namespace kestro {

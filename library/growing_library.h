@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "files/status.h"
+#include "base/status.h"
 #include "library/deal_source.h"
 #include "library/record_writer.h"
 #include "library/trick_request.h"

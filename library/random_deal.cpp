@@ -17,7 +17,7 @@ bool Predeal::Empty() const {
 }
 
 CardHolders RandomDeal(uint64_t seed, uint64_t dealNumber, const Predeal& predeal) {
-  SplitMix64 generator(SplitMix64::Mix(seed ^ SplitMix64::Mix(dealNumber)));
+  SplitMix64 generator(Mix64(seed ^ Mix64(dealNumber)));
   // The open places, seat by seat, and the open cards in card order: shuffling the
   // multiset of places is the same as dealing the open cards from a shuffled pack.
   uint8_t places[kCards];

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "files/status.h"
+#include "base/status.h"
 #include "library/record_writer.h"
 #include "library/trick_request.h"
 #include "solver/dds_library.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/status.h"
+#include "base/status.h"
 #include "library/record_writer.h"
 #include "library/trick_request.h"
 

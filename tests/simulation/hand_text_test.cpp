@@ -1,7 +1,7 @@
 // A hand as a player types or pastes it into the window: the usual ways of writing one,
 // a part of one, and what is refused.
 
-#include "analysis/simulation/hand_text.h"
+#include "simulation/hand_text.h"
 
 #include <gtest/gtest.h>
 

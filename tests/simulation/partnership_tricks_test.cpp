@@ -2,11 +2,11 @@
 // the tallies' rule), and each contract's make rate, expected score and gain against
 // the contract below, worked by hand.
 
-#include "analysis/simulation/partnership_tricks.h"
+#include "simulation/partnership_tricks.h"
 
 #include <gtest/gtest.h>
 
-#include "analysis/simulation/simulation.h"
+#include "simulation/simulation.h"
 #include "library/random_deal.h"
 
 namespace kestro::simulation {

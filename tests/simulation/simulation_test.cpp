@@ -4,7 +4,7 @@
 // solved lazily where the condition reaches them, given ranges, a kept library taken
 // back, and dealer's swapping.
 
-#include "analysis/simulation/simulation.h"
+#include "simulation/simulation.h"
 
 #include <gtest/gtest.h>
 

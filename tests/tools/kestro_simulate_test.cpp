@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../core/test_files.h"
+#include "tests/support/test_files.h"
 #include "run_tool.h"
 
 namespace {

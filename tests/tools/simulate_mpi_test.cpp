@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/mpi_ranks.h"
 #include "tests/tools/run_tool.h"
 

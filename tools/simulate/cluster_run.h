@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/simulation/simulation.h"
+#include "simulation/simulation.h"
 #include "tools/cluster/process_group.h"
 
 namespace kestro::simulate {

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <variant>
 
-#include "analysis/simulation/simulated_query.h"
-#include "analysis/simulation/simulation.h"
+#include "simulation/simulated_query.h"
+#include "simulation/simulation.h"
 #include "kestro_version.h"
 #include "language/query_file.h"
 #include "language/query_run.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/simulation/simulation_plan.h"
+#include "simulation/simulation_plan.h"
 
 namespace kestro::simulate {
 
