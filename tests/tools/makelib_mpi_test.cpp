@@ -3,9 +3,7 @@
 // middle leaves whole records, and --append under MPI finishes the library.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +19,6 @@
 #include "tests/support/test_files.h"
 #include "tests/tools/mpi_ranks.h"
 #include "tests/tools/run_tool.h"
-
-extern char** environ;
 
 namespace {
 
@@ -166,17 +162,8 @@ TEST_F(MakelibMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishes) {
     SCOPED_TRACE("killed rank " + std::to_string(victim));
     const fs::path folder = WorkFolder("killed" + std::to_string(victim));
     const fs::path log = folder.parent_path() / ("killed" + std::to_string(victim) + ".log");
-    std::vector<std::string> words = Mpi(3, MakeArguments(folder, "1"));
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t launcher = 0;
-    ASSERT_EQ(posix_spawn(&launcher, kMpiexec.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t launcher = kestro_test::StartInBackground(Mpi(3, MakeArguments(folder, "1")), log.string());
+    ASSERT_GT(launcher, 0);
 
     // Kill once a few chunks are on disk, long before the end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
