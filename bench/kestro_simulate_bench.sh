@@ -8,7 +8,8 @@
 #     the same deals: what asking only the strains needed saves;
 #   - Debian's deal with its own solver doing the same simulation, for scale (skipped
 #     when deal is missing, or with DEAL_DEALS=0; DEAL_DEALS=N times N deals of it);
-#   - the peak memory of a run of DEALS/4 deals and of DEALS: it should not grow.
+#   - the peak memory of judging alone for 5 and 50 times DEALS (it should not grow), and
+#     of solving DEALS/4 and DEALS deals.
 # The two in each pair run in turn, each figure the median of RUNS runs; the averages
 # of each pair must be equal. The share of the cores kestro-simulate keeps busy is its
 # own summary's (DDS threads' time inside DDS over threads x wall time) and the
@@ -119,7 +120,14 @@ TCL
   sed -i "s/^produce.*/produce $deals/" "$work/hold.dl"
 fi
 
+# Memory: the program's own, judging alone (no tricks asked), for 5 and 50 times DEALS;
+# with solving, DDS's transposition tables grow toward DDS's own cap per thread.
+sed -e 's/^action.*/action average "N points" hcp(north)/' -e "s/^produce.*/produce $(( deals * 5 ))/" \
+    "$work/hold.dl" > "$work/judged.dl"
+sed -e "s/^produce.*/produce $(( deals * 50 ))/" "$work/judged.dl" > "$work/judged50.dl"
+echo "peak memory, judging alone: $(peak_kb "$simulate" "$work/judged.dl" --seed 1) KB for $(( deals * 5 )) deals," \
+     "$(peak_kb "$simulate" "$work/judged50.dl" --seed 1) KB for $(( deals * 50 ))"
 quarter=$(( deals / 4 ))
 sed -e "s/^produce.*/produce $quarter/" "$work/hold.dl" > "$work/quarter.dl"
-echo "peak memory: $(peak_kb "$simulate" "$work/quarter.dl" --seed 1) KB for $quarter deals," \
-     "$(peak_kb "$simulate" "$work/hold.dl" --seed 1) KB for $deals"
+echo "peak memory, solving: $(peak_kb "$simulate" "$work/quarter.dl" --seed 1) KB for $quarter deals," \
+     "$(peak_kb "$simulate" "$work/hold.dl" --seed 1) KB for $deals (DDS's tables, up to its cap per thread)"
