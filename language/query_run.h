@@ -22,7 +22,7 @@ struct QueryRunSettings {
   std::string event;
   std::string date;       // printpbn's Date tag, "YYYY.MM.DD"
   bool seedGiven = false;  // print dealer's "Initial random seed" line with this seed
-  long long seed = 0;
+  unsigned long long seed = 0;
   // Deals to produce, in place of the file's produce (dealer's -p, kestro-simulate's
   // --deals); -1: the file's.
   int64_t produce = -1;

@@ -57,8 +57,6 @@ struct Block {
   std::vector<Candidate> candidates;
 };
 
-int DefaultThreads() { return MachineCores(); }
-
 }  // namespace
 
 void FillDeal(const CardHolders& cards, const TrickTable& tricks, Deal& deal) {

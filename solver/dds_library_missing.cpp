@@ -14,7 +14,7 @@ bool Available() { return false; }
 std::string Version() { return {}; }
 
 std::string MissingText() {
-  return "this build has no double-dummy solver: DDS (Debian libdds-dev) was missing when it was built, "
+  return "this build has no DDS solver: Debian libdds-dev was missing when it was built, "
          "so tricks() cannot be solved; install libdds-dev and build again";
 }
 

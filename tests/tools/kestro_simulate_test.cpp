@@ -218,7 +218,9 @@ TEST(KestroSimulate, BadInputIsRefusedWithOneSentence) {
       {"produce 1\n", {"--append"}, 2, "--append goes with --keep FILE"},
       {"produce 1\n", {"--keep", existing.string()}, 1, "already exists; add --append to continue it or --force to overwrite it"},
       {"produce 1\n", {"--keep", (scratch.path() / "deals.txt").string()}, 1, "a library's name ends in .bin, .asc, .zrd or .pbn"},
-      {"produce 1\n", {"--threads", "0"}, 2, "--threads takes a whole number from 1 to 4096"},
+      {"produce 1\n", {"--threads", "0"}, 2, "--threads takes a whole number from 1 to 256"},
+      {"produce 1\n", {"--keep", "k.bin", "--append", "--force"}, 2, "--force after --append: give --append or --force once"},
+      {"produce 1\n", {"-2", "-3"}, 2, "-3 after -2: give -0 or -2 or -3 once"},
       {"condition hcp(north) >\n", {}, 2, "f.dl:2:1: expected a number"},
   };
   const fs::path file = scratch.path() / "f.dl";
@@ -235,7 +237,7 @@ TEST(KestroSimulate, BadInputIsRefusedWithOneSentence) {
     WriteBytes(file, "produce 2\naction average tricks(north, notrump)\n");
     const ToolRun run = Simulate(file);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("this build has no double-dummy solver"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("this build has no DDS solver"), std::string::npos) << run.output;
     WriteBytes(file, "produce 2\naction printoneline\n");
     EXPECT_EQ(Simulate(file).status, 0);
   }

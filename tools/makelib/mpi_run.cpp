@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "library/random_deal.h"
-#include "tools/cluster/interruption.h"
+#include "tools/common/stop_signals.h"
 
 namespace kestro::makelib {
-
-using cluster::interrupted;
-using cluster::OnInterrupt;
 namespace {
 
 // Hands the solver the deals given to this process while it has room; closes it once
@@ -81,7 +78,7 @@ int SolveForWriter(const Arguments& a, const DealSplit& split, ProcessGroup& gro
       else given.Add(granted);
       ask.reset();
     }
-    if (lost || interrupted) return false;
+    if (lost || kestro::tools::StopRequested()) return false;
     if (!ask && !given.finished() && WantsAChunk(queue, given, split)) ask = group.AskForChunk({&granted, 1});
     Feed(queue, given, a);
     return true;

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <thread>
 
-#include "tools/cluster/interruption.h"
+#include "tools/common/stop_signals.h"
 
 namespace kestro::simulate {
 namespace {
@@ -323,7 +323,7 @@ bool ClusterOutcomes::Finish(JobFigures& figures) {
   // The chunks out with other processes are finished there and taken here; nobody gets
   // another.
   while (!chunks_.empty() || told_ < group_.size() - 1) {
-    if (cluster::interrupted || !Serve(status, true)) return false;
+    if (tools::StopRequested() || !Serve(status, true)) return false;
     if (!chunks_.empty()) {
       Chunk& front = chunks_.front();
       if (front.owner == 0 || front.done) {
@@ -369,7 +369,7 @@ int SolveForWriter(const simulation::SimulationPlan& plan, cluster::ProcessGroup
   std::vector<std::byte> message;
   int64_t solvedBefore = 0;
   for (;;) {
-    if (cluster::interrupted) return 1;
+    if (tools::StopRequested()) return 1;
     bool lost = false;
     if (ask && ask->Arrived(lost)) {
       if (grant[0] < 0) {

@@ -1,98 +1,96 @@
 // The command line of kestro-simulate: parsed and checked before any file is read.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "simulation/simulation_plan.h"
+#include "tools/common/shared_options.h"
+#include "tools/common/tool_main.h"
 
 namespace kestro::simulate {
 
 struct Arguments {
-  bool help = false;
-  std::filesystem::path file;              // the dealer input file
-  std::optional<int64_t> deals;            // --deals: deals to produce, in place of the file's produce
-  std::optional<uint64_t> seed;            // --seed; none: a seed of the moment, printed
-  int threads = 0;                         // 0: the processors the process may use
-  std::filesystem::path keep;              // --keep: the produced deals as a library
+  std::string file;                // the dealer input file
+  std::optional<int64_t> deals;    // --deals: deals to produce, in place of the file's produce
+  uint64_t seed = 0;               // --seed; not given: a seed of the moment, printed
+  bool seedGiven = false;
+  int threads = DefaultThreads();  // dealing and DDS threads of each process
+  bool threadsGiven = false;
+  std::string keep;                // --keep: the produced deals as a library
   bool append = false, force = false;
-  bool allTricks = false;                  // --all-tricks: every count of every produced deal
-  simulation::Swapping swapping = simulation::Swapping::kNone;  // -2, -3
-  std::string error;                       // not empty: refused with this message
+  bool allTricks = false;          // --all-tricks: every count of every produced deal
+  simulation::Swapping swapping = simulation::Swapping::kNone;  // -0, -2, -3
 };
 
-// Largest number of deals a run deals or produces.
+// Largest number of deals a run produces.
 constexpr int64_t kMaxDeals = 1'000'000'000'000;
 
-inline Arguments Parse(int argc, const char* const* argv) {
-  Arguments a;
-  const auto refuse = [&a](std::string message) {
-    a.error = std::move(message);
-    return a;
+inline void Declare(tools::CommandLine& line, Arguments& a) {
+  line.Operands("FILE", "the dealer input file", [&a](std::string_view word) {
+    if (!a.file.empty()) return "give one dealer input file, not '" + a.file + "' and '" + std::string(word) + "'";
+    a.file = std::string(word);
+    return std::string();
+  });
+  tools::AddDealsOption(line, &a.deals, 1, kMaxDeals, "deals to produce, in place of the file's produce (as dealer's -p)");
+  tools::AddSeedOption(line, &a.seed, &a.seedGiven,
+                       "the seed of the deals: the same seed gives the same deals and the same\n"
+                       "output on any number of threads and processes (default: a seed of the\n"
+                       "moment, printed in the last lines)");
+  tools::AddThreadsOption(line, &a.threads, &a.threadsGiven,
+                          "threads that deal and DDS threads that solve, of each process,\n" +
+                              tools::ThreadsRangeText());
+  line.Text("--keep", "FILE",
+            "write the produced deals as a library, as they are solved: .bin, .asc or\n"
+            ".zrd with all twenty trick counts of each deal (so every count is solved),\n"
+            ".pbn with the counts the file asks for (an OptimumResultTable of those)",
+            &a.keep, tools::ValueKind::kOutputFile);
+  line.Flag("--append",
+            "continue a kept library made by the same file and seed: its deals are\n"
+            "taken again without solving, and the run goes on after them",
+            &a.append)
+      .group = "start";
+  line.Flag("--force", "overwrite the library that --keep names", &a.force).group = "start";
+  line.Flag("--all-tricks",
+            "solve all twenty trick counts of every deal produced (what a kept PBN\n"
+            "library needs to be read by kestro-compare and kestro-decide)",
+            &a.allTricks);
+  // dealer's swapping: -2 and -3 deal each deal again with seats swapped; -0 none.
+  const struct {
+    const char* name;
+    simulation::Swapping swapping;
+    const char* help;
+  } kSwaps[] = {
+      {"-0", simulation::Swapping::kNone, "no swapping (the default)"},
+      {"-2", simulation::Swapping::kEastWest, "dealer's swapping: each deal again with East and West swapped"},
+      {"-3", simulation::Swapping::kEastSouthWest,
+       "dealer's swapping: each deal in the six orders of East, South and West;\n"
+       "with -2 or -3 the seats swapped may hold no predealt card"},
   };
-  const auto whole = [](std::string_view text, uint64_t& n) {
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), n);
-    return !text.empty() && problem == std::errc() && end == text.data() + text.size();
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      a.help = true;
-      return a;
-    }
-    if (argument == "-2" || argument == "-3" || argument == "-0") {
-      a.swapping = argument == "-2"   ? simulation::Swapping::kEastWest
-                   : argument == "-3" ? simulation::Swapping::kEastSouthWest
-                                      : simulation::Swapping::kNone;
-      continue;
-    }
-    if (argument == "--append") {
-      a.append = true;
-      continue;
-    }
-    if (argument == "--force") {
-      a.force = true;
-      continue;
-    }
-    if (argument == "--all-tricks") {
-      a.allTricks = true;
-      continue;
-    }
-    if (argument == "--deals" || argument == "--seed" || argument == "--threads" || argument == "--keep") {
-      if (i + 1 >= argc) return refuse(std::string(argument) + " needs a value");
-      const std::string_view value = argv[++i];
-      uint64_t n = 0;
-      if (argument == "--keep") {
-        if (value.empty()) return refuse("--keep needs a file name");
-        a.keep = std::string(value);
-      } else if (argument == "--seed") {
-        if (!whole(value, n))
-          return refuse("--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(value) + "'");
-        a.seed = n;
-      } else if (argument == "--deals") {
-        if (!whole(value, n) || n < 1 || n > static_cast<uint64_t>(kMaxDeals))
-          return refuse("--deals takes a whole number of at least 1, not '" + std::string(value) + "'");
-        a.deals = static_cast<int64_t>(n);
-      } else {
-        if (!whole(value, n) || n < 1 || n > 4096)
-          return refuse("--threads takes a whole number from 1 to 4096, not '" + std::string(value) + "'");
-        a.threads = static_cast<int>(n);
-      }
-      continue;
-    }
-    if (argument.size() > 1 && argument[0] == '-') return refuse("unknown argument '" + std::string(argument) + "'");
-    if (!a.file.empty())
-      return refuse("give one dealer input file, not '" + a.file.string() + "' and '" + std::string(argument) + "'");
-    a.file = std::string(argument);
+  for (const auto& swap : kSwaps) {
+    tools::Option option;
+    option.name = swap.name;
+    option.help = swap.help;
+    option.group = "swapping";
+    option.take = [&a, swapping = swap.swapping](std::string_view) {
+      a.swapping = swapping;
+      return std::string();
+    };
+    line.Add(std::move(option));
   }
-  if (a.file.empty()) return refuse("give a dealer input file");
-  if ((a.append || a.force) && a.keep.empty()) return refuse(std::string(a.append ? "--append" : "--force") + " goes with --keep FILE");
-  if (a.append && a.force) return refuse("--append and --force exclude each other");
-  return a;
+}
+
+inline std::string Check(Arguments& a) {
+  if (a.file.empty()) return "give a dealer input file";
+  if ((a.append || a.force) && a.keep.empty())
+    return std::string(a.append ? "--append" : "--force") + " goes with --keep FILE";
+  return std::string();
+}
+
+inline tools::ParsedArguments<Arguments> Parse(int argc, const char* const* argv) {
+  return tools::ParseArguments<Arguments>("kestro-simulate", argc, argv, Declare, Check);
 }
 
 }  // namespace kestro::simulate

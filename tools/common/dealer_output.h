@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-namespace kestro {
+namespace kestro::tools {
 
 // Writes out what the actions printed and clears it; false when it cannot be written.
 inline bool FlushToStandardOutput(std::string& out) {
@@ -25,4 +25,4 @@ inline std::string TodayForPbn() {
   return text;
 }
 
-}  // namespace kestro
+}  // namespace kestro::tools
