@@ -47,7 +47,6 @@ class PopulationBox : public QWidget {
 
  private:
   void Check();
-  void Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
 
   int language_ = 0;
   QLabel* conditionLabel_;

@@ -21,6 +21,7 @@ class GraphWindow;
 class CompareWindow;
 class DecisionWindow;
 class SessionWindow;
+class HandWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -52,6 +53,7 @@ class MainMenu : public QObject {
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
   QAction* decide() const { return decide_; }
+  QAction* hand() const { return hand_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -64,6 +66,7 @@ class MainMenu : public QObject {
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
   SessionWindow* sessionWindow() const;
+  HandWindow* handWindow() const;
 
   void OpenLibrary();
   // Asks for a session's files and shows them in the session window.
@@ -75,6 +78,7 @@ class MainMenu : public QObject {
   void Print();
   void OpenComparison();
   void OpenDecision();
+  void OpenHand();
   void ShowShortcuts();
   void ShowAbout();
 
@@ -102,6 +106,7 @@ class MainMenu : public QObject {
   QAction* quit_;
   QAction* compare_;
   QAction* decide_;
+  QAction* hand_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
@@ -110,6 +115,7 @@ class MainMenu : public QObject {
   QPointer<CompareWindow> compareWindow_;
   QPointer<DecisionWindow> decisionWindow_;
   QPointer<SessionWindow> sessionWindow_;
+  QPointer<HandWindow> handWindow_;
 };
 
 }  // namespace kestro::ui

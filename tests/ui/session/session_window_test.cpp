@@ -131,7 +131,7 @@ void SessionWindowTest::openedFromTheMenu() {
   MainWindow main(options);
   QCOMPARE(main.Startup(), MainWindow::StartupResult::kReady);
   main.menu()->Refresh();
-  QCOMPARE(main.menu()->openSession()->text(), QStringLiteral("Open a &session…"));
+  QCOMPARE(main.menu()->openSession()->text(), QStringLiteral("Open a sessio&n…"));
   QVERIFY(main.menu()->openSession()->isEnabled());
   main.menu()->OpenSessionFiles(PairsSession());
   QPointer<SessionWindow> window = main.menu()->sessionWindow();
@@ -140,7 +140,7 @@ void SessionWindowTest::openedFromTheMenu() {
   // The language toggle of the main window reaches it.
   main.ui().LanguageIndex = 1;
   main.menu()->Retranslate();
-  QCOMPARE(main.menu()->openSession()->text(), QStringLiteral("セッションを開く(&S)…"));
+  QCOMPARE(main.menu()->openSession()->text(), QStringLiteral("セッションを開く(&N)…"));
   QCOMPARE(window->windowTitle(), QStringLiteral("セッション: Tuesday Pairs"));
   // A second session goes to the same window.
   main.menu()->OpenSessionFiles({TestDataPath(QStringLiteral("sessions/club_teams.pbn"))});
