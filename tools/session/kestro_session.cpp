@@ -25,7 +25,9 @@ const kestro::tools::ToolText kSessionText{
     "result of that contract, the score against par and against the field (IMPs against the\n"
     "datum of the other tables, or matchpoints); then a pair's summary: the boards where it\n"
     "lost most against par (in the bidding, and in the play or defence) and against the field.\n"
-    "Boards without double-dummy tags are solved with DDS.\n",
+    "Beside each board, what the numbers advise each side: its points, shapes and fit, and\n"
+    "how often game and slam make for such pairs in the library, and whether bidding them\n"
+    "pays. Boards without double-dummy tags are solved with DDS.\n",
     "The datum of a table is the mean of the other tables' scores, the highest and lowest left\n"
     "out when four or more other tables played the board, rounded to the nearest ten.\n"
     "Adjusted scores and unknown results are shown and not counted. --html, --csv and --json\n"
