@@ -262,7 +262,14 @@ void MainMenu::OpenSessionFiles(const QStringList& files) {
     return;
   }
   const int threads = std::clamp(UsableProcessors() / 2, 1, 8);
-  sessionWindow_ = new SessionWindow(window_.ui(), files, threads);
+  // The advice comes from the main window's library, when it has one.
+  std::optional<AnalysisSource> library;
+  const RunState& run = window_.run();
+  if (run.library.found) {
+    library = AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+    library->libraryFiles = run.libraryFiles;
+  }
+  sessionWindow_ = new SessionWindow(window_.ui(), files, threads, std::move(library));
   sessionWindow_->show();
 }
 

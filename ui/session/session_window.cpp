@@ -53,8 +53,9 @@ QString PairCellText(const TableResult& table, bool northSouth) {
 
 }  // namespace
 
-SessionWindow::SessionWindow(const UiState& ui, const QStringList& files, int threads)
-    : QWidget(nullptr, Qt::Window), ui_(ui), language_(LanguageOf(ui)), threads_(threads) {
+SessionWindow::SessionWindow(const UiState& ui, const QStringList& files, int threads,
+                             std::optional<AnalysisSource> library)
+    : QWidget(nullptr, Qt::Window), ui_(ui), language_(LanguageOf(ui)), threads_(threads), library_(std::move(library)) {
   setAttribute(Qt::WA_DeleteOnClose);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
@@ -81,13 +82,16 @@ SessionWindow::SessionWindow(const UiState& ui, const QStringList& files, int th
   doubleDummy_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   doubleDummy_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   doubleDummy_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  results_ = new QTableWidget(0, 16, this);
+  results_ = new QTableWidget(0, 17, this);
   results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   results_->setSelectionBehavior(QAbstractItemView::SelectRows);
   results_->verticalHeader()->hide();
   results_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   results_->setMinimumHeight(120);
   boardNote_ = new QLabel(this);
+  advice_ = new QLabel(this);
+  advice_->setWordWrap(true);
+  advice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   boardNote_->setWordWrap(true);
   summary_ = new QLabel(this);
   summary_->setWordWrap(true);
@@ -110,6 +114,7 @@ SessionWindow::SessionWindow(const UiState& ui, const QStringList& files, int th
   auto* pageLayout = new QVBoxLayout(page);
   pageLayout->addWidget(heading_);
   pageLayout->addLayout(boardTop);
+  pageLayout->addWidget(advice_);
   pageLayout->addWidget(results_);
   pageLayout->addWidget(boardNote_);
   pageLayout->addWidget(summary_);
@@ -158,6 +163,7 @@ void SessionWindow::Open(const QStringList& files) {
   SessionRunOptions options;
   for (const QString& file : files) options.files.emplace_back(QFile::encodeName(file).toStdString());
   options.threads = threads_;
+  options.library = library_;
   worker_.Start(std::move(options));
   saveReport_->setEnabled(false);
   saveCsv_->setEnabled(false);
@@ -308,6 +314,20 @@ void SessionWindow::ShowBoard(int index) {
   if (board.solved) notes << Text(texts.solved);
   if (analysis.countedTables < 2 && !board.tables.empty()) notes << Text(texts.oneTable);
   if (board.tables.empty()) notes << Text(texts.noResults);
+  QString advice;
+  const SessionAdvice& sessionAdvice = run.advice;
+  if (static_cast<size_t>(index) < sessionAdvice.boards.size()) {
+    advice = QStringLiteral("<b>") + Text(texts.adviceHeading).toHtmlEscaped() + QStringLiteral("</b>");
+    for (const int side : {1, 0})
+      advice += QStringLiteral("<br><b>") + Text(texts.sides[side]).toHtmlEscaped() + QStringLiteral(":</b> ") +
+                Text(SideAdviceText(sessionAdvice.boards[static_cast<size_t>(index)].sides[side], sessionAdvice.count,
+                                    IsVulnerable(board.vulnerability, side == 1 ? kNorth : kEast),
+                                    run.session.scoring, language_))
+                    .toHtmlEscaped();
+    if (!sessionAdvice.asked) advice += QStringLiteral("<br>") + Text(texts.noLibrary).toHtmlEscaped();
+  }
+  advice_->setText(advice);
+  advice_->setVisible(!advice.isEmpty());
   boardNote_->setText(notes.join(QLatin1Char(' ')));
   boardNote_->setVisible(!notes.isEmpty());
   FillResults(index);
@@ -332,7 +352,10 @@ void SessionWindow::FillResults(int index) {
       case TableOutcome::kAdjusted: contract = Text(FillText(texts.adjusted, {table.adjusted})); break;
       case TableOutcome::kUnknown: contract = Text(texts.notKnown); break;
     }
-    const QString cells[16] = {
+    const AgainstAdvice against = static_cast<size_t>(index) < run.advice.boards.size()
+                                      ? BidAgainstAdvice(table, run.advice.boards[static_cast<size_t>(index)])
+                                      : AgainstAdvice::kNone;
+    const QString cells[17] = {
         Text(TableLabel(board, t)),
         PairCellText(table, true) + QStringLiteral(" / ") + PairCellText(table, false),
         contract,
@@ -350,12 +373,13 @@ void SessionWindow::FillResults(int index) {
         field.compared ? Text(SignedText(field.imps)) : QString(),
         field.compared ? Text(FixedText(field.matchpoints, 1) + "/" + FixedText(field.top, 0)) : QString(),
         field.compared ? Text(FixedText(field.percent, 2)) : QString(),
+        against == AgainstAdvice::kNone ? QString() : Text(texts.againstAdvice[static_cast<int>(against) - 1]),
     };
     bool northSouth = true;
     const bool highlighted = summaryOfPair_ && SitsAt(summaryOfPair_->pair, table, northSouth);
-    for (int column = 0; column < 16; ++column) {
+    for (int column = 0; column < 17; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
-      if (column >= 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (column >= 4 && column < 16) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (highlighted) item->setBackground(picked);
       results_->setItem(static_cast<int>(t), column, item);
     }
@@ -427,6 +451,7 @@ SessionReport SessionWindow::Report() const {
   SessionReport report;
   report.session = &worker_.run().session;
   report.analysis = &worker_.run().analysis;
+  report.advice = &worker_.run().advice;
   report.pair = summaryOfPair_;
   return report;
 }

@@ -32,7 +32,9 @@ class SessionWindow : public QWidget {
 
  public:
   // Starts reading the files at once.
-  SessionWindow(const UiState& ui, const QStringList& files, int threads = 2);
+  // The advice comes from the library, when there is one.
+  SessionWindow(const UiState& ui, const QStringList& files, int threads = 2,
+                std::optional<AnalysisSource> library = std::nullopt);
   ~SessionWindow() override;
 
   // Asks for the session's PBN files (empty when the user cancels).
@@ -79,6 +81,7 @@ class SessionWindow : public QWidget {
   const UiState& ui_;
   Language language_;
   int threads_;
+  std::optional<AnalysisSource> library_;
   QStringList files_;
   SessionWorker worker_;
   bool ready_ = false;
@@ -97,6 +100,7 @@ class SessionWindow : public QWidget {
   QTableWidget* doubleDummy_;
   QTableWidget* results_;
   QLabel* boardNote_;
+  QLabel* advice_;
   QLabel* summary_;
   QTimer poll_;
 };

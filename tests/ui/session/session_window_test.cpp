@@ -94,6 +94,7 @@ void SessionWindowTest::picksAPairAndSavesTheReport() {
   kestro::SessionReport report;
   report.session = &run.session;
   report.analysis = &run.analysis;
+  report.advice = &run.advice;
   kestro::SessionPairId pair;
   QVERIFY(kestro::FindPair(run.session, "1", pair).ok());
   report.pair = kestro::SummarisePair(run.session, run.analysis, pair);
