@@ -58,7 +58,10 @@ std::string PatternText(const int (&lengths)[kSuits]) {
   int sorted[kSuits] = {lengths[0], lengths[1], lengths[2], lengths[3]};
   std::sort(sorted, sorted + kSuits, [](int a, int b) { return a > b; });
   std::string text;
-  for (int k = 0; k < kSuits; ++k) text += (k > 0 ? "-" : "") + std::to_string(sorted[k]);
+  for (int k = 0; k < kSuits; ++k) {
+    if (k > 0) text += '-';
+    text += std::to_string(sorted[k]);
+  }
   return text;
 }
 
