@@ -107,27 +107,25 @@ void OnInterrupt(int) {
 // Progress on standard error: a live bar on a terminal, a summary line always.
 class TerminalHooks : public kestro::SilentScanHooks {
  public:
-  TerminalHooks(kestro::RunState& state, int64_t total) : state_(state), total_(total), live_(isatty(2)) {}
+  TerminalHooks() : live_(isatty(2)) {}
 
-  void ShowDealNumber(const std::string& text) override { shown_ = text; }
-
-  void ProcessEvents() override {
-    if (interrupted) state_.stopRequested = true;
-    if (!live_) return;
+  bool Checkpoint(const kestro::ScanReport& report) override {
+    if (interrupted) return false;
+    if (!live_) return true;
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastDraw_ < std::chrono::milliseconds(100)) return;
+    if (now - lastDraw_ < std::chrono::milliseconds(100)) return true;
     lastDraw_ = now;
-    Draw();
+    Draw(report.deal, report.lastDeal);
+    return true;
   }
 
-  void Draw() const {
+  void Draw(int64_t done, int64_t total) const {
     const double seconds = Seconds();
-    const long long done = std::atoll(shown_.c_str());
-    const double fraction = total_ > 0 ? std::min(1.0, static_cast<double>(done) / total_) : 1.0;
+    const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
     const int width = 30, filled = static_cast<int>(fraction * width);
     std::fprintf(stderr, "\r[%s%s] %lld / %lld deals  %.0f deals/s ", std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), done, static_cast<long long>(total_),
-                 seconds > 0 ? done / seconds : 0.0);
+                 std::string(width - filled, '.').c_str(), static_cast<long long>(done),
+                 static_cast<long long>(total), seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
   }
   void EndLine() const {
     if (live_) std::fprintf(stderr, "\r%*s\r", 79, "");
@@ -138,10 +136,7 @@ class TerminalHooks : public kestro::SilentScanHooks {
   }
 
  private:
-  kestro::RunState& state_;
-  int64_t total_;
   bool live_;
-  std::string shown_ = "0";
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastDraw_{};
 };
@@ -252,8 +247,7 @@ int main(int argc, char** argv) {
     std::cerr << "kestro-scan: the folder " << folder << " does not exist\n";
     return 1;
   }
-  state->languageIndex = arguments.languageIndex;
-  state->startCaption = kestro::StartText(state->languageIndex);
+  state->language = arguments.language;
   state->options = arguments.options;
   state->optionNames = kestro::MakeOptionNames(arguments.options);
   state->scanThreads = arguments.threads;
@@ -292,12 +286,11 @@ int main(int argc, char** argv) {
   if (arguments.population.Given()) return ScanPopulation(arguments, *state);
 
   const int64_t last = deals.value_or(state->library.dealCount);
-  TerminalHooks hooks(*state, state->cache.cacheMode ? state->library.dealCount
-                                                      : std::min(last, state->library.dealCount));
+  TerminalHooks hooks;
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   std::signal(SIGHUP, OnInterrupt);
-  const kestro::ScanOutcome outcome = kestro::PressStart(*state, hooks, kestro::IntToText(last));
+  const kestro::ScanOutcome outcome = kestro::ScanDeals(*state, hooks, 1, last);
   hooks.EndLine();
 
   const double seconds = hooks.Seconds();

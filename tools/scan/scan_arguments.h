@@ -22,7 +22,7 @@ struct ScanArguments {
   OptionSet options;
   std::optional<int64_t> deals;  // absent: every deal of the library
   bool textForm = false;         // --form asc
-  int languageIndex = 0;         // --language ja gives 1
+  Language language = Language::kEnglish;  // --language en or ja
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
   bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
@@ -74,7 +74,7 @@ inline ScanArguments ParseScanArguments(int argc, const char* const* argv) {
     return refuse("--form chooses between the folder's Library.bin and Library.asc; it does not go with --library");
   if (const std::string alone = LibraryReadingWithoutFiles(result); !alone.empty()) return refuse(alone);
   if (language != "en" && language != "ja") return refuse("--language takes en or ja");
-  result.languageIndex = language == "ja" ? 1 : 0;
+  result.language = language == "ja" ? Language::kJapanese : Language::kEnglish;
   if (!threadsText.empty()) {
     const std::optional<int64_t> threads = ParseDealBox(threadsText);
     if (!threads || *threads < 1 || *threads > kMaxScanThreads)
