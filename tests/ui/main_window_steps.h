@@ -81,8 +81,9 @@ inline void Press(ui::MainWindow& window) {
 }
 
 // Holds a window's scan at its checkpoints so that a test acts at known deals: the
-// steps run one per checkpoint, each while the scan waits there and once the window
-// shows that checkpoint's deal; after the last step the scan runs on by itself.
+// steps run one per checkpoint (or at the first checkpoint of at least the step's deal),
+// each while the scan waits there and once the window shows that checkpoint's deal;
+// after the last step the scan runs on by itself.
 class ScanSteps {
  public:
   // Put into the options the window is made with.
@@ -92,9 +93,10 @@ class ScanSteps {
   ScanSteps(const ScanSteps&) = delete;
   ScanSteps& operator=(const ScanSteps&) = delete;
 
-  void Add(std::function<void()> step) {
+  void Add(std::function<void()> step) { AddAt(0, std::move(step)); }
+  void AddAt(int64_t deal, std::function<void()> step) {
     std::lock_guard<std::mutex> lock(mutex_);
-    steps_.push_back(std::move(step));
+    steps_.push_back({deal, std::move(step)});
   }
   size_t done() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -114,7 +116,7 @@ class ScanSteps {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         held = heldAt_;
-        if (held >= 0) step = steps_[taken_];
+        if (held >= 0) step = steps_[taken_].run;
       }
       if (held >= 0 && ProgressLabel(window)->text() == QString::number(held)) {
         step();
@@ -133,7 +135,7 @@ class ScanSteps {
   // On the scan's thread.
   void Hold(int64_t deal, const std::atomic<bool>& stop) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (taken_ >= steps_.size()) return;
+    if (taken_ >= steps_.size() || deal < steps_[taken_].deal) return;
     heldAt_ = deal;
     // End stops the scan while it waits here.
     while (heldAt_ >= 0 && !stop.load()) released_.wait_for(lock, std::chrono::milliseconds(2));
@@ -142,7 +144,11 @@ class ScanSteps {
 
   mutable std::mutex mutex_;
   std::condition_variable released_;
-  std::vector<std::function<void()>> steps_;
+  struct Step {
+    int64_t deal;
+    std::function<void()> run;
+  };
+  std::vector<Step> steps_;
   size_t taken_ = 0;
   int64_t heldAt_ = -1;  // the checkpoint the scan waits at; -1 none
 };

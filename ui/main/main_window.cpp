@@ -506,6 +506,7 @@ void MainWindow::BeginScan(int64_t lastDeal) {
   OpenTable();
   SetScanning(true);
   worker_ = std::make_unique<ScanWorker>(*run_, lastDeal, options_.scanCheckpointGate);
+  connect(worker_.get(), &ScanWorker::ended, this, &MainWindow::ShowScanProgress, Qt::QueuedConnection);
   scanPoll_.start(options_.scanPollMilliseconds);
 }
 

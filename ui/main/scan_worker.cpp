@@ -6,6 +6,7 @@ ScanWorker::ScanWorker(RunState& run, int64_t lastDeal, CheckpointGate gate)
     : run_(run), gate_(std::move(gate)), thread_([this, lastDeal] {
         outcome_ = ScanDeals(run_, *this, 1, lastDeal);
         ended_.store(true, std::memory_order_release);
+        emit ended();
       }) {}
 
 ScanWorker::~ScanWorker() {

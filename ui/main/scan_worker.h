@@ -6,6 +6,7 @@
 // ended and been joined.
 #pragma once
 
+#include <QObject>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,9 @@ struct ScanProgressReport {
   TrickTally tally{};
 };
 
-class ScanWorker : private ScanHooks {
+class ScanWorker : public QObject, private ScanHooks {
+  Q_OBJECT
+
  public:
   // Called on the scan's thread at every checkpoint, once its report is there for the
   // window to take and before a stop is looked for; stop is set when the scan is asked
@@ -51,6 +54,11 @@ class ScanWorker : private ScanHooks {
   bool TakeReport(ScanProgressReport& report);
   // Waits for the thread; the outcome of the scan, and the message of a failed one.
   ScanOutcome Join(std::string& failure);
+
+ signals:
+  // The scan has ended; emitted on the scan's thread, so a window hears of it at once
+  // rather than at its next look.
+  void ended();
 
  private:
   bool Checkpoint(const ScanReport& report) override;

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   InstallFontSubstitutes();
 
   MainWindow::Options options;
+  ScanSteps steps(options);
   options.programFolder = arguments[1];
   options.openWebPage = [](const QString&) { return true; };
   options.fontInstalled = [](const QString&) { return false; };
@@ -83,6 +84,19 @@ int main(int argc, char** argv) {
   window.ui().drawing.noPauses = true;
   PlaceAt(&window, 0, 0);
   bool ok = Shoot(output, QStringLiteral("1-main-window"));
+
+  // A scan running, held a third of the way while the picture is taken, then stopped.
+  const int64_t third = window.run().library.dealCount / 30 * 10;
+  steps.AddAt(third, [&] {
+    // Below the main window, which shows "Working" and the deal reached.
+    PlaceAt(window.tableWindow(), 0, window.frameGeometry().height() + 10);
+    ok &= Shoot(output, QStringLiteral("1a-scan-running"));
+    QTest::mouseClick(StartButton(window), Qt::LeftButton);
+  });
+  steps.Scan(window);
+  ok &= Shoot(output, QStringLiteral("1b-scan-stopped"));
+  if (window.tableWindow() != nullptr) window.tableWindow()->close();
+  kestro::test::Press(window);  // Stopped -> Start
 
   // Start: the table fills while the scan runs.
   kestro::test::Press(window);
