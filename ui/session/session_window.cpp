@@ -23,7 +23,7 @@ namespace {
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-Language LanguageOf(const UiState& ui) { return ui.LanguageIndex == 1 ? Language::kJapanese : Language::kEnglish; }
+Language LanguageOf(const UiState& ui) { return ui.language; }
 
 const QChar kSuitSymbols[kSuits] = {QChar(0x2660), QChar(0x2665), QChar(0x2666), QChar(0x2663)};
 
@@ -74,6 +74,8 @@ SessionWindow::SessionWindow(const UiState& ui, const QStringList& files, int th
   heading_->setWordWrap(true);
   heading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   diagram_ = new HandDiagram(this);
+  // No taller than it needs to be read, so that the tables' results show beside it on a small screen.
+  diagram_->setMaximumHeight(330);
   doubleDummy_ = new QTableWidget(4, kDenominations, this);
   doubleDummy_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   doubleDummy_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -467,7 +469,7 @@ QString SessionWindow::SaveReport() {
   request.suggested = InLastSaveFolder(QFileInfo(files_.value(0)).completeBaseName() + QStringLiteral(".html"));
   request.filters = {Text(texts.htmlFilter)};
   const QByteArray html = QByteArray::fromStdString(ReportHtml());
-  return SaveWithQuestion(this, ui_.exportDialogs, ui_.LanguageIndex, request,
+  return SaveWithQuestion(this, ui_.exportDialogs, ui_.language, request,
                           [html](const QString&, int, QString*) { return std::optional<QByteArray>(html); });
 }
 
@@ -477,9 +479,9 @@ QString SessionWindow::SaveCsv() {
   SaveRequest request;
   request.title = Text(texts.saveCsvTitle);
   request.suggested = InLastSaveFolder(QFileInfo(files_.value(0)).completeBaseName() + QStringLiteral(".csv"));
-  request.filters = {ExportText(ui_.LanguageIndex).csvFilter};
+  request.filters = {ExportText(ui_.language).csvFilter};
   const QByteArray csv = QByteArray::fromStdString(ReportCsv());
-  return SaveWithQuestion(this, ui_.exportDialogs, ui_.LanguageIndex, request,
+  return SaveWithQuestion(this, ui_.exportDialogs, ui_.language, request,
                           [csv](const QString&, int, QString*) { return std::optional<QByteArray>(csv); });
 }
 

@@ -56,7 +56,7 @@ void SessionWindowTest::showsEveryBoardAndTable() {
   QCOMPARE(results->item(2, 12)->text(), QString::number(run.analysis.boards[3].tables[2].field.datum));
   QCOMPARE(results->item(3, 2)->text(), QStringLiteral("Not known: not counted"));
 
-  ui.LanguageIndex = 1;
+  ui.language = kestro::Language::kJapanese;
   window.Retranslate();
   QCOMPARE(window.windowTitle(), QStringLiteral("セッション: Tuesday Pairs"));
   QCOMPARE(window.CurrentBoard(), 3);
@@ -69,11 +69,11 @@ void SessionWindowTest::picksAPairAndSavesTheReport() {
   ProgramFolder folder;
   kestro::ui::UiState ui;
   const QString chosen = folder.file(QStringLiteral("report.html"));
-  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, int) {
+  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, kestro::Language) {
     *f = 0;
     return chosen;
   };
-  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, int) { return true; };
+  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, kestro::Language) { return true; };
   SessionWindow window(ui, PairsSession(), 1);
   window.show();
   QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
@@ -139,7 +139,7 @@ void SessionWindowTest::openedFromTheMenu() {
   QVERIFY(window != nullptr);
   QTRY_VERIFY_WITH_TIMEOUT(window->Ready(), 60000);
   // The language toggle of the main window reaches it.
-  main.ui().LanguageIndex = 1;
+  main.ui().language = kestro::Language::kJapanese;
   main.menu()->Retranslate();
   QCOMPARE(main.menu()->openSession()->text(), QStringLiteral("セッションを開く(&N)…"));
   QCOMPARE(window->windowTitle(), QStringLiteral("セッション: Tuesday Pairs"));
