@@ -117,7 +117,7 @@ void HandWindowTest::stopKeepsWhatIsSolvedAndTheDealsAreSaved() {
   kestro::ui::UiState ui;
   ProgramFolder folder;
   const QString saved = folder.file(QStringLiteral("hand.pbn"));
-  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* filter, int) {
+  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* filter, kestro::Language) {
     *filter = 0;
     return saved;
   };
@@ -164,7 +164,7 @@ void HandWindowTest::japaneseAndTheMenu() {
   QCOMPARE(window->windowTitle(), QStringLiteral("The hand you hold"));
   main.menu()->hand()->trigger();
   QCOMPARE(main.menu()->handWindow(), window.data());
-  main.ui().LanguageIndex = 1;
+  main.ui().language = kestro::Language::kJapanese;
   main.menu()->Retranslate();
   QCOMPARE(window->windowTitle(), QStringLiteral("あなたの手"));
   QCOMPARE(main.menu()->hand()->text(), QStringLiteral("あなたの手(&Y)…"));
