@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/write_all.h"
 #include "library/pbn_form.h"
 #include "library/pbn_tags.h"
 #include "library/zrd_form.h"
@@ -15,21 +16,6 @@ namespace kestro {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -316,4 +316,28 @@ TEST(KestroSimulate, AStoppedOrKilledRunContinuesToTheResultsOfOneRun) {
   EXPECT_EQ(ReadBytes(whole), before);
 }
 
+// A PBN library is made in one run: a stopped run keeping one offers no command that
+// --append would refuse. (Needs no solving, so it runs without DDS as well.)
+TEST(KestroSimulate, AStoppedRunKeepingPbnSaysItCannotBeContinued) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "never.dl", kept = scratch.path() / "kept.pbn";
+  WriteBytes(file, "generate 1000000000000\ncondition hcp(north) > 37\naction printoneline\n");
+  const fs::path log = scratch.path() / "log.txt";
+  const pid_t child = kestro_test::StartInBackground({kSimulate, file.string(), "--keep", kept.string()}, log.string());
+  ASSERT_GT(child, 0);
+  WaitForRecords(kept, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string output = ReadBytes(log);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find("interrupted after "), std::string::npos) << output;
+  EXPECT_NE(output.find("kept.pbn holds 0 deals, whole; a PBN library is made in one run and cannot be continued"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("To continue"), std::string::npos) << output;
+}
+
 }  // namespace

@@ -283,9 +283,10 @@ TEST(EveryTool, HangingUpStopsTheWorkAsCtrlCDoes) {
   cases.push_back({with({"kestro-query", "q.dl"}, more), ""});
   cases.push_back({with({"kestro-convert"}, with(inputs, {"out.bin"})), "out.bin"});
   cases.push_back({{"kestro-makelib", "--deals", "1000000", "--folder", "made", "--threads", "1"}, ""});
-  // Deals that fit no deal in a long while: dealt and judged for ever but for the stop.
+  // Deals that fit no deal in a long while: dealt and judged for ever but for the stop
+  // (kept as PBN, which needs no solving, as in a build without DDS).
   kestro_test::WriteBytes(scratch.path() / "s.dl", "generate 1000000000000\ncondition hcp(north) > 37\naction printoneline\n");
-  cases.push_back({{"kestro-simulate", "s.dl", "--keep", "s.bin"}, ""});
+  cases.push_back({{"kestro-simulate", "s.dl", "--keep", "s.pbn"}, ""});
   for (const char* folder : {"scan", "compare"}) fs::create_directories(scratch.path() / folder);
   fs::copy_file(kSample, scratch.path() / "scan" / "Library.bin");
   for (Case& c : cases) {

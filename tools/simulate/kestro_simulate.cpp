@@ -227,6 +227,13 @@ int Simulate(const Tool& tool, const kestro::simulate::Arguments& arguments, Pro
   using Ending = simulation::SimulatedQueryResult::Ending;
   const auto continueLine = [&] {
     if (arguments.keep.empty()) return;
+    // A PBN library is made in one run: --append refuses it, so no command is offered.
+    if (kept.form() == kestro::LibraryForm::kPbn) {
+      tool.Say(arguments.keep + " holds " + std::to_string(kept.deals()) +
+               " deals, whole; a PBN library is made in one run and cannot be continued (keep a .bin, .asc or "
+               ".zrd library to continue a run)");
+      return;
+    }
     tool.Say(arguments.keep + " holds " + std::to_string(kept.deals()) + " deals. To continue: " +
              ContinueCommand(program, arguments, seed, group.size() > 1 && group.oneMachine()));
   };

@@ -1,6 +1,8 @@
 // Every text of the window "The hand you hold", both languages side by side.
 #pragma once
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
 struct HandTexts {
@@ -50,8 +52,7 @@ struct HandTexts {
   const char* note;
 };
 
-// [LanguageIndex]
-inline const HandTexts kHandTexts[2] = {
+inline const InEachLanguage<HandTexts> kHandTexts = {
     {"The hand you hold",
      "Your hand",
      "such as AQ542 KJ87 32 AK, or SAQ542 HKJ87 D32 CAK",

@@ -62,7 +62,7 @@ QString CardName(int card) {
 }  // namespace
 
 HandWindow::HandWindow(const UiState& ui, int threads)
-    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.language == Language::kJapanese ? 1 : 0), threads_(threads) {
+    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.language), threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
   // Its size, or the screen's less room for the frame on a small screen.
   QSize size(960, 700);
@@ -206,7 +206,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
 }
 
 void HandWindow::Retranslate() {
-  language_ = ui_.language == Language::kJapanese ? 1 : 0;
+  language_ = ui_.language;
   const HandTexts& texts = kHandTexts[language_];
   setWindowTitle(Text(texts.caption));
   handLabel_->setText(Text(texts.yourHand));
@@ -402,7 +402,7 @@ QString HandWindow::SaveDeals() {
   request.suggested = InLastSaveFolder(QStringLiteral("hand.pbn"));
   request.filters = {Text(texts.pbnFilter)};
   const TrickRequest solved = worker_.solved();
-  return SaveWithQuestion(this, ui_.exportDialogs, ui_.language, request,
+  return SaveWithQuestion(this, ui_.exportDialogs, language_, request,
                           [&](const QString&, int, QString*) -> std::optional<QByteArray> {
                             std::string pbn(kPbnFileHeader);
                             for (size_t k = 0; k < deals.size(); ++k)

@@ -85,7 +85,7 @@ class HandWindow : public QWidget {
   int Seat() const { return seatBox_->currentIndex(); }
 
   const UiState& ui_;
-  int language_;
+  Language language_;
   int threads_;
   HandWorker worker_;
   bool running_ = false, finished_ = false;
