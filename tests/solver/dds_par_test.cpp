@@ -4,8 +4,11 @@
 // par of the deals of a library, dealt as a session's boards, against DDS's own text of par for each side, so that our
 // use of it (dealer, vulnerability, the sides, the seats) is checked.
 
-#include <dds/dll.h>
 #include <gtest/gtest.h>
+
+#ifdef KESTRO_HAVE_DDS
+#include <dds/dll.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -86,6 +89,8 @@ TEST(DealerPar, HandWorkedBoards) {
   }
 }
 
+// DDS's own par text is only there to compare with in a build that has DDS.
+#ifdef KESTRO_HAVE_DDS
 TEST(DealerPar, AgreesWithDdsOnEveryBoardOfAMadeSession) {
   if (!dds::Available()) GTEST_SKIP() << dds::MissingText();
   // The deals and tricks of the sample library, dealt as the boards of a session.
@@ -145,6 +150,8 @@ TEST(DealerPar, AgreesWithDdsOnEveryBoardOfAMadeSession) {
   RecordProperty("passed_out", passedOut);
   RecordProperty("dealer_matters", dealerMatters);
 }
+
+#endif  // KESTRO_HAVE_DDS
 
 }  // namespace
 }  // namespace kestro
