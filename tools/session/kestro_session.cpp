@@ -107,7 +107,8 @@ int RunSession(const kestro::SessionArguments& arguments) {
     if (kestro::Status written = kestro::WriteSessionHtml(arguments.htmlPath, report, arguments.language); !written)
       return tool.Fail(written.message());
   const std::string text = kestro::FormatSessionText(report);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  // printf, which the build's fortified C library checks, as the other tools' output is.
+  std::printf("%s", text.c_str());
   return kestro::tools::kExitSuccess;
 }
 
