@@ -15,10 +15,8 @@ Status SolveBoards(const SessionRunOptions& options, SessionRun& run) {
   std::vector<size_t> unsolved;
   for (size_t b = 0; b < run.session.boards.size(); ++b)
     if (!run.session.boards[b].hasTricks) unsolved.push_back(b);
-  if (unsolved.empty()) return Status::Ok();
-  if (!dds::Available())
-    return Status::Error(std::to_string(unsolved.size()) + " boards have no double-dummy tricks and " +
-                         dds::MissingText());
+  // A build without DDS shows such boards as they are, without double dummy or par.
+  if (unsolved.empty() || !dds::Available()) return Status::Ok();
   const auto start = std::chrono::steady_clock::now();
   const int total = static_cast<int>(unsolved.size());
   if (options.progress) options.progress(0, total);
