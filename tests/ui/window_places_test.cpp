@@ -1,10 +1,12 @@
 // Windows on the screen: on a 1024 × 768 screen (scale 1 here, 1.5 when the test runs
-// with QT_SCALE_FACTOR=1.5) every window of the program opens inside the available
-// area, the comparison window fits and keeps its controls reachable; the place and size
-// of a window are kept for the next run, and a kept place off the screen is brought
-// back onto it.
+// with QT_SCALE_FACTOR=1.5; in the machine's own font, or in the one KESTRO_TEST_FONT
+// names when the run pins the system's font to it) every window of the program opens
+// inside the available area, the comparison window fits and keeps its controls
+// reachable; the place and size of a window are kept for the next run, and a kept place
+// off the screen is brought back onto it.
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -64,6 +66,11 @@ class WindowPlacesTest : public QObject {
     const QSizeF pixels = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
     if (std::abs(pixels.width() - 1024) > 2 || std::abs(pixels.height() - 768) > 2)
       QSKIP("the screen is not the test's 1024 x 768 one");
+    // Run in a font chosen for the system's sans-serif one (KESTRO_TEST_FONT), the windows
+    // must be in that font, or the run tests nothing new.
+    const QString pinned = qEnvironmentVariable("KESTRO_TEST_FONT");
+    if (!pinned.isEmpty() && !QFontInfo(QApplication::font()).family().startsWith(pinned))
+      QSKIP(qPrintable(pinned + QStringLiteral(" is not installed")));
   }
 
   void everyWindowOpensOnTheScreen() {
@@ -107,7 +114,11 @@ class WindowPlacesTest : public QObject {
       window->menu()->OpenComparison();
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
-      kept = compare->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10);
+      // A size of the user's own: a little above the least the window takes, yet one the
+      // screen holds whole, whatever the font makes that least.
+      const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+      const QSize frame = compare->frameGeometry().size() - compare->size();
+      kept = (compare->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10)).boundedTo(area - frame);
       compare->resize(kept);
       compare->move(10, 12);
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
