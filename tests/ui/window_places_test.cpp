@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/ui_test_support.h"
@@ -107,6 +108,7 @@ class WindowPlacesTest : public QObject {
     ProgramFolder folder;
     folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
     QSize kept;
+    QPoint place;
     {
       auto window = StartedWindow(folder);
       QVERIFY(window);
@@ -114,13 +116,15 @@ class WindowPlacesTest : public QObject {
       window->menu()->OpenComparison();
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
-      // A size of the user's own: a little above the least the window takes, yet one the
-      // screen holds whole, whatever the font makes that least.
+      // A place and size of the user's own: a little above the least the window takes,
+      // near the top left corner, yet all on the screen, whatever the font makes that least.
       const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
       const QSize frame = compare->frameGeometry().size() - compare->size();
       kept = (compare->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10)).boundedTo(area - frame);
+      const QSize room = area - frame - kept;
+      place = QPoint(std::min(10, room.width()), std::min(12, room.height()));
       compare->resize(kept);
-      compare->move(10, 12);
+      compare->move(place);
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
       compare->close();
       window->End();
@@ -133,7 +137,7 @@ class WindowPlacesTest : public QObject {
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
       QCOMPARE(compare->size(), kept);
-      QCOMPARE(compare->pos(), QPoint(10, 12));
+      QCOMPARE(compare->pos(), place);
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
       // A place beyond the screen (a screen unplugged since) comes back onto it.
       window->move(5000, 4000);
