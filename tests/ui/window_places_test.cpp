@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -59,8 +60,10 @@ class WindowPlacesTest : public QObject {
  private slots:
   void initTestCase() {
     kestro::ui::InstallFontSubstitutes();
+    // A folder for each run (scale and font), which run at once.
     const QString settings = QCoreApplication::applicationDirPath() + QStringLiteral("/window-places-settings-") +
-                             QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"));
+                             QString::fromLatin1(qgetenv("QT_SCALE_FACTOR")) +
+                             qEnvironmentVariable("KESTRO_TEST_FONT").remove(QLatin1Char(' '));
     QDir(settings).removeRecursively();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -151,16 +154,18 @@ class WindowPlacesTest : public QObject {
 };
 
 // A screen of 1024 × 768 pixels for the offscreen platform, unless the caller chose one.
+// The screen's file is this run's own: the runs at each scale and font go at once, and
+// one must never read another's half written.
 int main(int argc, char** argv) {
+  QTemporaryFile config(QDir::temp().filePath(QStringLiteral("kestro-screen-1024x768-XXXXXX.json")));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
       qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen")) {
-    const QString config = QDir::temp().filePath(QStringLiteral("kestro-screen-1024x768.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly))
-      file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768,
+    if (config.open()) {
+      config.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768,
                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+      config.flush();
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toUtf8());
   }
   QApplication application(argc, argv);
   WindowPlacesTest test;
