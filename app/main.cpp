@@ -11,8 +11,8 @@
 #include "app/end_on_signals.h"
 #include "app/platform_start.h"
 #include "kestro_version.h"
-#include "ui/main_window.h"
-#include "ui/window_services.h"
+#include "ui/main/main_window.h"
+#include "ui/shared/window_services.h"
 
 namespace {
 

@@ -22,8 +22,10 @@
 #include "evaluation/contract.h"
 #include "library/deal_source.h"
 #include "library/library_writer.h"
+#include "library/pbn_file.h"
 #include "library/pbn_form.h"
 #include "library/zrd_form.h"
+#include "scan/run_files.h"
 #include "scan/scan_driver.h"
 
 namespace {

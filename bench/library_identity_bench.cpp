@@ -18,6 +18,7 @@
 
 #include "bench/median_time.h"
 #include "library/library_identity.h"
+#include "scan/run_files.h"
 #include "scan/scan_driver.h"
 
 namespace {
@@ -45,11 +46,13 @@ int main(int argc, char** argv) {
   const fs::path text = argc > 3 ? fs::path(argv[3]) : Existing({source / "../shared/data/real100k/Library.asc"});
 
   kestro::LibraryIdentity identity;
-  const double binaryMs = MedianMilliseconds(runs, [&] { kestro::IdentifyLibrary(binary, 1, identity); });
+  const double binaryMs =
+      MedianMilliseconds(runs, [&] { kestro::bench::Require(kestro::IdentifyLibrary(binary, 1, identity)); });
   std::printf("hash of %s (%lld deals, binary): %.1f ms\n", binary.c_str(), static_cast<long long>(identity.dealCount),
               binaryMs);
   if (!text.empty()) {
-    const double textMs = MedianMilliseconds(runs, [&] { kestro::IdentifyLibrary(text, 0, identity); });
+    const double textMs =
+        MedianMilliseconds(runs, [&] { kestro::bench::Require(kestro::IdentifyLibrary(text, 0, identity)); });
     std::printf("hash of %s (%lld deals, text): %.1f ms\n", text.c_str(), static_cast<long long>(identity.dealCount),
                 textMs);
   }
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
   {
     auto state = std::make_unique<kestro::RunState>();
     state->folder = folder;
-    kestro::PrepareRunFiles(*state);
+    kestro::bench::Require(kestro::PrepareRunFiles(*state));
     kestro::SilentScanHooks hooks;
     state->startCaption = kestro::StartText(0);
     kestro::PressStart(*state, hooks, "10");  // writes the record of the library

@@ -3,9 +3,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "base/status.h"
+
 namespace kestro::bench {
+
+// A step the figures depend on: a failure ends the benchmark with its message rather
+// than timing work that did not happen.
+inline void Require(const Status& status) {
+  if (status) return;
+  std::fprintf(stderr, "%s\n", status.message().c_str());
+  std::exit(1);
+}
 
 template <typename Work>
 double MedianSeconds(int runs, Work work) {

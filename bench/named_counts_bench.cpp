@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "analysis/named_counts.h"
+#include "analysis/counts/named_counts.h"
 #include "bench/median_time.h"
 #include "library/library_file.h"
 

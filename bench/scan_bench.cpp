@@ -15,6 +15,7 @@
 
 #include "bench/median_time.h"
 #include "evaluation/contract.h"
+#include "scan/run_files.h"
 #include "scan/scan_driver.h"
 
 namespace {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     state->folder = folder;
     state->options = *kestro::OptionSet::FromLetters(letters);
     state->optionNames = kestro::MakeOptionNames(state->options);
-    kestro::PrepareRunFiles(*state);
+    kestro::bench::Require(kestro::PrepareRunFiles(*state));
     state->cache = {};
     const double scan = MedianSeconds(runs, [&] { kestro::ScanDeals(*state, hooks, 1, deals); });
     std::printf("library scan %-9s      %8.4f s  %6.2f M deals/s\n", letters, scan, deals / scan / 1e6);

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/main_window.h"
-#include "ui/window_services.h"
+#include "ui/main/main_window.h"
+#include "ui/shared/window_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "library/deal.h"
 #include "library/library_file.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/status.h"
+#include "base/status.h"
 #include "files/temporary_file.h"  // the temporary files' names
 
 namespace kestro {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "library/pbn_form.h"
+#include "library/pbn_tags.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "language/query_pass.h"
 
 #include <algorithm>
-#include <barrier>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#include "base/workers.h"
 
 namespace kestro::language {
 
@@ -42,42 +42,6 @@ void Judge(Block& block, const Expression* condition, int begin, int end) {
     block.verdicts[static_cast<size_t>(i)] = fault ? Verdict::kFault : value != 0 ? Verdict::kMeets : Verdict::kLeftOut;
   }
 }
-
-// Threads that judge the current block, each its share, in step with the caller.
-class Judges {
- public:
-  Judges(int threads, Block& block, const Expression* condition)
-      : threads_(threads), block_(block), condition_(condition), start_(threads + 1), done_(threads + 1) {
-    for (int k = 0; k < threads_; ++k) workers_.emplace_back([this, k] { Work(k); });
-  }
-  ~Judges() {
-    quit_ = true;
-    start_.arrive_and_wait();
-    for (std::thread& worker : workers_) worker.join();
-  }
-  void JudgeBlock() {
-    start_.arrive_and_wait();
-    done_.arrive_and_wait();
-  }
-
- private:
-  void Work(int k) {
-    while (true) {
-      start_.arrive_and_wait();
-      if (quit_) return;
-      const int count = block_.count;
-      Judge(block_, condition_, count * k / threads_, count * (k + 1) / threads_);
-      done_.arrive_and_wait();
-    }
-  }
-
-  int threads_;
-  Block& block_;
-  const Expression* condition_;
-  std::atomic<bool> quit_{false};
-  std::barrier<> start_, done_;
-  std::vector<std::thread> workers_;
-};
 
 }  // namespace
 
@@ -122,7 +86,9 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
 
   const Expression* condition = run.condition();
   auto block = std::make_unique<Block>();
-  Judges judges(options.threads, *block, condition);
+  // The caller reads each block, then judges its share of it beside the pool's threads.
+  WorkerPool judges(options.threads);
+  const int workers = judges.Workers();
   bool ended = false;
   while (!ended && run.WantsMore()) {
     if (options.stop != nullptr && options.stop->load()) {
@@ -140,7 +106,8 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
       }
       ++block->count;
     }
-    judges.JudgeBlock();
+    const int count = block->count;
+    judges.Run([&](int k) { Judge(*block, condition, count * k / workers, count * (k + 1) / workers); });
     for (int i = 0; i < block->count && run.WantsMore(); ++i) {
       ++result.dealsRead;
       const Verdict verdict = block->verdicts[static_cast<size_t>(i)];

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/number_text.h"
+
 namespace kestro {
 namespace {
 
@@ -96,8 +98,6 @@ int PartnerSeat(int seat) {
     default: return 0;
   }
 }
-
-std::string IntToText(long long value) { return std::to_string(value); }
 
 std::string NextToken(std::string& text) {
   const size_t blank = text.find(' ');

@@ -87,9 +87,6 @@ NameTables MakeNameTables();
 // Seat 0 gives 2, 1 gives 3, 3 gives 1, anything else gives 0.
 int PartnerSeat(int seat);
 
-// Decimal text without blanks, "-" in front of a negative number.
-std::string IntToText(long long value);
-
 // Returns the text before the first blank and replaces the text by what follows
 // that blank, trimmed. A text without a blank is returned whole and emptied.
 std::string NextToken(std::string& text);

@@ -11,14 +11,6 @@ DealKey KeyOfSuitFields(const uint64_t (&fields)[kSuits]) {
   return key;
 }
 
-uint64_t Mix(const DealKey& key) {
-  uint64_t x = key.low ^ (key.high * 0x9E3779B97F4A7C15u);
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9u;
-  x ^= x >> 29;
-  return x;
-}
-
 }  // namespace
 
 DealKey KeyOfCards(const CardHolders& cards) {
@@ -46,43 +38,6 @@ DealKey KeyOfDeal(const Deal& deal) {
         if (ranks & (1u << rank)) fields[suit] |= uint64_t(seat) << (2 * rank);
     }
   return KeyOfSuitFields(fields);
-}
-
-bool DealCopies::Add(const DealKey& key) {
-  if (static_cast<size_t>(distinct_ + 1) * 2 > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = Mix(key) & mask;; at = (at + 1) & mask) {
-    DealKey& slot = slots_[at];
-    if (slot == key) {
-      ++copies_;
-      return true;
-    }
-    if (slot == DealKey{}) {
-      slot = key;
-      ++distinct_;
-      return false;
-    }
-  }
-}
-
-void DealCopies::Grow() {
-  std::vector<DealKey> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? size_t{1024} : old.size() * 2, DealKey{});
-  const size_t mask = slots_.size() - 1;
-  for (const DealKey& key : old) {
-    if (key == DealKey{}) continue;
-    size_t at = Mix(key) & mask;
-    while (!(slots_[at] == DealKey{})) at = (at + 1) & mask;
-    slots_[at] = key;
-  }
-}
-
-void DealCopies::Clear() {
-  slots_.clear();
-  slots_.shrink_to_fit();
-  distinct_ = 0;
-  copies_ = 0;
 }
 
 }  // namespace kestro

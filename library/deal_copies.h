@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "base/flat_hash_map.h"
 #include "library/deal.h"
 #include "library/record_writer.h"
 
@@ -21,6 +21,10 @@ struct DealKey {
   bool operator==(const DealKey&) const = default;
 };
 
+struct DealKeyHash {
+  uint64_t operator()(const DealKey& key) const { return MixPair(key.high, key.low); }
+};
+
 DealKey KeyOfCards(const CardHolders& cards);
 // Of a binary record (the six unused bits of each suit's last byte play no part).
 DealKey KeyOfBinaryRecord(const uint8_t* record);
@@ -32,17 +36,21 @@ DealKey KeyOfDeal(const Deal& deal);
 class DealCopies {
  public:
   // Whether the deal is a copy of one added before; the first of each is kept.
-  bool Add(const DealKey& key);
-  void Clear();
+  bool Add(const DealKey& key) {
+    if (seen_.Insert(key)) return false;
+    ++copies_;
+    return true;
+  }
+  void Clear() {
+    seen_.Clear();
+    copies_ = 0;
+  }
 
-  int64_t distinctDeals() const { return distinct_; }
+  int64_t distinctDeals() const { return static_cast<int64_t>(seen_.size()); }
   int64_t copies() const { return copies_; }
 
  private:
-  void Grow();
-
-  std::vector<DealKey> slots_;
-  int64_t distinct_ = 0;
+  FlatHashSet<DealKey, DealKeyHash> seen_{1024};
   int64_t copies_ = 0;
 };
 

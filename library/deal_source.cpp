@@ -139,10 +139,11 @@ Status DealSource::Open(const std::vector<std::filesystem::path>& files, const L
     totalBytes_ += size;
     if (*form == LibraryForm::kPbn) lookForCopies_ = true;
   }
-  return Rewind();
+  Rewind();
+  return Status::Ok();
 }
 
-Status DealSource::Rewind() {
+void DealSource::Rewind() {
   records_.Close();
   pbn_.Close();
   current_ = 0;
@@ -152,7 +153,6 @@ Status DealSource::Rewind() {
   bytesBefore_ = 0;
   tailRead_ = false;
   passStarted_ = false;
-  return Status::Ok();
 }
 
 void DealSource::StartPass() {

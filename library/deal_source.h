@@ -25,9 +25,10 @@
 #include "library/deal_copies.h"
 #include "library/library_file.h"
 #include "library/library_identity.h"
+#include "library/pbn_file.h"
 #include "library/pbn_form.h"
 #include "library/record_writer.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 
@@ -112,8 +113,9 @@ class DealSource {
   // on with the deal after it.
   bool lastWasMalformed() const { return malformed_; }
 
-  // Starts again at the first deal.
-  Status Rewind();
+  // Starts again at the first deal. Nothing can fail here: the files are opened again
+  // as they are read.
+  void Rewind();
 
   // The deal last handed out or refused, as messages name it: "Record 7 of FILE", or
   // "Board 19 (line 40) of FILE" by the board's Board tag where it has one.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/deal.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

@@ -167,11 +167,4 @@ std::optional<LibraryStamp> StampOfLibrary(const std::filesystem::path& folder, 
   return LibraryStamp{std::move(*stamp)};
 }
 
-std::string HashText(uint64_t hash) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<size_t>(i)] = kDigits[hash & 15];
-  return text;
-}
-
 }  // namespace kestro

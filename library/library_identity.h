@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 
@@ -79,8 +79,5 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& folder, const std:
 using LibraryStamp = std::vector<FileStamp>;
 // The stamp of a library of one file.
 std::optional<LibraryStamp> StampOfLibrary(const std::filesystem::path& folder, const std::string& name);
-
-// "0123456789abcdef"
-std::string HashText(uint64_t hash);
 
 }  // namespace kestro

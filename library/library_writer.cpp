@@ -10,6 +10,7 @@
 
 #include "library/pbn_form.h"
 #include "files/temporary_file.h"
+#include "library/pbn_tags.h"
 #include "library/zrd_form.h"
 
 namespace kestro {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "library/deal_source.h"
-#include "files/status.h"
+#include "base/status.h"
 #include "library/zrd_form.h"
 
 namespace kestro {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/number_text.h"
 #include "library/library_identity.h"
 #include "library/record_writer.h"
 #include "library/zrd_form.h"

@@ -13,7 +13,7 @@
 #include "library/deal.h"
 #include "library/deal_source.h"
 #include "library/library_file.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

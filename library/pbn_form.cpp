@@ -1,47 +1,16 @@
 #include "library/pbn_form.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 
+#include "library/pbn_tags.h"
+
 namespace kestro {
+
+using namespace pbn;
+
 namespace {
-
-// Seats by letter (either case), -1 for anything else.
-int SeatOfLetter(char c) {
-  switch (c) {
-    case 'W': case 'w': return kWest;
-    case 'N': case 'n': return kNorth;
-    case 'E': case 'e': return kEast;
-    case 'S': case 's': return kSouth;
-    default: return -1;
-  }
-}
-
-struct RankTable {
-  int8_t rank[256];
-  constexpr RankTable() : rank() {
-    for (int c = 0; c < 256; ++c) rank[c] = -1;
-    for (int r = 0; r < 13; ++r) {
-      const char letter = kRankLetters[r];
-      rank[static_cast<uint8_t>(letter)] = static_cast<int8_t>(r);
-      if (letter >= 'A' && letter <= 'Z') rank[static_cast<uint8_t>(letter - 'A' + 'a')] = static_cast<int8_t>(r);
-    }
-  }
-};
-constexpr RankTable kRanks;
-
-constexpr char kSeatLetters[kSeats + 1] = "WNES";
-constexpr const char* kDenominationLetters[kDenominations] = {"NT", "S", "H", "D", "C"};
-
-// Blanks within a line. A line ends at LF, CR LF or a CR alone (all three are PBN).
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // The first line end at or after p, or end.
 inline const char* FindLineEnd(const char* p, const char* end) {
@@ -55,66 +24,6 @@ int64_t CountLines(const char* from, const char* to) {
   for (const char* q = from; q < to; ++q)
     lines += *q == '\n' || (*q == '\r' && (q + 1 == to || q[1] != '\n'));
   return lines;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// DoubleDummyTricks: declarers North, South, East, West, each notrump, spades, hearts,
-// diamonds, clubs, a hexadecimal digit each.
-const char* ParseDoubleDummyTricks(std::string_view value, TrickTable& table) {
-  while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-  while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
-  if (value.size() != 20) return "DoubleDummyTricks does not hold 20 digits";
-  constexpr int kSeatOrder[kSeats] = {kNorth, kSouth, kEast, kWest};
-  for (int i = 0; i < 20; ++i) {
-    const int tricks = HexValue(value[i]);
-    if (tricks < 0) return "DoubleDummyTricks holds a character that is not a hexadecimal digit";
-    if (tricks > 13) return "DoubleDummyTricks holds a trick count above 13";
-    table.tricks[kSeatOrder[i / 5]][i % 5] = static_cast<uint8_t>(tricks);
-  }
-  return nullptr;
-}
-
-// Where the three columns that matter stand among the table's columns, from a value such
-// as "Declarer;Denomination\2R;Result\2R" (each column a name, then an optional width and
-// alignment after a backslash).
-struct TableColumns {
-  int count = 0, declarer = -1, denomination = -1, result = -1;
-};
-
-TableColumns ParseColumns(std::string_view value) {
-  TableColumns columns;
-  while (true) {
-    const size_t semicolon = value.find(';');
-    std::string_view column = value.substr(0, semicolon);
-    column = column.substr(0, column.find('\\'));
-    while (!column.empty() && IsBlank(column.front())) column.remove_prefix(1);
-    while (!column.empty() && IsBlank(column.back())) column.remove_suffix(1);
-    if (column == "Declarer") columns.declarer = columns.count;
-    else if (column == "Denomination") columns.denomination = columns.count;
-    else if (column == "Result") columns.result = columns.count;
-    ++columns.count;
-    if (semicolon == std::string_view::npos) break;
-    value.remove_prefix(semicolon + 1);
-  }
-  return columns;
-}
-
-int DenominationOfText(std::string_view text) {
-  if (text == "NT" || text == "nt" || text == "N" || text == "n") return 0;
-  if (text.size() != 1) return -1;
-  switch (text[0]) {
-    case 'S': case 's': return 1;
-    case 'H': case 'h': return 2;
-    case 'D': case 'd': return 3;
-    case 'C': case 'c': return 4;
-    default: return -1;
-  }
 }
 
 // Rows of the OptimumResultTable section, at most this many tokens.
@@ -156,34 +65,6 @@ struct GameState {
   bool inTable = false;  // the tokens that follow belong to the OptimumResultTable
 };
 
-const char* ParseOptimumResultTable(const GameState& game, TrickTable& table) {
-  const TableColumns columns = ParseColumns(game.tableColumns);
-  if (columns.declarer < 0 || columns.denomination < 0 || columns.result < 0)
-    return "OptimumResultTable lacks the Declarer, Denomination or Result column";
-  if (game.tableOverflow) return "OptimumResultTable has too many rows";
-  if (game.tableTokenCount % columns.count != 0) return "OptimumResultTable ends in an incomplete row";
-  bool seen[kSeats][kDenominations] = {};
-  for (int row = 0; row < game.tableTokenCount / columns.count; ++row) {
-    const std::string_view* cells = game.tableTokens + row * columns.count;
-    const std::string_view declarer = cells[columns.declarer];
-    const int seat = declarer.size() == 1 ? SeatOfLetter(declarer[0]) : -1;
-    const int d = DenominationOfText(cells[columns.denomination]);
-    const std::string_view result = cells[columns.result];
-    int tricks = result.empty() || result.size() > 2 ? -1 : 0;
-    for (const char c : result) tricks = (c >= '0' && c <= '9' && tricks >= 0) ? tricks * 10 + (c - '0') : -1;
-    if (seat < 0) return "OptimumResultTable names a declarer that is not N, E, S or W";
-    if (d < 0) return "OptimumResultTable names a denomination that is not NT, S, H, D or C";
-    if (tricks < 0 || tricks > 13) return "OptimumResultTable holds a result that is not a trick count 0 to 13";
-    if (seen[seat][d]) return "OptimumResultTable gives one declarer and denomination twice";
-    seen[seat][d] = true;
-    table.tricks[seat][d] = static_cast<uint8_t>(tricks);
-  }
-  for (const auto& seat : seen)
-    for (const bool given : seat)
-      if (!given) return "OptimumResultTable lacks a declarer or denomination";
-  return nullptr;
-}
-
 // Whether a tag value is "#": the value of the same tag in an earlier game.
 bool Inherits(std::string_view value) {
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
@@ -219,7 +100,8 @@ const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory
   }
   TrickTable fromTable, fromDigits;
   if (game.hasTable) {
-    if (const char* reason = ParseOptimumResultTable(game, fromTable)) return reason;
+    if (const char* reason = ParseOptimumResultTable(game.tableColumns, game.tableTokens, game.tableTokenCount, game.tableOverflow,
+                                                      fromTable)) return reason;
   }
   if (game.hasDoubleDummy) {
     if (Inherits(game.doubleDummy)) {
@@ -253,41 +135,6 @@ const char* StringEnd(const char* p, const char* end) {
 }
 
 }  // namespace
-
-const char* ParsePbnDeal(std::string_view value, CardHolders& cards) {
-  while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-  if (value.size() < 2 || value[1] != ':' || SeatOfLetter(value[0]) < 0)
-    return "the Deal tag does not start with a seat letter and ':'";
-  int seat = SeatOfLetter(value[0]);
-  cards.fill(0xFF);
-  size_t at = 2;
-  for (int hand = 0; hand < kSeats; ++hand, seat = (seat + 1) % kSeats) {
-    while (at < value.size() && IsBlank(value[at])) ++at;
-    if (at >= value.size()) return "the Deal tag holds fewer than four hands";
-    if (value[at] == '-' && (at + 1 == value.size() || IsBlank(value[at + 1]))) {
-      return "the Deal tag gives a hand as '-' (unknown), so the board is no whole deal";
-    }
-    int suit = 0, held = 0;
-    for (; at < value.size() && !IsBlank(value[at]); ++at) {
-      const char c = value[at];
-      if (c == '.') {
-        if (++suit > 3) return "a hand of the Deal tag has more than four suits";
-        continue;
-      }
-      const int rank = kRanks.rank[static_cast<uint8_t>(c)];
-      if (rank < 0) return "the Deal tag holds a character that is not a rank letter";
-      uint8_t& holder = cards[CardIndex(suit, rank)];
-      if (holder != 0xFF) return "the Deal tag gives a card twice";
-      holder = static_cast<uint8_t>(seat);
-      ++held;
-    }
-    if (suit != 3) return "a hand of the Deal tag does not have four suits";
-    if (held != 13) return "a hand of the Deal tag does not hold 13 cards";
-  }
-  while (at < value.size() && IsBlank(value[at])) ++at;
-  if (at != value.size()) return "the Deal tag holds more than four hands";
-  return nullptr;
-}
 
 PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& board, size_t& consumed,
                                   std::string& reason) {
@@ -561,157 +408,9 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
   }
 }
 
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table) {
-  // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
-  static constexpr const char* kDealer[4] = {"N", "E", "S", "W"};
-  static constexpr const char* kVulnerable[16] = {"None", "NS", "EW", "All", "NS", "EW", "All", "None",
-                                                  "EW",   "All", "None", "NS", "All", "None", "NS", "EW"};
-  const int64_t cycle = (boardNumber - 1) % 16;
-  char text[600];
-  char* w = text;
-  const auto put = [&w](std::string_view s) {
-    std::memcpy(w, s.data(), s.size());
-    w += s.size();
-  };
-  put("[Board \"");
-  put(std::to_string(boardNumber));
-  put("\"]\r\n[Dealer \"");
-  put(kDealer[cycle % 4]);
-  put("\"]\r\n[Vulnerable \"");
-  put(kVulnerable[cycle]);
-  put("\"]\r\n[Deal \"N:");
-  for (int hand = 0; hand < kSeats; ++hand) {
-    const int seat = (kNorth + hand) % kSeats;
-    if (hand > 0) *w++ = ' ';
-    for (int suit = 0; suit < kSuits; ++suit) {
-      if (suit > 0) *w++ = '.';
-      for (int rank = 0; rank < 13; ++rank)
-        if (cards[CardIndex(suit, rank)] == seat) *w++ = kRankLetters[rank];
-    }
-  }
-  put("\"]\r\n[DoubleDummyTricks \"");
-  constexpr int kDigitSeats[kSeats] = {kNorth, kSouth, kEast, kWest};
-  for (const int seat : kDigitSeats)
-    for (int d = 0; d < kDenominations; ++d) *w++ = "0123456789ABCDEF"[table.tricks[seat][d] & 15];
-  put("\"]\r\n[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]\r\n");
-  constexpr int kRowSeats[kSeats] = {kNorth, kEast, kSouth, kWest};
-  for (const int seat : kRowSeats)
-    for (int d = 0; d < kDenominations; ++d) {
-      *w++ = kSeatLetters[seat];
-      *w++ = ' ';
-      put(kDenominationLetters[d]);
-      *w++ = ' ';
-      const int tricks = table.tricks[seat][d];
-      if (tricks >= 10) *w++ = static_cast<char>('0' + tricks / 10);
-      *w++ = static_cast<char>('0' + tricks % 10);
-      put("\r\n");
-    }
-  put("\r\n");
-  out.append(text, static_cast<size_t>(w - text));
-}
-
 std::string BoardName(const PbnBoard& board, int64_t place, const std::filesystem::path& file) {
   const std::string number = board.boardTagLength > 0 ? std::string(board.BoardTag()) : std::to_string(place);
   return "Board " + number + " (line " + std::to_string(board.line) + ") of " + file.string();
-}
-
-PbnFile::~PbnFile() { Close(); }
-
-Status PbnFile::Open(const std::filesystem::path& path) {
-  Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Error("Cannot open " + path.string() + ": " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Status::Error("Cannot read " + path.string() + ": not a regular file");
-  }
-  fd_ = fd;
-  path_ = path;
-  size_ = static_cast<uint64_t>(info.st_size);
-  buffer_.resize(size_t{1} << 20);
-  start_ = filled_ = 0;
-  offset_ = 0;
-  atEnd_ = false;
-  boards_ = 0;
-  noDealGames_ = 0;
-  noDealLines_.clear();
-  parser_ = PbnParser();
-  return Status::Ok();
-}
-
-void PbnFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-// Moves the unread bytes to the front (growing the buffer when they fill it, up to one
-// game's limit) and reads what fits after them.
-bool PbnFile::Fill(Status& status) {
-  if (start_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + start_, filled_ - start_);
-    filled_ -= start_;
-    start_ = 0;
-  }
-  if (filled_ == buffer_.size()) {
-    if (buffer_.size() >= kMaxGameBytes) {
-      status = Status::Error("Board " + std::to_string(boards_ + 1) + " (line " + std::to_string(parser_.line()) +
-                             ") of " + path_.string() + " runs on for more than " +
-                             std::to_string(kMaxGameBytes >> 20) +
-                             " MiB without ending (no empty line after it): a game this long is not read");
-      return false;
-    }
-    buffer_.resize(std::min(buffer_.size() * 2, kMaxGameBytes));
-  }
-  while (true) {
-    const ssize_t got = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      status = Status::Error("Cannot read " + path_.string() + ": " + std::strerror(errno));
-      return false;
-    }
-    if (got == 0) atEnd_ = true;
-    filled_ += static_cast<size_t>(got);
-    offset_ += static_cast<uint64_t>(got);
-    return true;
-  }
-}
-
-bool PbnFile::Next(PbnBoard& board, Status& status) {
-  if (fd_ < 0) return false;
-  while (true) {
-    size_t consumed = 0;
-    const std::string_view unread(buffer_.data() + start_, filled_ - start_);
-    const PbnParser::Result result = parser_.Next(unread, atEnd_, board, consumed, reason_);
-    start_ += consumed;
-    if (result == PbnParser::Result::kNeedMore) {
-      if (!Fill(status)) return false;
-      continue;
-    }
-    switch (result) {
-      case PbnParser::Result::kBoard:
-        ++boards_;
-        return true;
-      case PbnParser::Result::kMalformed:
-        ++boards_;
-        status = Status::Error(BoardName(board, boards_, path_) + " is malformed: " + reason_);
-        return false;
-      case PbnParser::Result::kNoDeal:
-        ++noDealGames_;
-        if (noDealLines_.size() < kListedLines) noDealLines_.push_back(board.line);
-        if (refuseNoDeal_) {
-          const std::string game = board.boardTagLength > 0 ? "Board " + std::string(board.BoardTag()) + " (line " +
-                                                                   std::to_string(board.line) + ") of " + path_.string()
-                                                             : "The game at line " + std::to_string(board.line) + " of " +
-                                                                   path_.string();
-          status = Status::Error(game + " has no Deal tag, so it is no board; --strict refuses a file with such a game");
-          return false;
-        }
-        continue;
-      default:
-        return false;
-    }
-  }
 }
 
 }  // namespace kestro

@@ -12,6 +12,9 @@
 // tag that a game gives once (Event, Board, Deal, the trick tags ...) comes again: the
 // next game, its empty line missing. A game without a Deal tag is not a board; one that
 // gives tricks without a Deal, or a tag "deal" in other letters, is refused.
+//
+// The values of the deal and trick tags are pbn_tags.h; a file read board by board,
+// pbn_file.h.
 #pragma once
 
 #include <array>
@@ -19,10 +22,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "library/record_writer.h"
-#include "files/status.h"
 
 namespace kestro {
 
@@ -81,67 +82,5 @@ class PbnParser {
   int64_t commentLine_ = 0;  // where the { comment being skipped began
   Memory memory_;
 };
-
-// A PBN file read board by board through a buffer of a few megabytes, so memory stays
-// flat whatever the file's size: a game longer than kMaxGameBytes is refused, and what
-// lies between games streams past. Boards are numbered from 1 in file order (games
-// without a Deal tag are not counted).
-class PbnFile {
- public:
-  PbnFile() = default;
-  PbnFile(const PbnFile&) = delete;
-  PbnFile& operator=(const PbnFile&) = delete;
-  ~PbnFile();
-
-  Status Open(const std::filesystem::path& path);
-  void Close();
-
-  static constexpr size_t kMaxGameBytes = size_t{8} << 20;
-  // Lines of games without a deal kept for messages.
-  static constexpr size_t kListedLines = 8;
-
-  // The next board. Returns false at the end of the file, or with status set when the
-  // file cannot be read, the board is malformed ("Board N (line L) of FILE is malformed:
-  // ..."), or a game runs past kMaxGameBytes. A game without a Deal tag is passed over
-  // and counted, or refused when RefuseGamesWithoutDeal is set.
-  bool Next(PbnBoard& board, Status& status);
-  void RefuseGamesWithoutDeal(bool refuse) { refuseNoDeal_ = refuse; }
-
-  int64_t boardsRead() const { return boards_; }
-  int64_t gamesWithoutDeal() const { return noDealGames_; }
-  // Lines of the first kListedLines of them.
-  const std::vector<int64_t>& gamesWithoutDealLines() const { return noDealLines_; }
-  uint64_t bytesRead() const { return offset_ - (filled_ - start_); }
-  uint64_t fileSize() const { return size_; }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  bool Fill(Status& status);
-
-  int fd_ = -1;
-  std::filesystem::path path_;
-  std::vector<char> buffer_;
-  size_t start_ = 0, filled_ = 0;  // unread bytes are buffer_[start_, filled_)
-  uint64_t offset_ = 0, size_ = 0;
-  bool atEnd_ = false;
-  int64_t boards_ = 0;
-  int64_t noDealGames_ = 0;
-  std::vector<int64_t> noDealLines_;
-  bool refuseNoDeal_ = false;
-  PbnParser parser_;
-  std::string reason_;
-};
-
-// Parses a Deal tag's value into card holders. Returns nullptr or the reason it gives
-// no whole deal.
-const char* ParsePbnDeal(std::string_view value, CardHolders& cards);
-
-// Appends one board, numbered boardNumber (dealer and vulnerability by the usual
-// rotation), with its Deal, DoubleDummyTricks and OptimumResultTable, CR LF line ends
-// and the empty line that ends the game.
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table);
-
-// The lines a written PBN file starts with.
-inline constexpr std::string_view kPbnFileHeader = "% PBN 2.1\r\n% Double-dummy deal library\r\n\r\n";
 
 }  // namespace kestro

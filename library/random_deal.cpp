@@ -5,7 +5,7 @@
 namespace kestro {
 
 CardHolders RandomDeal(uint64_t seed, uint64_t dealNumber) {
-  SplitMix64 generator(SplitMix64::Mix(seed ^ SplitMix64::Mix(dealNumber)));
+  SplitMix64 generator(Mix64(seed ^ Mix64(dealNumber)));
   // Shuffling the multiset of seats is the same as dealing a shuffled deck: card c goes
   // to the seat at position c.
   CardHolders cards;

@@ -5,18 +5,19 @@
 
 #include <cstdint>
 
+#include "base/hash.h"
 #include "library/record_writer.h"
 
 namespace kestro {
 
-// SplitMix64: a 64-bit counter passed through a strong bit mixer.
+// SplitMix64: a 64-bit counter passed through its bit mixer (base/hash.h).
 class SplitMix64 {
  public:
   explicit SplitMix64(uint64_t state) : state_(state) {}
 
   uint64_t Next() {
-    state_ += 0x9E3779B97F4A7C15u;
-    return Mix(state_);
+    state_ += kGoldenGamma;
+    return Mix64(state_);
   }
 
   // Uniform on 0..bound-1 (bound at least 1). Draws below 2^64 mod bound are rejected,
@@ -27,12 +28,6 @@ class SplitMix64 {
       const uint64_t draw = Next();
       if (draw >= threshold) return draw % bound;
     }
-  }
-
-  static uint64_t Mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
   }
 
  private:

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

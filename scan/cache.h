@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "evaluation/options.h"
-#include "files/status.h"
+#include "base/status.h"
 #include "tally/tally.h"
 
 namespace kestro {

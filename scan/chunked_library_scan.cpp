@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/number_text.h"
 #include "library/numbered_deals.h"
 #include "scan/hand_tally.h"
 #include "scan/scan_checkpoint.h"
@@ -373,8 +374,11 @@ void MergeDeals(RunState& state, const ReplayWeights& weights, const Chunk& chun
       std::error_code error;
       logExists = std::filesystem::is_regular_file(log, error);
     }
+    // As in a scan deal by deal (hand_tally.cpp), a line that cannot be appended is left
+    // out of the user's trace; the results never depend on it.
     if (*logExists)
-      AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts));
+      static_cast<void>(
+          AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts)));
   }
 }
 

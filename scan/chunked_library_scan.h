@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "library/library_identity.h"
-#include "files/status.h"
+#include "base/status.h"
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
 

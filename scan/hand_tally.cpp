@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/number_text.h"
 #include "files/atomic_file.h"
 #include "tally/result_files.h"
 
@@ -45,9 +46,11 @@ void TallySuitHand(RunState& state, int pair, int hcp) {
     if (hcp + correction == kFailLogPoints && row.tricks < kFailLogTricks && state.currentDeal <= kFailLogDeals) {
       const std::filesystem::path log = state.folder / kFailLogFile;
       std::error_code error;
+      // A line that cannot be appended is left out: the file is the user's trace of
+      // these hands, and the scan's results, which never depend on it, go on.
       if (std::filesystem::is_regular_file(log, error))
-        AppendToFile(log, FailLine(state.names, state.currentDeal, declarer, row.tricks, trump, hcp, correction,
-                                   state.parts));
+        static_cast<void>(AppendToFile(log, FailLine(state.names, state.currentDeal, declarer, row.tricks, trump, hcp,
+                                                     correction, state.parts)));
     }
   }
   state.cacheFile.Append(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, state.parts));

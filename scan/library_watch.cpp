@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "library/deal_source.h"
+#include "scan/run_files.h"
 #include "tally/result_files.h"
 
 namespace kestro {
@@ -24,10 +25,11 @@ Status CheckScannedLibraryUnchanged(RunState& state) {
   origin.cacheBytes = 0;
   origin.coveredDeals = 0;
   origin.hcpFrequency = {};
-  WriteResultsOrigin(state.folder, origin);
+  const Status recorded = WriteResultsOrigin(state.folder, origin);
   return Status::Error(state.library.libraryPath +
                        " changed while it was being scanned: what the scan read is not one library, so its "
-                       "evaluation cache was deleted and no result file was written; start the scan again");
+                       "evaluation cache was deleted and no result file was written; start the scan again" +
+                       (recorded ? std::string() : "; " + recorded.message()));
 }
 
 bool LibraryChangedSinceCount(const RunState& state) {

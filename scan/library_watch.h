@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "library/library_identity.h"
-#include "files/status.h"
+#include "base/status.h"
+#include "scan/run_files.h"
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
 

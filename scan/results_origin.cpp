@@ -1,6 +1,5 @@
 #include "scan/results_origin.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <charconv>
 #include <fstream>
@@ -10,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/number_text.h"
 #include "scan/cache.h"
+#include "scan/move_faults.h"
 #include "files/atomic_file.h"
 #include "tally/result_files.h"
 #include "tally/tally_coverage.h"
@@ -71,26 +72,6 @@ struct MovePlan {
   std::string removeFolder;
 };
 
-// A stand-in for faults that tests cannot otherwise bring about at a chosen moment,
-// read from the environment variable KESTRO_TEST_MOVE_FAULT, which only tests set:
-//   mkdir      the folder for results set aside cannot be created;
-//   kill-at-N  the process kills itself at step N (from 0) of its journaled moves,
-//              counted over all the moves of the run: a move of n files takes n + 2
-//              steps (before its journal is written, before each file, before the
-//              journal is removed), so a swap back that sets one library's results
-//              aside and restores the other's can be killed in either.
-std::string MoveFault() {
-  const char* fault = std::getenv("KESTRO_TEST_MOVE_FAULT");
-  return fault != nullptr ? std::string(fault) : std::string();
-}
-
-void MaybeKilled() {
-  static size_t step = 0;
-  const std::string fault = MoveFault();
-  if (fault.rfind("kill-at-", 0) == 0 && fault.substr(8) == std::to_string(step)) std::raise(SIGKILL);
-  ++step;
-}
-
 std::string FormatMoveJournal(const MovePlan& plan) {
   std::string text = "moves " + std::to_string(plan.moves.size()) + kLineEnd;
   for (const auto& [from, to] : plan.moves) text += from + "\t" + to + kLineEnd;
@@ -129,14 +110,14 @@ std::optional<MovePlan> ReadMoveJournal(const std::filesystem::path& path) {
 Status Resume(const std::filesystem::path& folder, const MovePlan& plan, bool mayBeKilled) {
   std::error_code error;
   for (size_t i = 0; i < plan.moves.size(); ++i) {
-    if (mayBeKilled) MaybeKilled();
+    if (mayBeKilled) BeforeMoveStep();
     const std::filesystem::path from = folder / plan.moves[i].first, to = folder / plan.moves[i].second;
     if (!std::filesystem::exists(from, error) || std::filesystem::exists(to, error)) continue;
     std::filesystem::rename(from, to, error);
     if (error)
       return Status::Error("Cannot move " + from.string() + " to " + to.string() + ": " + error.message());
   }
-  if (mayBeKilled) MaybeKilled();
+  if (mayBeKilled) BeforeMoveStep();
   if (!plan.removeFolder.empty()) std::filesystem::remove(folder / plan.removeFolder, error);  // only when empty
   std::filesystem::remove(folder / kMoveJournalFile, error);
   if (error) return Status::Error("Cannot remove " + (folder / kMoveJournalFile).string() + ": " + error.message());
@@ -146,7 +127,7 @@ Status Resume(const std::filesystem::path& folder, const MovePlan& plan, bool ma
 // Intent first, then the moves, then the journal goes: a kill at any point leaves a
 // journal that the next start carries out to the end.
 Status CarryOut(const std::filesystem::path& folder, const MovePlan& plan) {
-  MaybeKilled();
+  BeforeMoveStep();
   const Status written = WriteFileAtomically(folder / kMoveJournalFile, FormatMoveJournal(plan));
   if (!written) return written;
   return Resume(folder, plan, true);
@@ -270,7 +251,7 @@ Status SetResultsAside(const std::filesystem::path& folder, const LibraryIdentit
   std::string name = base;
   for (int n = 2; std::filesystem::exists(data / name, error); ++n) name = base + "-" + std::to_string(n);
   const std::string target = std::string(kDataFolder) + "/" + name;
-  if (MoveFault() == "mkdir") {
+  if (MoveFolderRefused()) {
     error = std::make_error_code(std::errc::permission_denied);
   } else {
     std::filesystem::create_directory(data / name, error);

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "library/library_identity.h"
-#include "files/status.h"
+#include "base/status.h"
 #include "tally/tally.h"
 
 namespace kestro {

@@ -1,6 +1,7 @@
 #include "scan/run_folder.h"
 
 #include "files/temporary_file.h"
+#include "scan/run_files.h"
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"
 

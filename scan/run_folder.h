@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/folder_lock.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

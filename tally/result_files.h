@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/status.h"
+#include "base/status.h"
 #include "tally/success_table.h"
 #include "tally/tally.h"
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/population.h"
-#include "analysis/user_count.h"
+#include "analysis/populations/population.h"
+#include "analysis/counts/user_count.h"
 
 namespace kestro {
 

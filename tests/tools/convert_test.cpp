@@ -15,7 +15,7 @@
 
 #include "library/pbn_form.h"
 #include "library/zrd_form.h"
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
 namespace {

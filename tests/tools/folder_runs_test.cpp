@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "../core/test_files.h"
+#include "tests/support/test_files.h"
 #include "files/folder_lock.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
@@ -47,9 +47,11 @@ using kestro_test::WriteBytes;
 std::string Tool(const std::string& name) { return std::string(KESTRO_BIN_DIR) + "/" + name; }
 
 // The command line of a tool, its words quoted, with environment settings before it.
+// With settings, the tests' build of the tool, which takes faults of the moves of results
+// from KESTRO_TEST_MOVE_FAULT (tests/support/move_faults_for_tests.cpp).
 ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& environment = "") {
   std::string command = environment.empty() ? "" : environment + " ";
-  command += ShellQuote(Tool(tool));
+  command += ShellQuote(environment.empty() ? Tool(tool) : std::string(KESTRO_TEST_BIN_DIR) + "/" + tool);
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   return RunCommandLine(command + " </dev/null");
 }

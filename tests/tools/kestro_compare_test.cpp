@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_files.h"
-#include "analysis/count_id.h"
+#include "tests/support/test_files.h"
+#include "analysis/counts/count_id.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
 #include "tally/result_files.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "run_tool.h"
-#include "../core/test_files.h"
+#include "tests/tools/run_tool.h"
+#include "tests/support/test_files.h"
 
 extern char** environ;
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_files.h"
+#include "scan/run_files.h"
+#include "tests/support/test_files.h"
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"
 #include "tests/tools/run_tool.h"

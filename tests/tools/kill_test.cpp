@@ -70,8 +70,11 @@ struct ScanRun {
   double seconds = 0;
 };
 
-ScanRun RunScan(const fs::path& folder, const std::string& letters, std::optional<std::chrono::microseconds> delay) {
-  const std::string program = std::string(KESTRO_BIN_DIR) + "/kestro-scan";
+// withMoveFaults: the tests' build of kestro-scan, which takes faults of the moves of
+// results from KESTRO_TEST_MOVE_FAULT (tests/support/move_faults_for_tests.cpp).
+ScanRun RunScan(const fs::path& folder, const std::string& letters, std::optional<std::chrono::microseconds> delay,
+                bool withMoveFaults = false) {
+  const std::string program = std::string(withMoveFaults ? KESTRO_TEST_BIN_DIR : KESTRO_BIN_DIR) + "/kestro-scan";
   const std::string folderText = folder.string();
   const char* argv[] = {program.c_str(), "--folder", folderText.c_str(), "--options", letters.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -262,7 +265,8 @@ TEST_F(KillTest, KilledScansLeaveWholeFiles) {
 }
 
 // The steps of the moves of one run are counted by the program from 0 (see
-// KESTRO_TEST_MOVE_FAULT in scan/results_origin.cpp); a swap back takes at most 14.
+// KESTRO_TEST_MOVE_FAULT in tests/support/move_faults_for_tests.cpp); a swap back takes at
+// most 14.
 TEST_F(KillTest, KillsWhileResultsMoveLeaveThemWithTheirRecord) {
   const int kills = EnvironmentNumber("KESTRO_KILL_COUNT", 10);
   const unsigned seed = static_cast<unsigned>(
@@ -290,7 +294,7 @@ TEST_F(KillTest, KillsWhileResultsMoveLeaveThemWithTheirRecord) {
     WriteFile(folder_ / "Library.bin", libraries[present]);
     const int step = static_cast<int>(random() % 14);
     ::setenv("KESTRO_TEST_MOVE_FAULT", ("kill-at-" + std::to_string(step)).c_str(), 1);
-    const ScanRun run = RunScan(folder_, "none", std::nullopt);
+    const ScanRun run = RunScan(folder_, "none", std::nullopt, true);
     ::unsetenv("KESTRO_TEST_MOVE_FAULT");
     killed += run.killed ? 1 : 0;
     const bool journal = fs::exists(Data("KestroMoves.txt"));

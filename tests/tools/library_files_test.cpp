@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/deal_source.h"
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
 namespace {

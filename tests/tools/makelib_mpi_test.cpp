@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
 extern char** environ;

@@ -20,7 +20,7 @@
 #include "library/deal.h"
 #include "library/library_choice.h"
 #include "library/library_file.h"
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
 extern char** environ;

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/core/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "scan/run_state.h"
 #include "tally/result_files.h"
-#include "ui/graph_canvas.h"
+#include "ui/shared/graph_canvas.h"
 
 namespace graph_test {
 

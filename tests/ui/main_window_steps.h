@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/main_window.h"
+#include "ui/main/main_window.h"
 
 namespace kestro::test {
 

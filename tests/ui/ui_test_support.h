@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "scan/scan_driver.h"
-#include "ui/startup_checks.h"
+#include "ui/main/startup_checks.h"
 
 namespace kestro::test {
 

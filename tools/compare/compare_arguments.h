@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/count_id.h"
+#include "analysis/counts/count_id.h"
 #include "scan/scan_driver.h"
 #include "tools/library_arguments.h"
 #include "tools/population_arguments.h"

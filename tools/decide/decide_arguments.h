@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/count_id.h"
-#include "analysis/deal_resampling.h"
-#include "analysis/decision.h"
+#include "analysis/counts/count_id.h"
+#include "stats/deal_resampling.h"
+#include "analysis/decisions/decision.h"
 #include "evaluation/contract_rule.h"
 #include "scan/scan_driver.h"
 #include "tools/library_arguments.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <variant>
 
-#include "analysis/hand_expression.h"
+#include "analysis/decisions/hand_expression.h"
 #include "language/expression.h"
 
 namespace kestro {
 
 // False with the message set when the text does not compile. The population is made as
-// the comparison's is (analysis/population.h), then handed to the pass as callables.
+// the comparison's is (analysis/populations/population.h), then handed to the pass as callables.
 inline bool CompileCondition(const std::string& text, const std::string& sourceName, DecisionPopulation& population,
                              ExpressionFaults& faults, std::string& error) {
   auto made = MakePopulation(text, sourceName, ContractRuleName(population.rule));

@@ -17,10 +17,11 @@
 #include <string>
 #include <system_error>
 
+#include "base/number_text.h"
 #include "kestro_version.h"
-#include "analysis/decision_pass.h"
-#include "analysis/decision_report.h"
-#include "analysis/success_rows.h"
+#include "analysis/decisions/decision_pass.h"
+#include "analysis/decisions/decision_report.h"
+#include "analysis/comparison/success_rows.h"
 #include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "tools/decide/decide_arguments.h"

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "library/record_writer.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

@@ -11,6 +11,7 @@
 #include "library/deal.h"
 #include "library/library_file.h"
 #include "library/pbn_form.h"
+#include "library/pbn_tags.h"
 #include "library/random_deal.h"
 #include "library/zrd_form.h"
 #include "tools/makelib/makelib_messages.h"

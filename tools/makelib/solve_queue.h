@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/record_writer.h"
-#include "files/status.h"
+#include "base/status.h"
 
 namespace kestro {
 

@@ -35,7 +35,7 @@ std::vector<int64_t> SampleRecords(uint64_t seed, int64_t count, std::optional<i
     for (int64_t n = 0; n < count; ++n) chosen[static_cast<size_t>(n)] = n + 1;
     return chosen;
   }
-  kestro::SplitMix64 generator(kestro::SplitMix64::Mix(seed ^ 0x5A4D504C45u));  // a stream apart from the deals'
+  kestro::SplitMix64 generator(kestro::Mix64(seed ^ 0x5A4D504C45u));  // a stream apart from the deals'
   std::unordered_set<int64_t> taken;
   for (int64_t upper = count - *sampleSize + 1; upper <= count; ++upper) {
     const auto n = static_cast<int64_t>(generator.Below(static_cast<uint64_t>(upper))) + 1;

@@ -17,10 +17,12 @@
 #include <atomic>
 #include <thread>
 
+#include "base/number_text.h"
 #include "kestro_version.h"
-#include "analysis/comparison.h"
-#include "analysis/population_files.h"
-#include "analysis/source.h"
+#include "analysis/comparison/comparison.h"
+#include "analysis/comparison/population_files.h"
+#include "analysis/pass/source.h"
+#include "scan/run_files.h"
 #include "scan/run_folder.h"
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"

@@ -11,13 +11,13 @@
 #include <QTest>
 #include <cstdio>
 
-#include "ui/compare_window.h"
-#include "ui/graph_window.h"
-#include "ui/graphs.h"
-#include "ui/main_window.h"
-#include "ui/menu_bar.h"
-#include "ui/window_places.h"
-#include "ui/window_services.h"
+#include "ui/compare/compare_window.h"
+#include "ui/graphs/graph_window.h"
+#include "ui/graphs/graphs.h"
+#include "ui/main/main_window.h"
+#include "ui/main/menu_bar.h"
+#include "ui/shared/window_places.h"
+#include "ui/shared/window_services.h"
 
 using namespace kestro::ui;
 

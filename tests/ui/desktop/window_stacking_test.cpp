@@ -11,10 +11,10 @@
 
 #include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/graph_window.h"
-#include "ui/graphs.h"
-#include "ui/main_window.h"
-#include "ui/window_services.h"
+#include "ui/graphs/graph_window.h"
+#include "ui/graphs/graphs.h"
+#include "ui/main/main_window.h"
+#include "ui/shared/window_services.h"
 
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;

@@ -1,0 +1,49 @@
+#include "analysis/pass/source.h"
+
+#include <memory>
+#include <system_error>
+
+#include "scan/run_files.h"
+
+namespace kestro {
+
+AnalysisSource AnalysisSourceOfRun(const RunState& run, bool combinationsOnly) {
+  AnalysisSource source =
+      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, combinationsOnly);
+  source.libraryFiles = run.libraryFiles;
+  source.libraryReading = run.libraryReading;
+  if (source.useCache) {
+    source.coveredDeals = CacheCoveredDeals(run);
+    if (source.coveredDeals >= 0) source.cacheFrequency = run.origin->hcpFrequency;
+  }
+  return source;
+}
+
+AnalysisSource AnalysisSourceOfRun(const std::filesystem::path& folder, const LibraryChoice& library, bool cacheMode,
+                                   int64_t cacheLength, bool combinationsOnly) {
+  AnalysisSource source;
+  source.folder = folder;
+  source.library = library;
+  source.useCache = cacheMode && combinationsOnly;
+  source.cacheLength = source.useCache ? cacheLength : 0;
+  return source;
+}
+
+Status ChooseAnalysisSource(const std::filesystem::path& folder, bool combinationsOnly, AnalysisSource& source,
+                            StartupNotes* notes) {
+  source = AnalysisSource{};
+  source.folder = folder;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    return Status::Error("The folder " + folder.string() + " does not exist");
+  auto run = std::make_unique<RunState>();
+  run->folder = folder;
+  const Status status = PrepareRunFiles(*run, notes);
+  if (!status) return status;
+  if (!run->library.found)
+    return Status::Error("Library File \"" + run->library.libraryPath + "\" is not found in " + folder.string());
+  source = AnalysisSourceOfRun(*run, combinationsOnly);
+  return Status::Ok();
+}
+
+}  // namespace kestro

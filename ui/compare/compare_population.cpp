@@ -1,0 +1,144 @@
+#include "ui/compare/compare_population.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "ui/compare/compare_texts.h"
+
+namespace kestro::ui {
+
+namespace {
+
+constexpr ContractRule kRules[7] = {ContractRule::kParts,  ContractRule::kNotrump,  ContractRule::kFit,
+                                    ContractRule::kSpades, ContractRule::kHearts,   ContractRule::kDiamonds,
+                                    ContractRule::kClubs};
+
+QPlainTextEdit* NewBox(QWidget* parent, int lines) {
+  auto* box = new QPlainTextEdit(parent);
+  box->setTabChangesFocus(true);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 12);
+  return box;
+}
+
+}  // namespace
+
+PopulationBox::PopulationBox(QWidget* parent) : QWidget(parent) {
+  conditionLabel_ = new QLabel(this);
+  condition_ = NewBox(this, 3);
+  conditionMessage_ = new QLabel(this);
+  ruleLabel_ = new QLabel(this);
+  rule_ = new QComboBox(this);
+  for (int i = 0; i < 7; ++i) rule_->addItem(QString(), QString::fromLatin1(ContractRuleName(kRules[i])));
+  rule_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  countsLabel_ = new QLabel(this);
+  countsEdit_ = NewBox(this, 3);
+  countsMessage_ = new QLabel(this);
+  apply_ = new QPushButton(this);
+  note_ = new QLabel(this);
+  for (QLabel* message : {conditionMessage_, countsMessage_}) {
+    message->setStyleSheet(QStringLiteral("color: #b00000"));
+    message->setWordWrap(true);
+    message->hide();
+  }
+  conditionLabel_->setBuddy(condition_);
+  countsLabel_->setBuddy(countsEdit_);
+  ruleLabel_->setBuddy(rule_);
+
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(conditionLabel_, 0, 0);
+  grid->addWidget(countsLabel_, 0, 1);
+  grid->addWidget(condition_, 1, 0);
+  grid->addWidget(countsEdit_, 1, 1);
+  grid->addWidget(conditionMessage_, 2, 0);
+  grid->addWidget(countsMessage_, 2, 1);
+  auto* row = new QHBoxLayout;
+  row->addWidget(ruleLabel_);
+  row->addWidget(rule_);
+  row->addStretch(1);
+  row->addWidget(note_);
+  row->addWidget(apply_);
+  grid->addLayout(row, 3, 0, 1, 2);
+
+  connect(condition_, &QPlainTextEdit::textChanged, this, &PopulationBox::Check);
+  connect(countsEdit_, &QPlainTextEdit::textChanged, this, &PopulationBox::Check);
+  connect(rule_, &QComboBox::currentIndexChanged, this, &PopulationBox::Check);
+  connect(apply_, &QPushButton::clicked, this, [this] {
+    if (Valid()) emit Applied();
+  });
+  Retranslate(0);
+  Check();
+}
+
+void PopulationBox::Retranslate(int language) {
+  language_ = language == 1 ? 1 : 0;
+  const PopulationTexts& texts = kPopulationTexts[language_];
+  conditionLabel_->setText(CompareText(texts.condition));
+  condition_->setPlaceholderText(CompareText(texts.conditionHint));
+  ruleLabel_->setText(CompareText(texts.rule));
+  for (int i = 0; i < 7; ++i) rule_->setItemText(i, CompareText(texts.rules[i]));
+  countsLabel_->setText(CompareText(texts.counts));
+  countsEdit_->setPlaceholderText(CompareText(texts.countsHint));
+  apply_->setText(CompareText(texts.apply));
+  note_->setText(CompareText(texts.needsLibrary));
+  Check();
+}
+
+QPair<int, int> PopulationBox::MarkedPlace(const QPlainTextEdit& box) {
+  return {box.property("markedLine").toInt(), box.property("markedColumn").toInt()};
+}
+
+void PopulationBox::Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error,
+                         const char* format) {
+  QList<QTextEdit::ExtraSelection> marks;
+  if (error != nullptr) {
+    // The character at the error's place, or the line's end when the place lies past it.
+    const QTextBlock block = box.document()->findBlockByNumber(std::max(0, error->line - 1));
+    QTextCursor cursor(block);
+    const int column = std::clamp(error->column - 1, 0, std::max(0, block.length() - 1));
+    cursor.setPosition(block.position() + column);
+    if (column < block.length() - 1) cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    else if (column > 0) cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = cursor;
+    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    mark.format.setBackground(QColor(255, 220, 220));
+    marks << mark;
+    message.setText(CompareText(format).arg(error->line).arg(error->column).arg(QString::fromStdString(error->message)));
+    message.show();
+    box.setProperty("markedLine", error->line);
+    box.setProperty("markedColumn", error->column);
+  } else {
+    message.clear();
+    message.hide();
+    box.setProperty("markedLine", 0);
+    box.setProperty("markedColumn", 0);
+  }
+  box.setExtraSelections(marks);
+}
+
+void PopulationBox::Check() {
+  const PopulationTexts& texts = kPopulationTexts[language_];
+  const std::string rule = rule_->currentData().toString().toStdString();
+  auto made = MakePopulation(condition_->toPlainText().toStdString(), "condition", rule);
+  const language::SourceError* conditionError = std::get_if<language::SourceError>(&made);
+  conditionOk_ = conditionError == nullptr;
+  if (conditionOk_) population_ = std::get<Population>(made);
+  Mark(*condition_, *conditionMessage_, conditionError, texts.conditionError);
+
+  auto parsed = ParseUserCounts(countsEdit_->toPlainText().toStdString(), "counts");
+  const language::SourceError* countsError = std::get_if<language::SourceError>(&parsed);
+  countsOk_ = countsError == nullptr;
+  if (countsOk_) counts_ = std::get<std::vector<UserCount>>(parsed);
+  Mark(*countsEdit_, *countsMessage_, countsError, texts.countsError);
+
+  apply_->setEnabled(Valid());
+  note_->setVisible(Valid() && Own());
+}
+
+}  // namespace kestro::ui

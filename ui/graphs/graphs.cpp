@@ -1,0 +1,133 @@
+#include "ui/graphs/graphs.h"
+
+#include <QMessageBox>
+#include <filesystem>
+
+#include "tally/result_files.h"
+#include "ui/graphs/graph_window.h"
+#include "ui/graphs/hcp_graph.h"
+#include "ui/shared/window_services.h"
+
+namespace kestro::ui {
+
+namespace {
+
+const QString kHcpCaption = QStringLiteral("[Frequency vs HCP]");
+
+// [LanguageIndex]
+const char* const kMessageTitle[2] = {"KestroPlay", "KestroPlay"};
+const char* const kFileGone[2] = {
+    "The file %1 cannot be read any more; it may have been removed. "
+    "Press Start to scan again: the scan writes it anew.",
+    "ファイル %1 が読めません (削除された可能性があります). 「開 始」を押してもう一度調べると, 改めて作られます."};
+const char* const kSummaryFailed[2] = {"The summary file could not be updated: %1",
+                                       "まとめのファイルを更新できませんでした: %1"};
+
+}  // namespace
+
+GraphWindows::GraphWindows(UiState& ui, RunState& run) : ui_(ui), run_(run) {}
+
+GraphWindows::~GraphWindows() {
+  *alive_ = false;
+  for (const QPointer<GraphWindow>& window : probabilityWindows_) delete window.data();
+  delete hcpWindow_.data();
+  delete lastMessage_.data();
+}
+
+QList<GraphWindow*> GraphWindows::ProbabilityWindows() const {
+  QList<GraphWindow*> open;
+  for (const QPointer<GraphWindow>& window : probabilityWindows_)
+    if (!window.isNull() && !window->Closed()) open.push_back(window.data());
+  return open;
+}
+
+void GraphWindows::ShowMessage(const QString& text) {
+  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kMessageTitle[language]), text,
+                              QMessageBox::Ok, ui_.mainWindow.data());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+  lastMessage_ = box;
+}
+
+void GraphWindows::ReportMissingFile(const QString& file, const std::string& detail) {
+  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  QString text = QString::fromUtf8(kFileGone[language]).arg(file);
+  if (!detail.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(detail);
+  ShowMessage(text);
+  if (onResultFileMissing) onResultFileMissing();
+}
+
+void GraphWindows::OpenProbabilityGraph() {
+  const bool anyPointOption = run_.options.AnyPointOption();
+  const QString optionCode = QString::fromStdString(run_.optionNames.optionCode);
+  const QString caption = QStringLiteral("Graph") + optionCode;
+  // The open one comes forward, and a new one is drawn over it all the same.
+  if (QWidget* open = FindWindowByCaption(caption)) BringToFront(open);
+  ui_.CommentTopic = 2;
+
+  const std::string& key = run_.optionNames.resultKey;
+  const QString file = QStringLiteral("DataFiles/%1.dat").arg(QString::fromStdString(key));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(TallyFilePath(run_.folder, key), error)) {
+    ReportMissingFile(file, {});
+    return;
+  }
+  if (const Status read = ReadTallyFile(run_.folder, key, run_.tally); !read) {
+    ReportMissingFile(file, read.message());
+    return;
+  }
+  ComputeSuccessTable(run_.tally, run_.success);
+  if (const Status saved = SaveResult(run_.folder, run_.optionNames.optionCode, run_.success, ui_.LanguageIndex);
+      !saved) {
+    const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+    ShowMessage(QString::fromUtf8(kSummaryFailed[language]).arg(QString::fromStdString(saved.message())));
+  }
+
+  QPointer<GraphWindow> window = new GraphWindow(ui_, caption);
+  probabilityWindows_.removeAll(QPointer<GraphWindow>());
+  probabilityWindows_.push_back(window);
+  // The new drawing must not stay hidden behind the older window just brought forward.
+  ShowInFront(window);
+  ProbabilityDrawing drawing(window, ui_, run_.success, optionCode, anyPointOption, probe, alive_);
+  drawing.SetCounts(run_.tally);
+  // B draws the picture again from copies of what this drawing shows.
+  auto instant = std::make_shared<ProbabilityDrawing>(window, ui_, run_.success, optionCode, anyPointOption,
+                                                      DrawingProbe{}, alive_);
+  instant->SetCounts(run_.tally);
+  window->SetBandDrawer([instant](bool shown) { instant->DrawInstantly(shown); });
+  window->SetAnimating(true);
+  drawing.Run();
+  if (!*alive_) return;
+  if (!window.isNull()) window->SetAnimating(false);
+}
+
+void GraphWindows::OpenHcpFrequencyGraph() {
+  if (QWidget* open = FindWindowByCaption(kHcpCaption)) {
+    BringToFront(open);
+    return;
+  }
+  std::error_code error;
+  const QString file = QString::fromLatin1(kHcpFrequencyFile);
+  if (!std::filesystem::is_regular_file(run_.folder / kHcpFrequencyFile, error)) {
+    ReportMissingFile(file, {});
+    return;
+  }
+  if (const Status read = ReadHcpFrequency(run_.folder, run_.hcpFrequency); !read) {
+    ReportMissingFile(file, read.message());
+    return;
+  }
+  ui_.CommentTopic = 3;
+
+  delete hcpWindow_.data();
+  hcpWindow_ = new GraphWindow(ui_, kHcpCaption);
+  hcpWindow_->show();
+  DrawHcpFrequencyGraph(*hcpWindow_->p(), run_.hcpFrequency, run_.theory, ui_.LanguageIndex, ui_.UiFonts);
+}
+
+void GraphWindows::CloseHcpFrequencyGraph() {
+  if (!hcpWindow_.isNull()) hcpWindow_->close();
+}
+
+}  // namespace kestro::ui

@@ -1,0 +1,270 @@
+#include "ui/main/menu_bar.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <algorithm>
+#include <thread>
+
+#include "ui/compare/compare_window.h"
+#include "ui/decision/decision_window.h"
+#include "ui/graphs/graph_window.h"
+#include "ui/graphs/graphs.h"
+#include "ui/help/info_window.h"
+#include "ui/main/library_menu.h"
+#include "ui/main/main_window.h"
+#include "ui/shared/tally_export.h"
+#include "ui/shared/window_services.h"
+#include "kestro_version.h"
+
+#ifndef KESTRO_DDS_VERSION
+#define KESTRO_DDS_VERSION ""
+#endif
+
+namespace kestro::ui {
+namespace {
+
+struct MenuTexts {
+  const char* file;
+  const char* openLibrary;
+  const char* recent;
+  const char* exportCsv;
+  const char* savePicture;
+  const char* print;
+  const char* quit;
+  const char* analysis;
+  const char* compare;
+  const char* decide;
+  const char* help;
+  const char* shortcuts;
+  const char* about;
+};
+
+// [LanguageIndex]
+const MenuTexts kTexts[2] = {
+    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
+     "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
+     "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
+    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
+     "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)",
+     "KestroPlay について(&A)"},
+};
+
+// Opens the comparison window of the main window's folder, or brings the open one forward.
+void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
+  if (!window.isNull()) {
+    BringToFront(window);
+    return;
+  }
+  // The named evaluations need the cards: the pass reads the library itself.
+  const RunState& run = main.run();
+  AnalysisSource source =
+      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+  source.libraryFiles = run.libraryFiles;
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  window = new CompareWindow(main.ui(), source, threads);
+  window->show();
+}
+
+// Opens the When to bid window on the main window's library, or brings the open one forward.
+void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
+  if (!window.isNull()) {
+    BringToFront(window);
+    return;
+  }
+  const RunState& run = main.run();
+  const AnalysisSource source =
+      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  window = new DecisionWindow(main.ui(), source, threads);
+  window->show();
+}
+
+}  // namespace
+
+MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
+  bar_ = new QMenuBar(&window);
+  bar_->setObjectName(QStringLiteral("menuBar"));
+  // The bar keeps the look of the desktop's menus rather than the form's 12-point face.
+  bar_->setFont(QApplication::font());
+  file_ = bar_->addMenu(QString());
+  openLibrary_ = file_->addAction(QString(), this, &MainMenu::OpenLibrary);
+  openLibrary_->setShortcut(QKeySequence::Open);
+  recent_ = file_->addMenu(QString());
+  connect(recent_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(*recent_, window_); });
+  file_->addSeparator();
+  exportCsv_ = file_->addAction(QString(), this, &MainMenu::ExportCsv);
+  savePicture_ = file_->addAction(QString(), this, &MainMenu::SavePicture);
+  print_ = file_->addAction(QString(), this, &MainMenu::Print);
+  file_->addSeparator();
+  quit_ = file_->addAction(QString(), &window, &MainWindow::End);
+  analysis_ = bar_->addMenu(QString());
+  compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
+  decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
+  help_ = bar_->addMenu(QString());
+  shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
+  about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
+  Retranslate();
+
+  // Every control moves down by the bar's height; the window grows by as much.
+  height_ = bar_->sizeHint().height();
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != bar_) child->move(child->x(), child->y() + height_);
+  window.resize(window.width(), window.height() + height_);
+  bar_->setGeometry(0, 0, window.width(), height_);
+  window.installEventFilter(this);
+
+  // The controls whose state the items follow: View Graph (a tally file exists and no
+  // scan runs) and the language label (disabled while a scan runs).
+  window.cmdGrph()->installEventFilter(this);
+  window.Language()->installEventFilter(this);
+  // The library label appears when start-up has found the library.
+  window.LibraryName()->installEventFilter(this);
+  for (QMenu* menu : {file_, analysis_, help_}) connect(menu, &QMenu::aboutToShow, this, &MainMenu::Refresh);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr) return;
+    if (auto* graph = qobject_cast<GraphWindow*>(now->window())) lastGraph_ = graph;
+  });
+  Refresh();
+}
+
+MainMenu::~MainMenu() {
+  delete shortcutsWindow_.data();
+  delete aboutWindow_.data();
+  // A comparison still running ends here, before the program's state goes.
+  delete compareWindow_.data();
+  delete decisionWindow_.data();
+}
+
+InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
+InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
+CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
+DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
+
+void MainMenu::Retranslate() {
+  const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
+  file_->setTitle(QString::fromUtf8(texts.file));
+  openLibrary_->setText(QString::fromUtf8(texts.openLibrary));
+  recent_->setTitle(QString::fromUtf8(texts.recent));
+  exportCsv_->setText(QString::fromUtf8(texts.exportCsv));
+  savePicture_->setText(QString::fromUtf8(texts.savePicture));
+  print_->setText(QString::fromUtf8(texts.print));
+  quit_->setText(QString::fromUtf8(texts.quit));
+  analysis_->setTitle(QString::fromUtf8(texts.analysis));
+  compare_->setText(QString::fromUtf8(texts.compare));
+  decide_->setText(QString::fromUtf8(texts.decide));
+  help_->setTitle(QString::fromUtf8(texts.help));
+  shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
+  about_->setText(QString::fromUtf8(texts.about));
+  // The windows the menu opened follow the language too.
+  const int language = window_.ui().LanguageIndex;
+  if (!shortcutsWindow_.isNull())
+    shortcutsWindow_->SetTexts(ShortcutsCaption(language), ShortcutsText(language), language);
+  if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
+  if (!compareWindow_.isNull()) compareWindow_->Retranslate();
+  if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
+}
+
+AboutFacts MainMenu::AboutFactsOfRun() const {
+  AboutFacts facts;
+  facts.programVersion = QStringLiteral(KESTRO_VERSION);
+  facts.ddsVersion = QStringLiteral(KESTRO_DDS_VERSION);
+  const LibraryChoice& library = window_.run().library;
+  if (library.found) {
+    facts.libraryFile = QString::fromStdString(library.libraryPath);
+    facts.dealCount = library.dealCount;
+  }
+  return facts;
+}
+
+bool MainMenu::Scanning() const { return !window_.Language()->isEnabledTo(&window_); }
+
+bool MainMenu::Ready() const { return window_.run().library.found && !window_.Ended(); }
+
+void MainMenu::Refresh() {
+  const bool idle = Ready() && !Scanning();
+  // View Graph is enabled exactly while the tally file of the current options exists
+  // and no scan runs.
+  exportCsv_->setEnabled(idle && window_.cmdGrph()->isEnabledTo(&window_));
+  savePicture_->setEnabled(idle && CurrentGraph() != nullptr);
+  print_->setEnabled(idle && (CurrentGraph() != nullptr || window_.tableWindow() != nullptr));
+  compare_->setEnabled(idle);
+  openLibrary_->setEnabled(idle);
+  recent_->setEnabled(idle);
+  decide_->setEnabled(idle);
+}
+
+GraphWindow* MainMenu::CurrentGraph() const {
+  if (!lastGraph_.isNull() && !lastGraph_->Closed() && lastGraph_->isVisible()) return lastGraph_;
+  const QList<GraphWindow*> open = window_.graphs().ProbabilityWindows();
+  if (!open.isEmpty()) return open.back();
+  GraphWindow* hcp = window_.graphs().HcpWindow();
+  return hcp != nullptr && !hcp->Closed() ? hcp : nullptr;
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Resize) bar_->resize(window_.width(), height_);
+  // (Only Show: the label is hidden while the window goes away, when there is nothing to refresh.)
+  if (event->type() == QEvent::EnabledChange || (watched == window_.LibraryName() && event->type() == QEvent::Show))
+    Refresh();
+  return QObject::eventFilter(watched, event);
+}
+
+void MainMenu::OpenLibrary() {
+  Refresh();
+  if (!openLibrary_->isEnabled()) return;
+  const QStringList files = ChooseLibraryFiles(&window_, window_.ui().LanguageIndex);
+  if (!files.isEmpty()) UseLibraryFiles(window_, files);
+}
+
+void MainMenu::ExportCsv() {
+  Refresh();
+  if (!exportCsv_->isEnabled()) return;
+  ExportCurrentTally(&window_, window_.run(), window_.ui());
+}
+
+void MainMenu::SavePicture() {
+  Refresh();
+  GraphWindow* graph = CurrentGraph();
+  if (!savePicture_->isEnabled() || graph == nullptr) return;
+  graph->SavePicture();
+}
+
+void MainMenu::Print() {
+  Refresh();
+  if (!print_->isEnabled()) return;
+  if (GraphWindow* graph = CurrentGraph()) graph->Print();
+  else if (TableWindow* table = window_.tableWindow()) table->Print();
+}
+
+void MainMenu::OpenComparison() {
+  Refresh();
+  if (!compare_->isEnabled()) return;
+  OpenCompareWindow(window_, compareWindow_);
+}
+
+void MainMenu::OpenDecision() {
+  Refresh();
+  if (!decide_->isEnabled()) return;
+  OpenDecisionWindow(window_, decisionWindow_);
+}
+
+void MainMenu::ShowShortcuts() {
+  const int language = window_.ui().LanguageIndex;
+  // A window left open from the other language is replaced.
+  delete shortcutsWindow_.data();
+  shortcutsWindow_ = new InfoWindow(ShortcutsCaption(language), ShortcutsText(language), language, &window_);
+  shortcutsWindow_->show();
+  BringToFront(shortcutsWindow_);
+}
+
+void MainMenu::ShowAbout() {
+  const int language = window_.ui().LanguageIndex;
+  delete aboutWindow_.data();
+  aboutWindow_ = new InfoWindow(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language, &window_);
+  aboutWindow_->show();
+  BringToFront(aboutWindow_);
+}
+
+}  // namespace kestro::ui

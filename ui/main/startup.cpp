@@ -1,0 +1,175 @@
+#include "ui/main/startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "scan/run_files.h"
+#include "tally/result_files.h"
+#include "ui/main/folder_guard.h"
+#include "ui/main/language_choice.h"
+#include "ui/main/language_switch.h"
+#include "ui/main/library_menu.h"
+#include "ui/main/main_window.h"
+#include "ui/main/message_line.h"
+#include "ui/shared/web_pages.h"
+#include "kestro_version.h"
+
+namespace kestro::ui {
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+void HideAllButEnd(MainWindow& window) {
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != window.cmdEnd()) child->hide();
+}
+
+}  // namespace
+
+MainWindow::StartupResult RunStartup(MainWindow& window) {
+  RunState& run = window.run();
+  UiState& ui = window.ui();
+  const MainWindow::Options& options = window.options();
+  run.theory = TheoreticalHcpDistribution();
+  // " Ver 1.2": the program's version, from the one the build declares.
+  window.setWindowTitle(window.windowTitle() + QStringLiteral(" Ver " KESTRO_VERSION));
+
+  // Every file name of the program is relative to its own folder, or to the user's data
+  // folder when its own cannot hold the results.
+  const WorkFolder work = PrepareWorkFolder(
+      QDir(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder)
+          .absolutePath());
+  const QString folder = window.scratchFolder().Prepare(work);
+  QDir::setCurrent(folder);
+  run.folder = folder.toStdString();
+
+  window.LoadCaptions();
+  const Status dataFolder = CreateDataFolder(run.folder);
+  ApplyBackground(window);
+  run.names = MakeNameTables();
+  // A Japanese system: the font the Japanese layouts were drawn for, or a Japanese locale
+  // (a Japanese user of IPA fonts has no font of that name).
+  if (options.fontInstalled(QStringLiteral("ＭＳ ゴシック")) || LocaleIsJapanese(options.environment))
+    ToggleLanguage(window);
+  window.show();
+
+  if (StopIfArchiveFolder(window)) return MainWindow::StartupResult::kArchiveFolder;
+  if (QString refused; !TakeFolderForWindow(window.folderLock(), run.folder, ui.LanguageIndex, &window,
+                                            options.folderInUse, refused)) {
+    HideAllButEnd(window);
+    window.ShowMessage(refused);
+    return MainWindow::StartupResult::kFolderInUse;
+  }
+  // A library opened from the menu in an earlier run comes first; else the folder's own.
+  const std::optional<StartupNotes> remembered = PrepareRememberedLibrary(run);
+  if (!remembered) run.library = ChooseLibraryAtStartup(run.folder);
+  if (!run.library.found) {
+    StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
+    if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) window.ShowMessage(where);
+    return window.Ended() ? MainWindow::StartupResult::kEnded : MainWindow::StartupResult::kLibraryNotFound;
+  }
+  // Results of another library are moved aside before the cache rule decides the mode.
+  const StartupNotes settled = remembered ? *remembered : SettleRunFiles(run);
+  if (!settled.failure.empty()) {
+    HideAllButEnd(window);
+    window.ShowMessage(ResultsNotMovedText(settled.failure, ui.LanguageIndex));
+    return MainWindow::StartupResult::kResultsNotMoved;
+  }
+  window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
+  window.LibraryName()->show();
+  window.tBox()->setText(QString::number(run.library.dealCount));
+
+  window.printer().Clear();
+  window.update();
+  window.EnableDisableButtons();
+  MoveOldTallyFiles(run.folder);
+  RenameOldTallyFiles(run.folder);
+  // The data folder is created silently; only a failure to create it is worth a word.
+  QStringList startupLines;
+  // A read-only run has no DataFiles by design; its own message says so.
+  if (!dataFolder && !work.readOnly) startupLines << FromUtf8(dataFolder.message());
+  if (settled.setAside && settled.restored)
+    startupLines << SwappedBackMessage(*settled.setAside, ui.LanguageIndex);
+  else if (settled.setAside)
+    startupLines << SetAsideMessage(*settled.setAside, ui.LanguageIndex);
+  else if (settled.restored)
+    startupLines << RestoredMessage(*settled.restored, ui.LanguageIndex);
+  if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui.LanguageIndex);
+  if (!settled.failure.empty()) startupLines << FromUtf8(settled.failure);
+  if (dataFolder || work.readOnly)
+    if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) startupLines << where;
+  if (!startupLines.isEmpty()) window.ShowMessage(startupLines.join(QLatin1Char(' ')));
+  return MainWindow::StartupResult::kReady;
+}
+
+void ApplyBackground(MainWindow& window) {
+  UiState& ui = window.ui();
+  // The platform's colour of 3-D surfaces (its button face); text boxes keep their own base.
+  ui.background = QApplication::palette().color(QPalette::Button);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, ui.background);
+  palette.setColor(QPalette::Button, ui.background);
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+}
+
+bool StopIfArchiveFolder(MainWindow& window) {
+  WindowPrinter& printer = window.printer();
+  const UiState& ui = window.ui();
+  // The program's own folder, not the one it works in (for an installed program, the
+  // user's data folder, whose name says nothing of how the program was unpacked).
+  const QString programFolder = window.options().programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                          : window.options().programFolder;
+  if (!IsArchiveOrTemporaryFolder(QDir(programFolder).absolutePath())) return false;
+  HideAllButEnd(window);
+  printer.SetFont(window.font());
+  printer.SetY(1.5 * printer.HeightOfA());
+  const QStringList lines = ArchiveMessageLines(ui.LanguageIndex);
+  if (ui.LanguageIndex == 0) {
+    printer.prnt(lines[0]);
+    printer.EndLine();
+    printer.prnt(lines[1]);
+  } else {
+    QFont japanese = window.font();
+    japanese.setFamily(ui.UiFonts[1]);
+    printer.SetFont(japanese);
+    for (int line = 0; line < 3; ++line) {
+      if (line > 0) printer.SetY(printer.y() + 0.5 * printer.HeightOfA());
+      printer.Print(lines[line]);
+      printer.EndLine();
+    }
+  }
+  window.update();
+  return true;
+}
+
+void StopForMissingLibrary(MainWindow& window, const QString& fileName) {
+  WindowPrinter& printer = window.printer();
+  const UiState& ui = window.ui();
+  HideAllButEnd(window);
+  printer.SetFont(window.font());
+  printer.SetY(10 * printer.HeightOfA());
+  const QString address = WebPageAddress(WebPage::kLibrary, ui.LanguageIndex);
+  if (ui.LanguageIndex == 0) {
+    printer.prnt(LibraryNotFoundMessage(fileName, 0));
+  } else {
+    QFont japanese = window.font();
+    japanese.setFamily(ui.UiFonts[1]);
+    printer.SetFont(japanese);
+    printer.Print(LibraryNotFoundMessage(fileName, 1));
+    printer.EndLine();
+  }
+  window.update();
+  // The window stays usable during the pause: End then ends the program before the page opens.
+  QEventLoop pause;
+  QTimer::singleShot(window.options().libraryWaitMilliseconds, &pause, &QEventLoop::quit);
+  QObject::connect(&window, &MainWindow::ending, &pause, &QEventLoop::quit);
+  pause.exec();
+  if (window.Ended()) return;
+  window.OpenPage(address);
+}
+
+}  // namespace kestro::ui
