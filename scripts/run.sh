@@ -7,7 +7,13 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 no_display() {
-  echo "run.sh: there is no display to open the window on ($1); start it in a desktop session, or without one under xvfb-run: xvfb-run bash scripts/run.sh" >&2
+  # On a machine where the set-up has not run yet, xvfb-run is not there either.
+  local install="" sudo=""
+  if ! command -v xvfb-run > /dev/null 2>&1; then
+    [ "$(id -u)" -eq 0 ] || sudo="sudo "
+    install=" (from Debian's xvfb and xauth: ${sudo}apt-get install xvfb xauth)"
+  fi
+  echo "run.sh: there is no display to open the window on ($1); start it in a desktop session, or without one under xvfb-run: xvfb-run bash scripts/run.sh$install" >&2
   exit 1
 }
 # Said before the build, not minutes later. A platform chosen by hand (QT_QPA_PLATFORM=

@@ -25,13 +25,27 @@ run_sh() {
     timeout 60 bash "$root/scripts/run.sh" 2>&1) || status=$?
   [ "$status" -eq 1 ] || fail "$name: run.sh ended with status $status: $said"
   [ "$(grep -c . <<< "$said")" -eq 1 ] || fail "$name: run.sh said more than one line: $said"
-  grep -q '^run.sh: there is no display to open the window on (.*); start it in a desktop session, or without one under xvfb-run: xvfb-run bash scripts/run.sh$' <<< "$said" \
+  grep -q '^run.sh: there is no display to open the window on (.*); start it in a desktop session, or without one under xvfb-run: xvfb-run bash scripts/run.sh\( (from .*)\)\?$' <<< "$said" \
     || fail "$name: run.sh said: $said"
 }
 
 run_sh "no display named"
 grep -q "neither DISPLAY nor WAYLAND_DISPLAY is set" <<< "$said" || fail "no display named: the reason: $said"
 run_sh "no display named, xcb asked for" QT_QPA_PLATFORM=xcb
+if command -v xvfb-run > /dev/null; then
+  grep -q "(from " <<< "$said" && fail "xvfb-run there: run.sh says to install it: $said"
+fi
+
+# A fresh machine, where the set-up has not run: no xvfb-run on the PATH either. The
+# sentence then says which packages give it.
+mkdir "$work/no-xvfb"
+for tool in /usr/bin/* /usr/sbin/*; do
+  [ "${tool##*/}" = xvfb-run ] || ln -sf "$tool" "$work/no-xvfb/"
+done
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$work/bin:$work/no-xvfb" \
+  timeout 60 bash "$root/scripts/run.sh" 2>&1) && fail "no xvfb-run: run.sh went on: $said"
+grep -q '^run.sh: there is no display .*: xvfb-run bash scripts/run.sh (from Debian.s xvfb and xauth: \(sudo \)\?apt-get install xvfb xauth)$' <<< "$said" \
+  || fail "no xvfb-run: run.sh said: $said"
 
 # A display that no server holds. The set-up is taken as done (every package and locale
 # there), so that run.sh reaches the display's check.
