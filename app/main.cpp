@@ -1,11 +1,15 @@
 // The program: the main window and the event loop; --help and --version answered
-// without a window.
+// without a window, a missing display said in a sentence, and the signals that end a
+// session (SIGHUP, SIGTERM, SIGINT) taken as End.
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "app/end_on_signals.h"
+#include "app/platform_start.h"
 #include "kestro_version.h"
 #include "ui/main/main_window.h"
 #include "ui/shared/window_services.h"
@@ -33,18 +37,8 @@ constexpr char kUsage[] =
     "Environment: KESTRO_LIBRARY_SITE, KESTRO_DOWNLOAD_SITE and KESTRO_COMMENTS_SITE replace\n"
     "the folder or web address of the pages the program opens; XDG_DATA_HOME as above.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (kestro::AnswerVersion(argc, argv, "kestroplay")) return 0;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  QApplication application(argc, argv);
-  kestro::ui::InstallFontSubstitutes();
-  kestro::ui::MainWindow window;
+// Starts the main window and runs the program until it ends; its exit status.
+int Run(kestro::ui::MainWindow& window, QApplication& application) {
   const kestro::ui::MainWindow::StartupResult started = window.Startup();
   // Started from a terminal, the program says there too why it stopped, or what its
   // message line said at start-up (where the library and results are, read-only runs).
@@ -55,4 +49,34 @@ int main(int argc, char** argv) {
   for (const QString& line : said) std::fprintf(stderr, "kestroplay: %s\n", line.toUtf8().constData());
   if (window.Ended()) return 0;
   return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (kestro::AnswerVersion(argc, argv, "kestroplay")) return 0;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  kestro::app::PlatformStart platformStart("kestroplay");
+  QApplication application(argc, argv);
+  platformStart.Started();
+  kestro::ui::InstallFontSubstitutes();
+  int status = 0;
+  int endedBy = 0;
+  {
+    kestro::ui::MainWindow window;
+    kestro::app::EndOnSignals endOnSignals([&window] { window.End(); });
+    status = Run(window, application);
+    endedBy = endOnSignals.received();
+  }
+  // The window and what it kept (a read-only run's scratch folder) are gone: a program
+  // ended by a signal now ends by it.
+  if (endedBy != 0) {
+    std::signal(endedBy, SIG_DFL);
+    std::raise(endedBy);
+  }
+  return status;
 }

@@ -3,8 +3,8 @@
 # program gets: every file in its place, a desktop entry that desktop-file-validate
 # accepts, manual pages that man renders without a warning, --version and --help, and
 # a first start that makes the user's data folder with the sample library in it, starts
-# of users whose folders hold "tmp" or "zip", and a read-only start when the user's
-# folder cannot be made.
+# of users whose folders hold "tmp" or "zip", a read-only start when the user's folder
+# cannot be made and its end by a signal, and a start without a display.
 # Exit 77 (skipped) when a tool it needs is missing.
 #
 #   install_test.sh BUILD PREFIX "PROGRAM;PROGRAM;..."
@@ -101,7 +101,7 @@ if [ -x "$prefix/bin/kestroplay" ]; then
   home="$prefix/home"
   mkdir -p "$home"
   status=0
-  env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/kestroplay" > /dev/null 2>&1 || status=$?
+  env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen timeout -k 10 5 "$prefix/bin/kestroplay" > /dev/null 2>&1 || status=$?
   [ "$status" -eq 124 ] || fail "the installed kestroplay ended with status $status instead of running"
   user="$home/.local/share/KestroPlay"
   cmp -s "$user/Library.bin" "$prefix/share/kestroplay/Library.bin" || fail "the sample library is not in $user"
@@ -114,7 +114,7 @@ if [ -x "$prefix/bin/kestroplay" ]; then
     local name=$1 home=$2 xdg=${3:-} status=0
     mkdir -p "$home"
     said=$(env -u XDG_DATA_HOME HOME="$home" ${xdg:+XDG_DATA_HOME="$xdg"} QT_QPA_PLATFORM=offscreen \
-      timeout 5 "$prefix/bin/kestroplay" 2>&1 > /dev/null) || status=$?
+      timeout -k 10 5 "$prefix/bin/kestroplay" 2>&1 > /dev/null) || status=$?
     [ "$status" -eq 124 ] || fail "$name: kestroplay ended with status $status: $said"
     if grep -q 'neither "tmp" nor "zip"' <<< "$said"; then fail "$name: refused as an archive: $said"; fi
   }
@@ -139,6 +139,57 @@ if [ -x "$prefix/bin/kestroplay" ]; then
     grep -q 'results cannot be kept' <<< "$said" || fail "no word of a read-only run in a read-only home: $said"
   fi
   [ ! -e "$prefix/share/kestroplay/DataFiles" ] || fail "a read-only run wrote beside the installed sample"
+
+  # A read-only session ended from outside, by a logout's SIGHUP, kill's SIGTERM or
+  # Ctrl-C's SIGINT, removes its private scratch folder (made in TMPDIR) as End does,
+  # and ends by that signal. Job control, so that the background start keeps SIGINT.
+  set -m
+  for signal in HUP TERM INT; do
+    scratch="$prefix/scratch-$signal"
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    env -u XDG_DATA_HOME HOME="$prefix/users/v" XDG_DATA_HOME="$prefix/users/file/data" TMPDIR="$scratch" \
+      QT_QPA_PLATFORM=offscreen "$prefix/bin/kestroplay" > /dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do
+      compgen -G "$scratch/kestroplay-*" > /dev/null && break
+      sleep 0.05
+    done
+    if ! compgen -G "$scratch/kestroplay-*" > /dev/null; then
+      fail "SIG$signal: the read-only session made no scratch folder in TMPDIR"
+    fi
+    kill -s "$signal" "$pid"
+    for _ in $(seq 200); do
+      kill -0 "$pid" 2> /dev/null || break
+      sleep 0.05
+    done
+    if kill -0 "$pid" 2> /dev/null; then
+      fail "SIG$signal: the session did not end within 10 s"
+      kill -KILL "$pid"
+    fi
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: the session ended with status $status"
+    if compgen -G "$scratch/kestroplay-*" > /dev/null; then
+      fail "SIG$signal left the read-only session's scratch folder: $(ls "$scratch")"
+    fi
+  done
+  set +m
+
+  # Without a display (none named, or one that does not answer): one sentence that says
+  # how to give it one, and status 1, not Qt's abort.
+  silent=""
+  for number in $(seq 990 999); do
+    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { silent=":$number"; break; }
+  done
+  for display in "" "$silent"; do
+    status=0
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${display:+DISPLAY="$display"} HOME="$prefix/users/u" \
+      timeout 20 "$prefix/bin/kestroplay" 2>&1 > /dev/null) || status=$?
+    [ "$status" -eq 1 ] || fail "no display ${display:-named}: kestroplay ended with status $status: $said"
+    [ "$(grep -c . <<< "$said")" -eq 1 ] || fail "no display ${display:-named}: more than one line: $said"
+    grep -q "no display to open the window on.*xvfb-run" <<< "$said" || fail "no display ${display:-named}: $said"
+  done
 fi
 
 if [ "$failures" -gt 0 ]; then

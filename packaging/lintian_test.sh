@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian packages of the build (cpack, into a folder of its own) and checks
 # them as Debian does: lintian reports no error and no warning (an override must say
-# its reason in a comment line above it); the binaries are stripped and built with the
+# its reason in a comment line above it); the description and the changelog name every
+# program; the binaries are stripped and built with the
 # hardening flags; the desktop package neither holds the MPI build nor depends, even
 # through its dependencies' dependencies, on Open MPI, while kestroplay-mpi depends on
 # Open MPI and on the desktop package of its version. Exit 77 (skipped) without lintian.
@@ -51,6 +52,14 @@ for package in "${packages[@]}"; do
   done
   [ -s "$tree/usr/share/doc/$name/copyright" ] || fail "$name has no copyright file"
   [ -s "$tree/usr/share/doc/$name/changelog.Debian.gz" ] || fail "$name has no changelog.Debian.gz"
+done
+
+# The description and the changelog of the desktop package name every program in it.
+description=$(dpkg-deb -f "$main" Description)
+changelog=$(zcat "$out/kestroplay/usr/share/doc/kestroplay/changelog.Debian.gz")
+for program in $(ls "$out/kestroplay/usr/bin"); do
+  grep -qw -- "$program" <<< "$description" || fail "the description of kestroplay does not name $program"
+  grep -qw -- "$program" <<< "$changelog" || fail "the changelog of kestroplay does not name $program"
 done
 
 # The desktop package and Open MPI: its own dependencies, and all they need in turn.

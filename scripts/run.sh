@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in build/, assembles the program folder build/program
-# (the program, the sample library, the pages) and starts the program there.
+# Installs what is missing, builds the program and the tools in build/ (not the tests:
+# scripts/test.sh builds those), assembles the program folder build/program (the
+# program, the sample library, the pages) and starts the program there. The window needs
+# a display: a desktop session, or xvfb-run.
+# KESTRO_JOBS: the parallel jobs of the build (default: nproc).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-kestro_install_missing
-kestro_build build
+
+no_display() {
+  # On a machine where the set-up has not run yet, xvfb-run is not there either.
+  local install="" sudo=""
+  if ! command -v xvfb-run > /dev/null 2>&1; then
+    [ "$(id -u)" -eq 0 ] || sudo="sudo "
+    install=" (from Debian's xvfb and xauth: ${sudo}apt-get install xvfb xauth)"
+  fi
+  echo "run.sh: there is no display to open the window on ($1); start it in a desktop session, or without one under xvfb-run: xvfb-run bash scripts/run.sh$install" >&2
+  exit 1
+}
+# Said before the build, not minutes later. A platform chosen by hand (QT_QPA_PLATFORM=
+# offscreen, say) is the user's affair.
+case "${QT_QPA_PLATFORM:-}" in
+  "" | xcb* | wayland*)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      no_display "neither DISPLAY nor WAYLAND_DISPLAY is set"
+    fi
+    kestro_install_missing
+    if [ -z "${WAYLAND_DISPLAY:-}" ] && ! xdpyinfo > /dev/null 2>&1; then
+      no_display "the display $DISPLAY does not answer"
+    fi ;;
+  *)
+    kestro_install_missing ;;
+esac
+kestro_build build -DBUILD_TESTING=OFF -DKESTRO_BUILD_BENCH=OFF
 
 program="$KESTRO_ROOT/build/program"
 case "${program,,}" in

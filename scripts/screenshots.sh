@@ -8,8 +8,9 @@
 # example KESTRO_SCREENS="1280x1024@1 1024x768@1 1024x768@1.5" to check small screens.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kestro_install_missing imagemagick
-kestro_build build
-cmake --build "$KESTRO_ROOT/build" -j "${KESTRO_JOBS:-4}" --target kestro_walkthrough >/dev/null
+# The walk-through is built with the tests.
+kestro_build build -DBUILD_TESTING=ON
+cmake --build "$KESTRO_ROOT/build" -j "$KESTRO_JOB_COUNT" --target kestro_walkthrough >/dev/null
 
 output=$(realpath -m "${1:-$KESTRO_ROOT/docs/screenshots}")
 mkdir -p "$output"

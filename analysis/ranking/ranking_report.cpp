@@ -60,7 +60,10 @@ std::string RankingJson(const RankingReport& report) {
     for (size_t i = 0; i < ranking.lines.size(); ++i) {
       const RankedLine& line = ranking.lines[i];
       std::string same = "[";
-      for (size_t k = 1; k < line.ids.size(); ++k) same += (k > 1 ? ", " : "") + JsonQuoted(line.ids[k].Name());
+      for (size_t k = 1; k < line.ids.size(); ++k) {
+        if (k > 1) same += ", ";
+        same += JsonQuoted(line.ids[k].Name());
+      }
       same += "]";
       text += std::string(i ? ", " : "") + "{\"count\": " + JsonQuoted(line.ids[0].Name()) + ", \"same_as\": " + same +
               ", \"hands\": " + std::to_string(line.hands) + ", \"r\": " + Json(line.r, 6) +

@@ -201,7 +201,10 @@ std::string RankedLine::Name() const {
 
 std::string RankedLine::SameAs() const {
   std::string text;
-  for (size_t i = 1; i < ids.size(); ++i) text += (i > 1 ? " " : "") + ids[i].Name();
+  for (size_t i = 1; i < ids.size(); ++i) {
+    if (i > 1) text += ' ';
+    text += ids[i].Name();
+  }
   return text;
 }
 

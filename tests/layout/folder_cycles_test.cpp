@@ -8,6 +8,7 @@
 // checkout, for instance).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,7 +131,7 @@ class ScratchTree {
  public:
   ScratchTree() {
     path_ = fs::temp_directory_path() /
-            (std::string("kestro-folder-cycles-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            (std::string("kestro-folder-cycles-") + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }

@@ -2,6 +2,7 @@
 #include "library/deal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -211,7 +212,7 @@ TEST(BinaryRecord, MalformedRecordsAreRefused) {
 
 // Writes bytes into a scratch file and returns its path.
 std::filesystem::path ScratchFile(const std::string& name, const std::string& contents) {
-  const auto path = std::filesystem::temp_directory_path() / ("kestro-deal-test-" + name);
+  const auto path = std::filesystem::temp_directory_path() / ("kestro-deal-test-" + std::to_string(::getpid()) + "-" + name);
   std::ofstream(path, std::ios::binary) << contents;
   return path;
 }

@@ -1,6 +1,7 @@
 #include "library/library_choice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -13,7 +14,8 @@ class LibraryChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
-              ("kestro-choice-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("kestro-choice-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

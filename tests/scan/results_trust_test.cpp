@@ -212,7 +212,7 @@ TEST(LibraryChoice, TheTextFormIsCountedBeforeTheResultsAreSettled) {
     ASSERT_EQ(text.state->library.libraryPath, "Library.asc");
     EXPECT_EQ(text.state->library.dealCount, 200) << run;
     EXPECT_FALSE(text.startup.setAside) << run;
-    if (run == 0) ASSERT_EQ(text.PressAll(), ScanOutcome::kFinished);
+    if (run == 0) { ASSERT_EQ(text.PressAll(), ScanOutcome::kFinished); }
   }
   EXPECT_EQ(FirstLine(TallyFilePath(folder, "(none)Kestro")), " 200 ");
   EXPECT_EQ(ReadResultsOrigin(folder)->identity.dealCount, 200);

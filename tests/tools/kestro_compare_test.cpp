@@ -161,7 +161,7 @@ TEST(KestroCompare, FilesAndRankedTable) {
     EXPECT_TRUE(fields[2] == "all" || fields[2] == "U") << rows[i];
     // An option line is scored on U's hands exactly when it has option U; the named
     // counts are scored in both populations.
-    if (fields[0][0] == '(') EXPECT_EQ(fields[2] == "U", fields[0].find('U') != std::string::npos) << rows[i];
+    if (fields[0][0] == '(') { EXPECT_EQ(fields[2] == "U", fields[0].find('U') != std::string::npos) << rows[i]; }
     names.insert(fields[0] + "," + fields[1] + "," + fields[2]);
   }
   EXPECT_EQ(names.size(), rows.size() - 1);  // no line twice

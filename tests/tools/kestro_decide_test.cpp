@@ -211,7 +211,7 @@ TEST(KestroDecide, CtrlCWritesNothing) {
     for (const auto& entry : fs::directory_iterator(scratch.path()))
       EXPECT_EQ(entry.path().filename().string().find(".kestro-tmp-"), std::string::npos);
     // On a busy machine the signal can come while the program is still loading.
-    if (!run.output.empty()) EXPECT_NE(run.output.find("interrupted"), std::string::npos) << run.output;
+    if (!run.output.empty()) { EXPECT_NE(run.output.find("interrupted"), std::string::npos) << run.output; }
   }
 }
 

@@ -300,18 +300,21 @@ TEST_F(KillTest, KillsWhileResultsMoveLeaveThemWithTheirRecord) {
     const bool journal = fs::exists(Data("KestroMoves.txt"));
     std::printf("move kill %3d library %d step %2d: %s%s\n", k, present, step, run.killed ? "killed" : "finished",
                 journal ? ", journal left" : "");
-    if (!run.killed) EXPECT_EQ(run.exitCode, 0) << "kill " << k;
+    if (!run.killed) { EXPECT_EQ(run.exitCode, 0) << "kill " << k; }
     // Without a journal, results in DataFiles always lie beside their record.
-    if (!journal && (fs::exists(Data("Kestro.bin")) || fs::exists(Data("(none)Kestro.dat"))))
+    if (!journal && (fs::exists(Data("Kestro.bin")) || fs::exists(Data("(none)Kestro.dat")))) {
       EXPECT_TRUE(fs::exists(Data("KestroLibrary.txt"))) << "kill " << k << ": results without their record";
+    }
 
     const ScanRun next = RunScan(folder_, "none", std::nullopt);
     ASSERT_EQ(next.exitCode, 0) << "kill " << k << ": the run after it failed";
     EXPECT_FALSE(fs::exists(Data("KestroMoves.txt"))) << "kill " << k;
     EXPECT_EQ(ReadFile(Data("(none)Kestro.dat")), tallies[present]) << "kill " << k << ": the tally is not this library's";
-    for (const auto& entry : fs::directory_iterator(folder_ / "DataFiles"))
-      if (entry.is_directory())
+    for (const auto& entry : fs::directory_iterator(folder_ / "DataFiles")) {
+      if (entry.is_directory()) {
         EXPECT_TRUE(fs::exists(entry.path() / "KestroLibrary.txt")) << "kill " << k << ": " << entry.path();
+      }
+    }
     if (::testing::Test::HasFailure()) {
       std::printf("replay with KESTRO_KILL_SEED=%u\n", seed);
       return;

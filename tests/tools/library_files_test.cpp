@@ -234,7 +234,7 @@ TEST(LibraryFiles, StrictRefusesAnySkipAndTheOptionsNeedLibraryFiles) {
     EXPECT_EQ(scan.status, 2);
     EXPECT_NE(scan.output.find(std::string(option) + " goes with --library"), std::string::npos) << scan.output;
     EXPECT_EQ(Tool("kestro-compare", {"--folder", scratch.path().string(), option}).status, 2);
-    if (fs::exists(kBin + "/kestro-makelib")) EXPECT_EQ(Tool("kestro-makelib", {"--deals", "5", option}).status, 2);
+    if (fs::exists(kBin + "/kestro-makelib")) { EXPECT_EQ(Tool("kestro-makelib", {"--deals", "5", option}).status, 2); }
   }
 }
 

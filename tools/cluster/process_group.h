@@ -82,7 +82,7 @@ class ProcessGroup {
   static bool StartedByLauncher();
 
   int rank_ = 0, size_ = 1;
-  bool joined_ = false;
+  [[maybe_unused]] bool joined_ = false;  // read only in a build with MPI
   bool unsupported_ = false;
   bool oneMachine_ = true;
   int localSize_ = 1, localRank_ = 0;

@@ -85,8 +85,11 @@ std::string InputsText(const std::vector<fs::path>& inputs) {
   return text;
 }
 
+#ifdef KESTRO_HAVE_DDS
+// The words of a solved count that differs from the stored one.
 constexpr const char* kSeatName[kestro::kSeats] = {"West", "North", "East", "South"};
 constexpr const char* kDenominationName[kestro::kDenominations] = {"notrump", "spades", "hearts", "diamonds", "clubs"};
+#endif
 
 int Convert(const kestro::convert::Arguments& a) {
   const Tool tool(kConvertText.name);

@@ -71,8 +71,9 @@ CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, in
 
   chartView_ = new QChartView(new QChart(), this);
   chartView_->setRenderHint(QPainter::Antialiasing);
-  // Small enough for the whole window to fit a 1024 × 768 screen at scale 1.5.
-  chartView_->setMinimumHeight(200);
+  // Small enough for the whole window to fit a 1024 × 768 screen at scale 1.5, also in
+  // fonts taller than the usual ones (Noto Sans, Open Sans).
+  chartView_->setMinimumHeight(180);
   chartView_->installEventFilter(this);
 
   copyTable_ = new QPushButton(this);

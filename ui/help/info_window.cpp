@@ -69,7 +69,7 @@ InfoWindow::InfoWindow(const QString& caption, const QString& text, Language lan
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   // Esc, Enter and Return close it, as they close a message box.
   close_->setDefault(true);
-  for (const QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(key, this);
     connect(shortcut, &QShortcut::activated, this, &QWidget::close);
   }

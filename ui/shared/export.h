@@ -71,9 +71,9 @@ struct SaveRequest {
   // Sizes a picture can be saved at, shown beside the file types; size is the one
   // offered first, and the one chosen is written to *chosenSize before the contents
   // are made.
-  QStringList sizes;
+  QStringList sizes{};
   int size = 0;
-  std::shared_ptr<int> chosenSize;
+  std::shared_ptr<int> chosenSize{};
 };
 
 // The contents to write for the chosen path and filter index; nullopt when they cannot

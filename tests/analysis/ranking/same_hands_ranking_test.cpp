@@ -146,7 +146,7 @@ TEST(SameHandsRanking, CopiesShareAFoldAndDoNotNarrowTheIntervals) {
     const double widthA = la.p50High - la.p50Low, widthB = lb.p50High - lb.p50Low;
     EXPECT_NEAR(widthB / widthA, 1.0, 0.05) << la.Name();
     const kestro::PairedDelta &da = la.reference[kestro::kDeltaRmse], &db = lb.reference[kestro::kDeltaRmse];
-    if (da.high > da.low) EXPECT_NEAR((db.high - db.low) / (da.high - da.low), 1.0, 0.05) << la.Name();
+    if (da.high > da.low) { EXPECT_NEAR((db.high - db.low) / (da.high - da.low), 1.0, 0.05) << la.Name(); }
   }
   kestro::RankingOptions distinct = options;
   distinct.distinct = true;

@@ -1,14 +1,18 @@
 // Windows on the screen: on a 1024 × 768 screen (scale 1 here, 1.5 when the test runs
-// with QT_SCALE_FACTOR=1.5) every window of the program opens inside the available
-// area, the comparison window fits and keeps its controls reachable; the place and size
-// of a window are kept for the next run, and a kept place off the screen is brought
-// back onto it.
+// with QT_SCALE_FACTOR=1.5; in the machine's own font, or in the one KESTRO_TEST_FONT
+// names when the run pins the system's font to it) every window of the program opens
+// inside the available area, the comparison window fits and keeps its controls
+// reachable; the place and size of a window are kept for the next run, and a kept place
+// off the screen is brought back onto it.
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/main_window_steps.h"
@@ -59,14 +63,21 @@ class WindowPlacesTest : public QObject {
  private slots:
   void initTestCase() {
     kestro::ui::InstallFontSubstitutes();
+    // A folder for each run (scale and font), which run at once.
     const QString settings = QCoreApplication::applicationDirPath() + QStringLiteral("/window-places-settings-") +
-                             QString::fromLatin1(qgetenv("QT_SCALE_FACTOR"));
+                             QString::fromLatin1(qgetenv("QT_SCALE_FACTOR")) +
+                             qEnvironmentVariable("KESTRO_TEST_FONT").remove(QLatin1Char(' '));
     QDir(settings).removeRecursively();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSizeF pixels = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
     if (std::abs(pixels.width() - 1024) > 2 || std::abs(pixels.height() - 768) > 2)
       QSKIP("the screen is not the test's 1024 x 768 one");
+    // Run in a font chosen for the system's sans-serif one (KESTRO_TEST_FONT), the windows
+    // must be in that font, or the run tests nothing new.
+    const QString pinned = qEnvironmentVariable("KESTRO_TEST_FONT");
+    if (!pinned.isEmpty() && !QFontInfo(QApplication::font()).family().startsWith(pinned))
+      QSKIP(qPrintable(pinned + QStringLiteral(" is not installed")));
   }
 
   void everyWindowOpensOnTheScreen() {
@@ -103,6 +114,7 @@ class WindowPlacesTest : public QObject {
     ProgramFolder folder;
     folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
     QSize kept;
+    QPoint place;
     {
       auto window = StartedWindow(folder);
       QVERIFY(window);
@@ -110,9 +122,15 @@ class WindowPlacesTest : public QObject {
       window->menu()->OpenComparison();
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
-      kept = compare->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10);
+      // A place and size of the user's own: a little above the least the window takes,
+      // near the top left corner, yet all on the screen, whatever the font makes that least.
+      const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+      const QSize frame = compare->frameGeometry().size() - compare->size();
+      kept = (compare->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10)).boundedTo(area - frame);
+      const QSize room = area - frame - kept;
+      place = QPoint(std::min(10, room.width()), std::min(12, room.height()));
       compare->resize(kept);
-      compare->move(10, 12);
+      compare->move(place);
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
       compare->close();
       window->End();
@@ -125,7 +143,7 @@ class WindowPlacesTest : public QObject {
       kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
       QVERIFY(compare != nullptr);
       QCOMPARE(compare->size(), kept);
-      QCOMPARE(compare->pos(), QPoint(10, 12));
+      QCOMPARE(compare->pos(), place);
       QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
       // A place beyond the screen (a screen unplugged since) comes back onto it.
       window->move(5000, 4000);
@@ -139,16 +157,18 @@ class WindowPlacesTest : public QObject {
 };
 
 // A screen of 1024 × 768 pixels for the offscreen platform, unless the caller chose one.
+// The screen's file is this run's own: the runs at each scale and font go at once, and
+// one must never read another's half written.
 int main(int argc, char** argv) {
+  QTemporaryFile config(QDir::temp().filePath(QStringLiteral("kestro-screen-1024x768-XXXXXX.json")));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
       qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen")) {
-    const QString config = QDir::temp().filePath(QStringLiteral("kestro-screen-1024x768.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly))
-      file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768,
+    if (config.open()) {
+      config.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768,
                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+      config.flush();
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toUtf8());
   }
   QApplication application(argc, argv);
   WindowPlacesTest test;
