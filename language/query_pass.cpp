@@ -1,6 +1,9 @@
 #include "language/query_pass.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +46,24 @@ void Judge(Block& block, const Expression* condition, int begin, int end) {
   }
 }
 
+// Where the time of deals taken one by one went: reading and decoding them, and judging
+// them and running the actions.
+struct OneByOneTimes {
+  std::chrono::steady_clock::duration reading{}, taking{};
+};
+
+// The judging threads that pay, at most `threads`: the serial part (reading, the
+// actions) is the caller's whatever the number of threads, so threads beyond the share
+// of the time that judging takes only wait; a condition that costs less than reading
+// stays on one thread, which decodes each deal straight where it is judged.
+int ThreadsThatPay(const OneByOneTimes& times, int threads) {
+  if (times.reading.count() <= 0) return 1;
+  const double ratio = std::chrono::duration<double>(times.taking).count() /
+                       std::chrono::duration<double>(times.reading).count();
+  if (ratio < 1.5) return 1;
+  return std::clamp(static_cast<int>(std::lround(ratio)) + 1, 2, threads);
+}
+
 }  // namespace
 
 QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassOptions& options, std::string& out) {
@@ -55,39 +76,59 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
     return true;
   };
   Status status = Status::Ok();
-  if (options.threads <= 1) {
-    // One thread: each deal decoded straight into one Deal, judged and acted on.
+  // Deals taken one by one, until the run wants no more or `until` deals are read; the
+  // time of each part is measured into times when given. False when the pass is over.
+  const auto oneByOne = [&](int64_t until, OneByOneTimes* times) {
+    using Clock = std::chrono::steady_clock;
     Deal deal;
-    while (run.WantsMore()) {
+    while (run.WantsMore() && result.dealsRead < until) {
       if ((result.dealsRead & (kBlockDeals - 1)) == 0) {
         if (options.stop != nullptr && options.stop->load()) {
           result.outcome = QueryPassResult::Outcome::kStopped;
-          return result;
+          return false;
         }
-        if (!flush()) return result;
+        if (!flush()) return false;
         if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
       }
+      const Clock::time_point started = times ? Clock::now() : Clock::time_point{};
       if (!source.NextDeal(deal, status)) break;
+      const Clock::time_point read = times ? Clock::now() : Clock::time_point{};
       ++result.dealsRead;
       SourceError error;
       if (!run.Take(deal, out, error)) {
         result.outcome = QueryPassResult::Outcome::kFault;
         result.message = error.Format();
-        return result;
+        return false;
       }
-      if (out.size() > kFlushBytes && !flush()) return result;
+      if (times) {
+        times->reading += read - started;
+        times->taking += Clock::now() - read;
+      }
+      if (out.size() > kFlushBytes && !flush()) return false;
     }
     if (!status) {
       result.outcome = QueryPassResult::Outcome::kReadFailed;
       result.message = status.message();
+      return false;
     }
+    return run.WantsMore() && result.dealsRead >= until;
+  };
+  // The first block on one thread, timed, says how many threads judging needs.
+  int threads = options.allThreads ? options.threads : 1;
+  if (options.threads > 1 && !options.allThreads) {
+    OneByOneTimes times;
+    if (!oneByOne(kBlockDeals, &times)) return result;
+    threads = ThreadsThatPay(times, options.threads);
+  }
+  if (threads <= 1) {
+    oneByOne(INT64_MAX, nullptr);
     return result;
   }
 
   const Expression* condition = run.condition();
   auto block = std::make_unique<Block>();
   // The caller reads each block, then judges its share of it beside the pool's threads.
-  WorkerPool judges(options.threads);
+  WorkerPool judges(threads);
   const int workers = judges.Workers();
   bool ended = false;
   while (!ended && run.WantsMore()) {

@@ -1,7 +1,8 @@
 // A query's pass over a deal library: the deals read in order in blocks, decoded and
-// tested against the condition on several threads, and the actions run in order on the
-// caller's thread, so the output is the same whatever the number of threads. Memory is
-// a few blocks, whatever the library's size.
+// tested against the condition on several threads when testing them costs more than
+// reading them (the first block, taken on one thread, tells), and the actions run in
+// order on the caller's thread, so the output is the same whatever the number of
+// threads. Memory is a few blocks, whatever the library's size.
 #pragma once
 
 #include <atomic>
@@ -15,7 +16,10 @@
 namespace kestro::language {
 
 struct QueryPassOptions {
-  int threads = 1;
+  int threads = 1;  // at most; the pass starts only those that pay
+  // Every one of the threads judges from the first deal on, whatever it costs (the
+  // tests check that the output is the same).
+  bool allThreads = false;
   const std::atomic<bool>* stop = nullptr;  // set from outside (Ctrl-C): the pass ends after the current block
   // Called between blocks with the library's bytes read and its size.
   std::function<void(uint64_t done, uint64_t total)> progress;

@@ -6,6 +6,7 @@
 
 #include "analysis/counts/named_counts.h"
 #include "base/number_text.h"
+#include "base/usable_processors.h"
 #include "base/workers.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
@@ -225,7 +226,7 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
   result.libraryDeals = source.library.dealCount;
   if (control.replicates < 0 || control.replicates > kMaxReplicates)
     return Status::Error("The replicates must number 0 to " + IntToText(kMaxReplicates));
-  const int workers = std::clamp(control.threads, 1, 64);
+  const int workers = std::clamp(control.threads, 1, kMaxThreads);
   result.counts.resize(counts.size());
   for (size_t c = 0; c < counts.size(); ++c) {
     result.counts[c].name = counts[c].name;
@@ -248,7 +249,7 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
   DealSource files;
   int64_t available = source.library.dealCount;
   if (fromFiles) {
-    Status status = files.Open(source.libraryFiles);
+    Status status = files.Open(source.libraryFiles, source.libraryReading);
     if (!status) return status;
   } else {
     for (Reader& reader : readers) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/usable_processors.h"
 #include "ui/compare/compare_window.h"
 #include "ui/decision/decision_window.h"
 #include "ui/graphs/graph_window.h"
@@ -62,7 +63,7 @@ void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
   AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
   source.libraryFiles = run.libraryFiles;
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
   window = new CompareWindow(main.ui(), source, threads);
   window->show();
 }
@@ -76,7 +77,7 @@ void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
   const RunState& run = main.run();
   const AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
   window = new DecisionWindow(main.ui(), source, threads);
   window->show();
 }
