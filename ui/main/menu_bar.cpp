@@ -9,6 +9,7 @@
 #include "base/usable_processors.h"
 #include "ui/compare/compare_window.h"
 #include "ui/decision/decision_window.h"
+#include "ui/question/question_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/help/info_window.h"
@@ -36,6 +37,7 @@ struct MenuTexts {
   const char* analysis;
   const char* compare;
   const char* decide;
+  const char* ask;
   const char* help;
   const char* shortcuts;
   const char* about;
@@ -45,40 +47,34 @@ struct MenuTexts {
 const MenuTexts kTexts[2] = {
     {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
+     "&Compare point counts…", "&When to bid…", "&Ask a question…", "&Help", "&Keyboard shortcuts", "&About"},
     {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "質問する(&A)…", "ヘルプ(&H)",
+     "キーボード操作(&K)",
      "KestroPlay について(&A)"},
 };
 
-// Opens the comparison window of the main window's folder, or brings the open one forward.
-void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
-  if (!window.isNull()) {
-    BringToFront(window);
-    return;
-  }
-  // The named evaluations need the cards: the pass reads the library itself.
+// What the analysis windows read: the run's library, the files opened from the menu
+// among them, never the evaluation cache (the passes need the cards).
+AnalysisSource SourceOfRun(MainWindow& main) {
   const RunState& run = main.run();
   AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
   source.libraryFiles = run.libraryFiles;
-  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
-  window = new CompareWindow(main.ui(), source, threads);
-  window->show();
+  return source;
 }
 
-// Opens the When to bid window on the main window's library, or brings the open one forward.
-void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
+int AnalysisThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4); }
+
+// Opens a window of the main window's library, or brings the open one forward.
+template <typename Window>
+void OpenAnalysisWindow(MainWindow& main, QPointer<Window>& window) {
   if (!window.isNull()) {
     BringToFront(window);
     return;
   }
-  const RunState& run = main.run();
-  const AnalysisSource source =
-      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
-  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
-  window = new DecisionWindow(main.ui(), source, threads);
+  window = new Window(main.ui(), SourceOfRun(main), AnalysisThreads());
   window->show();
 }
 
@@ -103,6 +99,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   analysis_ = bar_->addMenu(QString());
   compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
   decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
+  ask_ = analysis_->addAction(QString(), this, &MainMenu::OpenQuestion);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
   about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
@@ -136,12 +133,14 @@ MainMenu::~MainMenu() {
   // A comparison still running ends here, before the program's state goes.
   delete compareWindow_.data();
   delete decisionWindow_.data();
+  delete questionWindow_.data();
 }
 
 InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
 InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
+QuestionWindow* MainMenu::questionWindow() const { return questionWindow_.data(); }
 
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
@@ -155,6 +154,7 @@ void MainMenu::Retranslate() {
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
   decide_->setText(QString::fromUtf8(texts.decide));
+  ask_->setText(QString::fromUtf8(texts.ask));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
@@ -165,6 +165,7 @@ void MainMenu::Retranslate() {
   if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
+  if (!questionWindow_.isNull()) questionWindow_->Retranslate();
 }
 
 AboutFacts MainMenu::AboutFactsOfRun() const {
@@ -194,6 +195,7 @@ void MainMenu::Refresh() {
   openLibrary_->setEnabled(idle);
   recent_->setEnabled(idle);
   decide_->setEnabled(idle);
+  ask_->setEnabled(idle);
 }
 
 GraphWindow* MainMenu::CurrentGraph() const {
@@ -242,13 +244,23 @@ void MainMenu::Print() {
 void MainMenu::OpenComparison() {
   Refresh();
   if (!compare_->isEnabled()) return;
-  OpenCompareWindow(window_, compareWindow_);
+  OpenAnalysisWindow(window_, compareWindow_);
 }
 
 void MainMenu::OpenDecision() {
   Refresh();
   if (!decide_->isEnabled()) return;
-  OpenDecisionWindow(window_, decisionWindow_);
+  OpenAnalysisWindow(window_, decisionWindow_);
+}
+
+void MainMenu::OpenQuestion() {
+  Refresh();
+  if (!ask_->isEnabled()) return;
+  OpenAnalysisWindow(window_, questionWindow_);
+}
+
+void MainMenu::LibraryChanged() {
+  if (!questionWindow_.isNull()) questionWindow_->SetSource(SourceOfRun(window_));
 }
 
 void MainMenu::ShowShortcuts() {

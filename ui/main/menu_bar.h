@@ -20,6 +20,7 @@ class MainWindow;
 class GraphWindow;
 class CompareWindow;
 class DecisionWindow;
+class QuestionWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -50,6 +51,7 @@ class MainMenu : public QObject {
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
   QAction* decide() const { return decide_; }
+  QAction* ask() const { return ask_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -61,6 +63,7 @@ class MainMenu : public QObject {
   InfoWindow* aboutWindow() const;
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
+  QuestionWindow* questionWindow() const;
 
   void OpenLibrary();
   void ExportCsv();
@@ -69,6 +72,10 @@ class MainMenu : public QObject {
   void Print();
   void OpenComparison();
   void OpenDecision();
+  void OpenQuestion();
+  // The library changed (File › Open library…, Recent libraries, the label's form): the
+  // windows that follow it ask their questions of the new one.
+  void LibraryChanged();
   void ShowShortcuts();
   void ShowAbout();
 
@@ -95,6 +102,7 @@ class MainMenu : public QObject {
   QAction* quit_;
   QAction* compare_;
   QAction* decide_;
+  QAction* ask_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
@@ -102,6 +110,7 @@ class MainMenu : public QObject {
   QPointer<InfoWindow> aboutWindow_;
   QPointer<CompareWindow> compareWindow_;
   QPointer<DecisionWindow> decisionWindow_;
+  QPointer<QuestionWindow> questionWindow_;
 };
 
 }  // namespace kestro::ui

@@ -16,6 +16,7 @@
 #include "ui/graphs/graphs.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
+#include "ui/question/question_window.h"
 #include "ui/shared/window_places.h"
 #include "ui/shared/window_services.h"
 
@@ -109,6 +110,16 @@ int main(int argc, char** argv) {
   while (compare != nullptr && !compare->Finished() && waited.elapsed() < 600000) Settle(200);
   if (compare != nullptr) PlaceAt(compare, 0, 0);
   ok &= Shoot(output, QStringLiteral("5-comparison-window"));
+  if (compare != nullptr) compare->close();
+
+  // Analysis > Ask a question: the window's own first question, 3NT with 25 HCP, both
+  // hands balanced or semi-balanced and no 8-card major fit.
+  window.menu()->OpenQuestion();
+  QuestionWindow* question = window.menu()->questionWindow();
+  waited.restart();
+  while (question != nullptr && !question->Finished() && waited.elapsed() < 600000) Settle(200);
+  if (question != nullptr) PlaceAt(question, 0, 0);
+  ok &= Shoot(output, QStringLiteral("8-ask-a-question"));
   window.End();
   return ok ? 0 : 1;
 }
