@@ -813,8 +813,10 @@ void QuestionWindow::ShowAnswer() {
   // The range asked in sight, once the table has its rows laid out.
   for (size_t row = 0; row < answer_.rows.size(); ++row)
     if (answer_.rows[row].inRange) {
-      const QModelIndex first = model_->index(static_cast<int>(row), 0);
-      QTimer::singleShot(0, table_, [this, first] { table_->scrollTo(first, QAbstractItemView::PositionAtCenter); });
+      QTimer::singleShot(0, table_, [this, first = static_cast<int>(row)] {
+        // The table may have been filled again meanwhile.
+        if (first < model_->rowCount()) table_->scrollTo(model_->index(first, 0), QAbstractItemView::PositionAtCenter);
+      });
       break;
     }
   chart_->Show(answer_, countShown_, ContractName(parts.rule, goal, language_), language_);

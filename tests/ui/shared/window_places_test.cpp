@@ -17,6 +17,7 @@
 #include "ui/graphs/graphs.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
+#include "ui/question/question_window.h"
 #include "ui/shared/window_places.h"
 #include "ui/shared/window_services.h"
 
@@ -81,6 +82,10 @@ class WindowPlacesTest : public QObject {
     kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
     QVERIFY(compare != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
+    window->menu()->OpenQuestion();
+    kestro::ui::QuestionWindow* question = window->menu()->questionWindow();
+    QVERIFY(question != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(question->Finished(), 60000);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     int checked = 0;
     for (QWidget* shown : QApplication::topLevelWidgets()) {
@@ -88,12 +93,16 @@ class WindowPlacesTest : public QObject {
       ++checked;
       QVERIFY2(area.contains(shown->frameGeometry()), qPrintable(Describe(*shown)));
     }
-    QVERIFY(checked >= 6);
-    // The comparison window's controls all lie inside it.
-    for (QPushButton* button : compare->findChildren<QPushButton*>()) {
-      const QRect inWindow(button->mapTo(compare, QPoint(0, 0)), button->size());
-      QVERIFY2(compare->rect().contains(inWindow), qPrintable(button->text()));
-    }
+    QVERIFY(checked >= 7);
+    // The comparison and question windows' buttons all lie inside them, and the
+    // question's answer is in sight.
+    for (QWidget* analysis : {static_cast<QWidget*>(compare), static_cast<QWidget*>(question)})
+      for (QPushButton* button : analysis->findChildren<QPushButton*>()) {
+        const QRect inWindow(button->mapTo(analysis, QPoint(0, 0)), button->size());
+        QVERIFY2(analysis->rect().contains(inWindow), qPrintable(button->text()));
+      }
+    QVERIFY(question->chart()->height() >= 150);
+    QVERIFY(question->table()->height() >= 100);
   }
 
   void placesAndSizesKeptForTheNextRun() {
@@ -137,9 +146,13 @@ class WindowPlacesTest : public QObject {
 
 // A screen of 1024 × 768 pixels for the offscreen platform, unless the caller chose one.
 int main(int argc, char** argv) {
+  QString config;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
       qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen")) {
-    const QString config = QDir::temp().filePath(QStringLiteral("kestro-screen-1024x768.json"));
+    // A file of this process's own: the test runs at both scales at once under ctest -j,
+    // and one writing the file while the other reads it stops the reader.
+    config = QDir::temp().filePath(
+        QStringLiteral("kestro-screen-1024x768-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(config);
     if (file.open(QIODevice::WriteOnly))
       file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768,
@@ -149,7 +162,9 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   WindowPlacesTest test;
-  return QTest::qExec(&test, argc, argv);
+  const int status = QTest::qExec(&test, argc, argv);
+  if (!config.isEmpty()) QFile::remove(config);
+  return status;
 }
 
 #include "window_places_test.moc"
