@@ -61,4 +61,26 @@ Status DdsSolver::Solve(std::span<const CardHolders> deals, std::span<TrickTable
   return Status::Ok();
 }
 
+Status SolvePar(const TrickTable& table, bool nsVulnerable, bool ewVulnerable, ParResult& result) {
+  ddTableResults tricks{};
+  for (int seat = 0; seat < kSeats; ++seat)
+    for (int d = 0; d < kDenominations; ++d) tricks.resTable[DdsStrain(d)][DdsHand(seat)] = table.tricks[seat][d];
+  // DDS's vulnerability: 0 none, 1 both, 2 North-South, 3 East-West.
+  const int vulnerable = nsVulnerable ? (ewVulnerable ? 1 : 2) : (ewVulnerable ? 3 : 0);
+  parResultsDealer sides[2]{};
+  const int code = SidesPar(&tricks, sides, vulnerable);
+  if (code != RETURN_NO_FAULT) {
+    char text[80] = {};
+    ErrorMessage(code, text);
+    return Status::Error("DDS failed: " + std::string(text) + " (code " + std::to_string(code) + ")");
+  }
+  for (int side = 0; side < 2; ++side) {
+    // DDS gives each side's par from the view of the side that opens.
+    result.score[side] = side == 0 ? sides[side].score : -sides[side].score;
+    result.contracts[side].clear();
+    for (int k = 0; k < sides[side].number && k < 10; ++k) result.contracts[side].emplace_back(sides[side].contracts[k]);
+  }
+  return Status::Ok();
+}
+
 }  // namespace kestro
