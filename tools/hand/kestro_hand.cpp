@@ -18,7 +18,7 @@
 #include "tools/common/terminal_progress.h"
 #include "tools/hand/hand_arguments.h"
 #ifdef KESTRO_HAND_WITH_DDS
-#include "tools/makelib/dds_solver.h"
+#include "tools/makelib/dds_on_demand.h"
 #endif
 
 namespace {
@@ -341,29 +341,26 @@ struct DoubleDummy {
 
 #ifdef KESTRO_HAND_WITH_DDS
 kestro::Status SolveDeal(const kestro::CardHolders& cards, const kestro::HandArguments& arguments, DoubleDummy& out) {
-  kestro::DdsSolver solver(1);
-  kestro::TrickTable table;
-  kestro::Status status = solver.Solve(std::span<const kestro::CardHolders>(&cards, 1), std::span<kestro::TrickTable>(&table, 1));
-  if (!status) return status;
-  out.solved = true;
-  out.table = table;
   struct Case {
     const char* name;
-    bool ns, ew;
+    kestro::ParVulnerability vulnerable;
   };
   std::vector<Case> cases;
-  if (arguments.vulnerability == "none") cases = {{"none", false, false}};
-  else if (arguments.vulnerability == "vul") cases = {{"both", true, true}};
-  else cases = {{"none", false, false}, {"North-South", true, false}, {"East-West", false, true}, {"both", true, true}};
-  for (const Case& c : cases) {
-    kestro::ParResult par;
-    status = kestro::SolvePar(table, c.ns, c.ew, par);
-    if (!status) return status;
+  if (arguments.vulnerability == "none") cases = {{"none", {false, false}}};
+  else if (arguments.vulnerability == "vul") cases = {{"both", {true, true}}};
+  else cases = {{"none", {false, false}}, {"North-South", {true, false}}, {"East-West", {false, true}}, {"both", {true, true}}};
+  std::vector<kestro::ParVulnerability> vulnerabilities;
+  for (const Case& c : cases) vulnerabilities.push_back(c.vulnerable);
+  std::vector<kestro::ParResult> pars;
+  const kestro::Status status = kestro::SolveDealAndPar(cards, vulnerabilities, out.table, pars);
+  if (!status) return status;
+  out.solved = true;
+  for (size_t i = 0; i < cases.size(); ++i) {
     DoubleDummy::Par entry;
-    entry.vulnerability = c.name;
+    entry.vulnerability = cases[i].name;
     for (int side = 0; side < 2; ++side) {
-      entry.score[side] = par.score[side];
-      entry.contracts[side] = par.contracts[side];
+      entry.score[side] = pars[i].score[side];
+      entry.contracts[side] = pars[i].contracts[side];
     }
     out.pars.push_back(entry);
   }
@@ -508,7 +505,11 @@ int Evaluate(const kestro::HandArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return kestro::tools::RunTool<kestro::HandArguments>(Tool(kHandText.name), kHandText, argc, argv,
-                                                        kestro::DeclareHandOptions, kestro::CheckHandArguments,
-                                                        Evaluate);
+  const int status = kestro::tools::RunTool<kestro::HandArguments>(
+      Tool(kHandText.name), kHandText, argc, argv, kestro::DeclareHandOptions, kestro::CheckHandArguments, Evaluate);
+#ifdef KESTRO_HAND_WITH_DDS
+  return kestro::EndProcessAfterDds(status);
+#else
+  return status;
+#endif
 }

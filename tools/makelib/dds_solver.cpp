@@ -4,18 +4,12 @@
 
 #include <string>
 
+#include "tools/makelib/dds_numbering.h"
+
 namespace kestro {
-namespace {
-
-// DDS numbers the hands North 0, East 1, South 2, West 3, and the denominations
-// spades 0, hearts 1, diamonds 2, clubs 3, notrump 4.
-constexpr int DdsHand(int seat) { return (seat + 3) % 4; }
-constexpr int DdsStrain(int denominationIndex) { return denominationIndex == 0 ? 4 : denominationIndex - 1; }
-
-// A holding is a mask of rank bits: the two is bit 2, the ace bit 14.
-constexpr unsigned RankBit(int rank) { return 1u << (14 - rank); }
-
-}  // namespace
+using dds_numbering::DdsHand;
+using dds_numbering::DdsStrain;
+using dds_numbering::RankBit;
 
 struct DdsSolver::Buffers {
   ddTableDeals deals{};
@@ -57,28 +51,6 @@ Status DdsSolver::Solve(std::span<const CardHolders> deals, std::span<TrickTable
     for (int seat = 0; seat < kSeats; ++seat)
       for (int d = 0; d < kDenominations; ++d)
         tables[k].tricks[seat][d] = static_cast<uint8_t>(solved[DdsStrain(d)][DdsHand(seat)]);
-  }
-  return Status::Ok();
-}
-
-Status SolvePar(const TrickTable& table, bool nsVulnerable, bool ewVulnerable, ParResult& result) {
-  ddTableResults tricks{};
-  for (int seat = 0; seat < kSeats; ++seat)
-    for (int d = 0; d < kDenominations; ++d) tricks.resTable[DdsStrain(d)][DdsHand(seat)] = table.tricks[seat][d];
-  // DDS's vulnerability: 0 none, 1 both, 2 North-South, 3 East-West.
-  const int vulnerable = nsVulnerable ? (ewVulnerable ? 1 : 2) : (ewVulnerable ? 3 : 0);
-  parResultsDealer sides[2]{};
-  const int code = SidesPar(&tricks, sides, vulnerable);
-  if (code != RETURN_NO_FAULT) {
-    char text[80] = {};
-    ErrorMessage(code, text);
-    return Status::Error("DDS failed: " + std::string(text) + " (code " + std::to_string(code) + ")");
-  }
-  for (int side = 0; side < 2; ++side) {
-    // DDS gives each side's par from the view of the side that opens.
-    result.score[side] = side == 0 ? sides[side].score : -sides[side].score;
-    result.contracts[side].clear();
-    for (int k = 0; k < sides[side].number && k < 10; ++k) result.contracts[side].emplace_back(sides[side].contracts[k]);
   }
   return Status::Ok();
 }

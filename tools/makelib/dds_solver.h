@@ -4,8 +4,6 @@
 
 #include <memory>
 #include <span>
-#include <string>
-#include <vector>
 
 #include "library/record_writer.h"
 #include "base/status.h"
@@ -35,15 +33,5 @@ class DdsSolver {
   std::unique_ptr<Buffers> buffers_;
   int threads_ = 1;
 };
-
-// Par of a solved deal, from DDS's par search on its trick table: for each side as the
-// side that opens the bidding ([0] North-South, [1] East-West), the par score from
-// North-South's view and the contracts that reach it, as DDS writes them ("4S-NS",
-// "5Hx-EW-2"). nsVulnerable and ewVulnerable give the vulnerability.
-struct ParResult {
-  int score[2] = {0, 0};
-  std::vector<std::string> contracts[2];
-};
-Status SolvePar(const TrickTable& table, bool nsVulnerable, bool ewVulnerable, ParResult& result);
 
 }  // namespace kestro
