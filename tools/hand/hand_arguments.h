@@ -76,7 +76,7 @@ inline void DeclareHandOptions(tools::CommandLine& line, HandArguments& a) {
             &a.scoring);
   line.Choice("--vulnerability", {"none", "vul", "all"},
               "the decisions not vulnerable, vulnerable or both (default all); with\n"
-              "four hands, par with none, the pair, or every vulnerability",
+              "four hands, par with neither side vulnerable, both, or all four ways",
               &a.vulnerability);
   line.Flag("--json", "everything as one JSON object on standard output", &a.json);
   tools::AddFolderOption(line, &a.folder);
