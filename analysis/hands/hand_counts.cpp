@@ -46,6 +46,31 @@ std::string PatternText(const std::array<int, kSuits>& pattern) {
   return text;
 }
 
+GivenHands GivenHandsOf(const CardHolders& cards) {
+  GivenHands given;
+  int held[kSeats] = {};
+  for (const uint8_t seat : cards)
+    if (seat < kSeats) ++held[seat];
+  for (int seat = 0; seat < kSeats; ++seat)
+    if (held[seat] == 13) given.seats.push_back(seat);
+  for (int pair = 1; pair >= 0; --pair) {
+    const bool first = held[pair] == 13, second = held[pair + 2] == 13;
+    if (first && second) given.pairs.push_back(pair);
+    else if (first) given.loneHands.push_back(pair);
+    else if (second) given.loneHands.push_back(pair + 2);
+  }
+  return given;
+}
+
+std::vector<PairDescription> DescribeGivenHands(const Deal& deal, const GivenHands& given, NamedCount count) {
+  std::vector<PairDescription> descriptions;
+  const int within = DefaultWithin(count);
+  for (const int pair : given.pairs)
+    descriptions.push_back(DescribePair(count, HandCardsOf(deal, pair), HandCardsOf(deal, pair + 2), within));
+  for (const int seat : given.loneHands) descriptions.push_back(DescribeHand(count, HandCardsOf(deal, seat), within));
+  return descriptions;
+}
+
 HandCount CountHand(const Deal& deal, int seat) {
   HandCount hand;
   hand.seat = seat;

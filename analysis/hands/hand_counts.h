@@ -16,6 +16,7 @@
 #include "analysis/counts/count_id.h"
 #include "analysis/counts/named_counts.h"
 #include "analysis/counts/user_count.h"
+#include "analysis/hands/pair_lookup.h"
 #include "evaluation/hand_shape.h"
 #include "evaluation/options.h"
 #include "library/deal.h"
@@ -92,6 +93,20 @@ HandCount CountHand(const Deal& deal, int seat);
 // user's counts asked for.
 PairCount CountPair(const Deal& deal, int pair, const std::vector<OptionSet>& combinations,
                     const std::vector<UserCount>& user);
+
+// The hands given among the card holders (seats of 13 cards): the seats, the pairs
+// both of whose hands are given (North-South first), and the hands whose partner's is
+// not.
+struct GivenHands {
+  std::vector<int> seats;
+  std::vector<int> pairs;
+  std::vector<int> loneHands;
+  bool Whole() const { return seats.size() == kSeats; }
+};
+GivenHands GivenHandsOf(const CardHolders& cards);
+// What the library is asked of them: a description of each pair given, then of each
+// lone hand, by the count (its fine steps within half a point).
+std::vector<PairDescription> DescribeGivenHands(const Deal& deal, const GivenHands& given, NamedCount count);
 
 // "4-4-3-2" from a pattern, longest first.
 std::string PatternText(const std::array<int, kSuits>& pattern);

@@ -108,31 +108,6 @@ const char* Advice(const kestro::LookupDecision& d) {
   return d.summary.gain > 0 ? "bid it" : "do not bid it";
 }
 
-struct Given {
-  std::vector<int> seats;          // hands of 13 cards, in seat order
-  std::vector<int> pairs;          // pairs both of whose hands are given
-  std::vector<int> loneHands;      // hands whose partner is not given
-  bool whole = false;              // all four
-};
-
-Given GivenHands(const kestro::CardHolders& cards) {
-  Given given;
-  int held[kestro::kSeats] = {};
-  for (const uint8_t seat : cards)
-    if (seat < kestro::kSeats) ++held[seat];
-  for (int seat = 0; seat < kestro::kSeats; ++seat)
-    if (held[seat] == 13) given.seats.push_back(seat);
-  // The first hand named first: South, then North, for a pair of North-South.
-  for (int pair = 1; pair >= 0; --pair) {
-    const bool first = held[pair] == 13, second = held[pair + 2] == 13;
-    if (first && second) given.pairs.push_back(pair);
-    else if (first) given.loneHands.push_back(pair);
-    else if (second) given.loneHands.push_back(pair + 2);
-  }
-  given.whole = given.seats.size() == kestro::kSeats;
-  return given;
-}
-
 // ---- the text ----
 
 void PrintHand(const kestro::CardHolders& cards, const kestro::HandCount& hand) {
@@ -412,7 +387,7 @@ std::string JsonDoubleDummy(const DoubleDummy& dd) {
 
 int Evaluate(const kestro::HandArguments& arguments) {
   const Tool tool(kHandText.name);
-  const Given given = GivenHands(arguments.cards);
+  const kestro::GivenHands given = kestro::GivenHandsOf(arguments.cards);
   const kestro::Deal deal = kestro::DealOfGivenHands(arguments.cards);
 
   std::vector<kestro::HandCount> hands;
@@ -421,7 +396,7 @@ int Evaluate(const kestro::HandArguments& arguments) {
   for (const int pair : given.pairs) pairs.push_back(kestro::CountPair(deal, pair, arguments.combinations, arguments.userCounts));
 
   DoubleDummy dd;
-  if (given.whole) {
+  if (given.Whole()) {
 #ifdef KESTRO_HAND_WITH_DDS
     if (const kestro::Status solved = SolveDeal(arguments.cards, arguments, dd); !solved) return tool.Fail(solved.message());
 #else
@@ -430,13 +405,8 @@ int Evaluate(const kestro::HandArguments& arguments) {
   }
 
   // The library's pairs like each pair given, and like each hand whose partner is not.
-  std::vector<kestro::PairDescription> descriptions;
-  const int within = kestro::DefaultWithin(arguments.lookupCount);
-  for (const int pair : given.pairs)
-    descriptions.push_back(kestro::DescribePair(arguments.lookupCount, kestro::HandCardsOf(deal, pair),
-                                                kestro::HandCardsOf(deal, pair + 2), within));
-  for (const int seat : given.loneHands)
-    descriptions.push_back(kestro::DescribeHand(arguments.lookupCount, kestro::HandCardsOf(deal, seat), within));
+  const std::vector<kestro::PairDescription> descriptions =
+      kestro::DescribeGivenHands(deal, given, arguments.lookupCount);
 
   kestro::AnalysisSource source;
   std::string libraryFailure;

@@ -10,6 +10,7 @@
 #include "ui/compare/compare_window.h"
 #include "ui/decision/decision_window.h"
 #include "ui/question/question_window.h"
+#include "ui/evaluate/evaluate_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/help/info_window.h"
@@ -38,6 +39,7 @@ struct MenuTexts {
   const char* compare;
   const char* decide;
   const char* ask;
+  const char* evaluate;
   const char* help;
   const char* shortcuts;
   const char* about;
@@ -47,10 +49,10 @@ struct MenuTexts {
 const MenuTexts kTexts[2] = {
     {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&When to bid…", "&Ask a question…", "&Help", "&Keyboard shortcuts", "&About"},
+     "&Compare point counts…", "&When to bid…", "&Ask a question…", "&Evaluate hands…", "&Help", "&Keyboard shortcuts", "&About"},
     {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "質問する(&A)…", "ヘルプ(&H)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "質問する(&A)…", "手を評価する(&E)…", "ヘルプ(&H)",
      "キーボード操作(&K)",
      "KestroPlay について(&A)"},
 };
@@ -100,6 +102,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
   decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
   ask_ = analysis_->addAction(QString(), this, &MainMenu::OpenQuestion);
+  evaluate_ = analysis_->addAction(QString(), this, &MainMenu::OpenEvaluate);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
   about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
@@ -134,6 +137,7 @@ MainMenu::~MainMenu() {
   delete compareWindow_.data();
   delete decisionWindow_.data();
   delete questionWindow_.data();
+  delete evaluateWindow_.data();
 }
 
 InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
@@ -141,6 +145,7 @@ InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
 QuestionWindow* MainMenu::questionWindow() const { return questionWindow_.data(); }
+EvaluateWindow* MainMenu::evaluateWindow() const { return evaluateWindow_.data(); }
 
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
@@ -155,6 +160,7 @@ void MainMenu::Retranslate() {
   compare_->setText(QString::fromUtf8(texts.compare));
   decide_->setText(QString::fromUtf8(texts.decide));
   ask_->setText(QString::fromUtf8(texts.ask));
+  evaluate_->setText(QString::fromUtf8(texts.evaluate));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
@@ -166,6 +172,7 @@ void MainMenu::Retranslate() {
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
   if (!questionWindow_.isNull()) questionWindow_->Retranslate();
+  if (!evaluateWindow_.isNull()) evaluateWindow_->Retranslate();
 }
 
 AboutFacts MainMenu::AboutFactsOfRun() const {
@@ -196,6 +203,7 @@ void MainMenu::Refresh() {
   recent_->setEnabled(idle);
   decide_->setEnabled(idle);
   ask_->setEnabled(idle);
+  evaluate_->setEnabled(idle);
 }
 
 GraphWindow* MainMenu::CurrentGraph() const {
@@ -259,8 +267,15 @@ void MainMenu::OpenQuestion() {
   OpenAnalysisWindow(window_, questionWindow_);
 }
 
+void MainMenu::OpenEvaluate() {
+  Refresh();
+  if (!evaluate_->isEnabled()) return;
+  OpenAnalysisWindow(window_, evaluateWindow_);
+}
+
 void MainMenu::LibraryChanged() {
   if (!questionWindow_.isNull()) questionWindow_->SetSource(SourceOfRun(window_));
+  if (!evaluateWindow_.isNull()) evaluateWindow_->SetSource(SourceOfRun(window_));
 }
 
 void MainMenu::ShowShortcuts() {

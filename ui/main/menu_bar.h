@@ -21,6 +21,7 @@ class GraphWindow;
 class CompareWindow;
 class DecisionWindow;
 class QuestionWindow;
+class EvaluateWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -52,6 +53,7 @@ class MainMenu : public QObject {
   QAction* compare() const { return compare_; }
   QAction* decide() const { return decide_; }
   QAction* ask() const { return ask_; }
+  QAction* evaluate() const { return evaluate_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -64,6 +66,7 @@ class MainMenu : public QObject {
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
   QuestionWindow* questionWindow() const;
+  EvaluateWindow* evaluateWindow() const;
 
   void OpenLibrary();
   void ExportCsv();
@@ -73,6 +76,7 @@ class MainMenu : public QObject {
   void OpenComparison();
   void OpenDecision();
   void OpenQuestion();
+  void OpenEvaluate();
   // The library changed (File › Open library…, Recent libraries, the label's form): the
   // windows that follow it ask their questions of the new one.
   void LibraryChanged();
@@ -103,6 +107,7 @@ class MainMenu : public QObject {
   QAction* compare_;
   QAction* decide_;
   QAction* ask_;
+  QAction* evaluate_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
@@ -111,6 +116,7 @@ class MainMenu : public QObject {
   QPointer<CompareWindow> compareWindow_;
   QPointer<DecisionWindow> decisionWindow_;
   QPointer<QuestionWindow> questionWindow_;
+  QPointer<EvaluateWindow> evaluateWindow_;
 };
 
 }  // namespace kestro::ui

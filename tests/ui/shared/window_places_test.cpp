@@ -16,6 +16,7 @@
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/main/main_window.h"
+#include "ui/evaluate/evaluate_window.h"
 #include "ui/main/menu_bar.h"
 #include "ui/question/question_window.h"
 #include "ui/shared/window_places.h"
@@ -86,6 +87,11 @@ class WindowPlacesTest : public QObject {
     kestro::ui::QuestionWindow* question = window->menu()->questionWindow();
     QVERIFY(question != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(question->Finished(), 60000);
+    window->menu()->OpenEvaluate();
+    kestro::ui::EvaluateWindow* evaluate = window->menu()->evaluateWindow();
+    QVERIFY(evaluate != nullptr);
+    evaluate->SetHands(QStringLiteral("SAKQ2, HJ4, DKT93, CA82"), QStringLiteral("SJ98 HQ32 DA54 CJT76"), kestro::kNorth);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate->Finished(), 60000);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     int checked = 0;
     for (QWidget* shown : QApplication::topLevelWidgets()) {
@@ -96,13 +102,16 @@ class WindowPlacesTest : public QObject {
     QVERIFY(checked >= 7);
     // The comparison and question windows' buttons all lie inside them, and the
     // question's answer is in sight.
-    for (QWidget* analysis : {static_cast<QWidget*>(compare), static_cast<QWidget*>(question)})
+    for (QWidget* analysis :
+         {static_cast<QWidget*>(compare), static_cast<QWidget*>(question), static_cast<QWidget*>(evaluate)})
       for (QPushButton* button : analysis->findChildren<QPushButton*>()) {
         const QRect inWindow(button->mapTo(analysis, QPoint(0, 0)), button->size());
         QVERIFY2(analysis->rect().contains(inWindow), qPrintable(button->text()));
       }
     QVERIFY(question->chart()->height() >= 150);
     QVERIFY(question->table()->height() >= 100);
+    QVERIFY(evaluate->counts()->height() >= 100);
+    QVERIFY(evaluate->decisions()->height() >= 60);
   }
 
   void placesAndSizesKeptForTheNextRun() {
