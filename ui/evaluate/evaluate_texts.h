@@ -38,6 +38,7 @@ struct EvaluateTexts {
   const char* like;         // %1 pairs, %2 the description
   const char* likeOne;      // one hand: %1 pairs, %2 value, %3 count, %4 shape
   const char* describe;     // %1 value, %2 count, %3 first shape, %4 second shape, %5 fit length, %6 major/minor
+  const char* describeBoth;  // the same with both hands of one class: %3 the class, %4 the fit length, %5 major/minor
   const char* major;
   const char* minor;
   const char* few;          // %1 the least
@@ -83,6 +84,7 @@ inline const EvaluateTexts kEvaluateTexts[2] = {
      "Of the library's pairs, %1 are like these: %2.",
      "Of the library's pairs, %1 hold a hand like this one: %2 %3, %4.",
      "%1 %2, %3 and %4, the longest fit %5 cards in a %6",
+     "%1 %2, both %3, the longest fit %4 cards in a %5",
      "major",
      "minor",
      "Fewer than %1 pairs: too few to say much.",
@@ -125,6 +127,7 @@ inline const EvaluateTexts kEvaluateTexts[2] = {
      "ライブラリのペアのうち %1 ペアがこれと同じです: %2.",
      "ライブラリのペアのうち %1 ペアがこれと同じ手を持ちます: %2 %3, %4.",
      "%1 %2, %3 と %4, 最長のフィット %5 枚 (%6)",
+     "%1 %2, 両手とも%3, 最長のフィット %4 枚 (%5)",
      "メジャー",
      "マイナー",
      "%1 ペア未満: 少なすぎて確かなことは言えません.",

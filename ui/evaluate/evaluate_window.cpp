@@ -382,10 +382,13 @@ void EvaluateWindow::ShowAnswer() {
   const QString pairsText = QString::fromStdString(ThousandsText(answer.pairs));
   QString text;
   if (d.hands == 2) {
-    const QString description = Text(texts.describe)
-                                    .arg(value, count, Text(texts.shapes[static_cast<int>(d.first)]),
-                                         Text(texts.shapes[static_cast<int>(d.second)]), QString::number(d.fitLength),
-                                         Text(d.majorFit ? texts.major : texts.minor));
+    const QString kind = Text(d.majorFit ? texts.major : texts.minor);
+    const QString first = Text(texts.shapes[static_cast<int>(d.first)]);
+    const QString description =
+        d.first == d.second
+            ? Text(texts.describeBoth).arg(value, count, first, QString::number(d.fitLength), kind)
+            : Text(texts.describe)
+                  .arg(value, count, first, Text(texts.shapes[static_cast<int>(d.second)]), QString::number(d.fitLength), kind);
     text = Text(texts.like).arg(pairsText, description);
   } else {
     text = Text(texts.likeOne).arg(pairsText, value, count, Text(texts.shapes[static_cast<int>(d.first)]));

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "ui/compare/compare_window.h"
+#include "ui/evaluate/evaluate_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/main/main_window.h"
@@ -120,6 +121,18 @@ int main(int argc, char** argv) {
   while (question != nullptr && !question->Finished() && waited.elapsed() < 600000) Settle(200);
   if (question != nullptr) PlaceAt(question, 0, 0);
   ok &= Shoot(output, QStringLiteral("8-ask-a-question"));
+  if (question != nullptr) question->close();
+
+  // Analysis > Evaluate hands: the two hands of a pair, every count, and the library's
+  // pairs like them.
+  window.menu()->OpenEvaluate();
+  EvaluateWindow* evaluate = window.menu()->evaluateWindow();
+  if (evaluate != nullptr)
+    evaluate->SetHands(QStringLiteral("SAKQ2, HJ4, DKT93, CA82"), QStringLiteral("SJ98 HQ32 DA54 CJT76"), kestro::kNorth);
+  waited.restart();
+  while (evaluate != nullptr && !evaluate->Finished() && waited.elapsed() < 600000) Settle(200);
+  if (evaluate != nullptr) PlaceAt(evaluate, 0, 0);
+  ok &= Shoot(output, QStringLiteral("9-evaluate-hands"));
   window.End();
   return ok ? 0 : 1;
 }

@@ -78,7 +78,7 @@ class EvaluateWindowTest : public QObject {
     QCOMPARE(window.answers().front().pairs, match.captured(1).toLongLong());
     const QString pairs = QString::fromStdString(kestro::ThousandsText(window.answers().front().pairs));
     QVERIFY2(window.Sentence().startsWith("Of the library's pairs, " + pairs +
-                                          " are like these: 25 HCP, balanced and balanced, the longest fit 7 cards in a major."),
+                                          " are like these: 25 HCP, both balanced, the longest fit 7 cards in a major."),
              qPrintable(window.Sentence()));
     QVERIFY2(window.Sentence().contains("Game makes "), qPrintable(window.Sentence()));
     // The vulnerability and the scoring answer from the same lookup.
