@@ -43,7 +43,7 @@ int AdviceIndex(const LookupDecision& d) {
 }  // namespace
 
 EvaluateWindow::EvaluateWindow(const UiState& ui, const AnalysisSource& source, int threads)
-    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.LanguageIndex == 1 ? 1 : 0), source_(source), threads_(threads) {
+    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.language == Language::kJapanese ? 1 : 0), source_(source), threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
   source_.useCache = false;
   BuildControls();
@@ -163,7 +163,7 @@ void EvaluateWindow::BuildControls() {
 }
 
 void EvaluateWindow::Retranslate() {
-  language_ = ui_.LanguageIndex == 1 ? 1 : 0;
+  language_ = ui_.language == Language::kJapanese ? 1 : 0;
   const EvaluateTexts& texts = kEvaluateTexts[language_];
   setWindowTitle(Text(texts.caption));
   firstLabel_->setText(Text(texts.firstHand));

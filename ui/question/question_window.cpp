@@ -65,7 +65,7 @@ void Compact(QComboBox* box) {
 }  // namespace
 
 QuestionWindow::QuestionWindow(const UiState& ui, const AnalysisSource& source, int threads)
-    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.LanguageIndex == 1 ? 1 : 0), source_(source), threads_(threads) {
+    : QWidget(nullptr, Qt::Window), ui_(ui), language_(ui.language == Language::kJapanese ? 1 : 0), source_(source), threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The pass reads the cards: never the evaluation cache.
   source_.useCache = false;
@@ -364,7 +364,7 @@ bool QuestionWindow::eventFilter(QObject* watched, QEvent* event) {
   // The right-click menus offer what the buttons do.
   if ((watched == table_ || watched == chart_) && event->type() == QEvent::ContextMenu) {
     if (!copy_->isEnabled()) return true;
-    const ExportTexts& texts = ExportText(language_);
+    const ExportTexts& texts = ExportText(ui_.language);
     QMenu menu(static_cast<QWidget*>(watched));
     if (watched == table_) {
       menu.addAction(texts.copy, this, &QuestionWindow::Copy)->setShortcut(QKeySequence::Copy);
@@ -380,7 +380,7 @@ bool QuestionWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QuestionWindow::Retranslate() {
-  language_ = ui_.LanguageIndex == 1 ? 1 : 0;
+  language_ = ui_.language == Language::kJapanese ? 1 : 0;
   const QuestionTexts& texts = kQuestionTexts[language_];
   setWindowTitle(Text(texts.caption));
   countLabel_->setText(Text(texts.count));
@@ -838,11 +838,11 @@ void QuestionWindow::Copy() {
 QString QuestionWindow::SaveCsv() {
   if (!saveCsv_->isEnabled()) return {};
   const QuestionTexts& texts = kQuestionTexts[language_];
-  const ExportTexts& exportTexts = ExportText(language_);
+  const ExportTexts& exportTexts = ExportText(ui_.language);
   const TextTable table = QuestionCsvTable(answer_, countShown_, language_);
   const SaveRequest request{Text(texts.saveCsvTitle), InLastSaveFolder(QStringLiteral("Question.csv")),
                             {exportTexts.csvFilter, exportTexts.csvBomFilter}};
-  return SaveWithQuestion(this, ui_.exportDialogs, language_, request,
+  return SaveWithQuestion(this, ui_.exportDialogs, ui_.language, request,
                           [table](const QString&, int filter, QString*) -> std::optional<QByteArray> {
                             QByteArray bytes = CommaSeparated(table).toUtf8();
                             if (filter == 1) bytes.prepend(kUtf8Bom);
@@ -865,7 +865,7 @@ QStringList QuestionWindow::PictureCaption() const {
 
 QString QuestionWindow::SavePicture() {
   if (!savePicture_->isEnabled()) return {};
-  return SaveChartPicture(this, chart_, ui_.exportDialogs, language_, Text(kQuestionTexts[language_].savePictureTitle),
+  return SaveChartPicture(this, chart_, ui_.exportDialogs, ui_.language, Text(kQuestionTexts[language_].savePictureTitle),
                           QStringLiteral("Question.png"), windowTitle(), PictureCaption());
 }
 

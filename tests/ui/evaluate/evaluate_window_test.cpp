@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "base/number_text.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/evaluate/evaluate_window.h"
 #include "ui/main/library_menu.h"
@@ -118,7 +119,7 @@ class EvaluateWindowTest : public QObject {
     EvaluateWindow window(ui, LibrarySource(*folder_), 2);
     window.SetHands(kNorth, kSouth, kestro::kNorth);
     QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 60000);
-    ui.LanguageIndex = 1;
+    ui.language = kestro::Language::kJapanese;
     window.Retranslate();
     QCOMPARE(window.windowTitle(), QStringLiteral("手を評価する"));
     QCOMPARE(Cell(*window.counts(), "HCP", "南北 の合計"), QStringLiteral("25"));
@@ -127,7 +128,7 @@ class EvaluateWindowTest : public QObject {
     window.SetHands(QStringLiteral("AKQ2.J4.KX93.A82"), QString());
     QCOMPARE(window.ErrorText(), QStringLiteral("手: 10 文字目に誤りがあります"));
     for (int language : {0, 1}) {
-      ui.LanguageIndex = language;
+      ui.language = language == 1 ? kestro::Language::kJapanese : kestro::Language::kEnglish;
       window.Retranslate();
       QSet<QChar> mnemonics;
       int labels = 0;
@@ -143,7 +144,7 @@ class EvaluateWindowTest : public QObject {
       QCOMPARE(labels, 6);
     }
     QCOMPARE(window.windowTitle(), QStringLiteral("手を評価する"));
-    ui.LanguageIndex = 0;
+    ui.language = kestro::Language::kEnglish;
     window.Retranslate();
     QCOMPARE(window.windowTitle(), QStringLiteral("Evaluate hands"));
     QVERIFY2(window.ErrorText().contains("'X' is not a card"), qPrintable(window.ErrorText()));
@@ -167,10 +168,10 @@ class EvaluateWindowTest : public QObject {
     QVERIFY2(window->StatusText().contains("20,000 deals"), qPrintable(window->StatusText()));
     QVERIFY(kestro::ui::UseLibraryFiles(main, {kestro::test::TestDataPath("first200.bin")}));
     QTRY_VERIFY_WITH_TIMEOUT(window->Finished() && window->StatusText().contains(": 200 deals"), 60000);
-    QTest::mouseClick(main.Language(), Qt::LeftButton);
+    QTest::mouseClick(kestro::test::LanguageLabel(main), Qt::LeftButton);
     QCOMPARE(window->windowTitle(), QStringLiteral("手を評価する"));
     QCOMPARE(main.menu()->evaluate()->text(), QStringLiteral("手を評価する(&E)…"));
-    QTest::mouseClick(main.Language(), Qt::LeftButton);
+    QTest::mouseClick(kestro::test::LanguageLabel(main), Qt::LeftButton);
     QCOMPARE(window->windowTitle(), QStringLiteral("Evaluate hands"));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

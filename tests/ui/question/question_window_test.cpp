@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "analysis/decisions/decision_report.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
@@ -277,7 +278,7 @@ void QuestionWindowTest::fewPairsSaidPlainly() {
 
 void QuestionWindowTest::bothLanguagesAndMnemonics() {
   kestro::ui::UiState ui;
-  ui.LanguageIndex = 1;
+  ui.language = kestro::Language::kJapanese;
   QuestionWindow window(ui, LibrarySource(*folder_), 2);
   QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 120000);
   QCOMPARE(window.windowTitle(), QStringLiteral("質問する"));
@@ -287,7 +288,7 @@ void QuestionWindowTest::bothLanguagesAndMnemonics() {
   QVERIFY(window.ScoreText().startsWith(QStringLiteral("期待スコア ")));
   QCOMPARE(window.model()->horizontalHeaderItem(1)->text(), QStringLiteral("ペア"));
   for (int language : {0, 1}) {
-    ui.LanguageIndex = language;
+    ui.language = language == 1 ? kestro::Language::kJapanese : kestro::Language::kEnglish;
     window.Retranslate();
     // Every field has a label that names it with a mnemonic of its own.
     QSet<QChar> mnemonics;
@@ -310,7 +311,7 @@ void QuestionWindowTest::bothLanguagesAndMnemonics() {
     }
   }
   QCOMPARE(window.windowTitle(), QStringLiteral("質問する"));
-  ui.LanguageIndex = 0;
+  ui.language = kestro::Language::kEnglish;
   window.Retranslate();
   QCOMPARE(window.windowTitle(), QStringLiteral("Ask a question"));
   QVERIFY(window.Sentence().startsWith(QStringLiteral("Of 2,370 pairs with 25 HCP")));
@@ -321,11 +322,11 @@ void QuestionWindowTest::copyCsvAndPicture() {
   kestro::ui::UiState ui;
   QString chosen;
   int filter = 0;
-  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, int) {
+  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, kestro::Language) {
     *f = filter;
     return chosen;
   };
-  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, int) { return true; };
+  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, kestro::Language) { return true; };
   QuestionWindow window(ui, LibrarySource(*folder_), 2);
   window.show();
   QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 120000);
@@ -382,9 +383,9 @@ void QuestionWindowTest::followsTheLibraryOpened() {
   QTRY_VERIFY_WITH_TIMEOUT(window->Finished() && window->result().dealsRead == 200, 120000);
   QVERIFY(window->StatusText().contains(QStringLiteral("200 deals")));
   // The language switch reaches it.
-  QTest::mouseClick(main.Language(), Qt::LeftButton);
+  QTest::mouseClick(kestro::test::LanguageLabel(main), Qt::LeftButton);
   QCOMPARE(window->windowTitle(), QStringLiteral("質問する"));
-  QTest::mouseClick(main.Language(), Qt::LeftButton);
+  QTest::mouseClick(kestro::test::LanguageLabel(main), Qt::LeftButton);
   QCOMPARE(window->windowTitle(), QStringLiteral("Ask a question"));
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
