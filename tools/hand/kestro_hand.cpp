@@ -18,7 +18,7 @@
 #include "tools/common/terminal_progress.h"
 #include "tools/hand/hand_arguments.h"
 #ifdef KESTRO_HAND_WITH_DDS
-#include "tools/makelib/dds_on_demand.h"
+#include "tools/hand/dds_on_demand.h"
 #endif
 
 namespace {

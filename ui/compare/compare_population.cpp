@@ -89,19 +89,7 @@ void PopulationBox::Retranslate(Language language) {
   Check();
 }
 
-QPair<int, int> PopulationBox::MarkedPlace(const QPlainTextEdit& box) { return ui::MarkedPlace(box); }
-
-void PopulationBox::Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error,
-                         const char* format) {
-  MarkSourceError(box, error);
-  if (error != nullptr) {
-    message.setText(CompareText(format).arg(error->line).arg(error->column).arg(QString::fromStdString(error->message)));
-    message.show();
-  } else {
-    message.clear();
-    message.hide();
-  }
-}
+QPair<int, int> PopulationBox::MarkedPlace(const QPlainTextEdit& box) { return MarkedSourcePlace(box); }
 
 void PopulationBox::Check() {
   const PopulationTexts& texts = kPopulationTexts[language_];
@@ -110,13 +98,13 @@ void PopulationBox::Check() {
   const language::SourceError* conditionError = std::get_if<language::SourceError>(&made);
   conditionOk_ = conditionError == nullptr;
   if (conditionOk_) population_ = std::get<Population>(made);
-  Mark(*condition_, *conditionMessage_, conditionError, texts.conditionError);
+  MarkSourceError(*condition_, *conditionMessage_, conditionError, texts.conditionError);
 
   auto parsed = ParseUserCounts(countsEdit_->toPlainText().toStdString(), "counts");
   const language::SourceError* countsError = std::get_if<language::SourceError>(&parsed);
   countsOk_ = countsError == nullptr;
   if (countsOk_) counts_ = std::get<std::vector<UserCount>>(parsed);
-  Mark(*countsEdit_, *countsMessage_, countsError, texts.countsError);
+  MarkSourceError(*countsEdit_, *countsMessage_, countsError, texts.countsError);
 
   apply_->setEnabled(Valid());
   note_->setVisible(Valid() && Own());

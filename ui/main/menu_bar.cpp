@@ -13,6 +13,8 @@
 #include "ui/evaluate/evaluate_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
+#include "ui/hand/hand_window.h"
+#include "scan/chunked_library_scan.h"
 #include "ui/help/info_window.h"
 #include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
@@ -40,6 +42,7 @@ struct MenuTexts {
   const char* decide;
   const char* ask;
   const char* evaluate;
+  const char* hand;
   const char* help;
   const char* shortcuts;
   const char* about;
@@ -48,10 +51,12 @@ struct MenuTexts {
 const InEachLanguage<MenuTexts> kTexts = {
     {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&When to bid…", "&Ask a question…", "&Evaluate hands…", "&Help", "&Keyboard shortcuts", "&About"},
+     "&Compare point counts…", "&When to bid…", "&Ask a question…", "&Evaluate hands…", "The &hand you hold…", "&Help",
+     "&Keyboard shortcuts", "&About"},
     {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "質問する(&A)…", "手を評価する(&E)…", "ヘルプ(&H)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "質問する(&A)…", "手を評価する(&E)…", "あなたの手(&Y)…",
+     "ヘルプ(&H)",
      "キーボード操作(&K)",
      "KestroPlay について(&A)"},
 };
@@ -79,6 +84,17 @@ void OpenAnalysisWindow(MainWindow& main, QPointer<Window>& window) {
   window->show();
 }
 
+// Opens the hand you hold, or brings the open one forward. It deals its own deals, on
+// every core the program may use.
+void OpenHandWindow(MainWindow& main, QPointer<HandWindow>& window) {
+  if (!window.isNull()) {
+    BringToFront(window);
+    return;
+  }
+  window = new HandWindow(main.ui(), DefaultThreads());
+  window->show();
+}
+
 }  // namespace
 
 MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
@@ -102,6 +118,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
   ask_ = analysis_->addAction(QString(), this, &MainMenu::OpenQuestion);
   evaluate_ = analysis_->addAction(QString(), this, &MainMenu::OpenEvaluate);
+  hand_ = analysis_->addAction(QString(), this, &MainMenu::OpenHand);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
   about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
@@ -136,6 +153,7 @@ MainMenu::~MainMenu() {
   delete decisionWindow_.data();
   delete questionWindow_.data();
   delete evaluateWindow_.data();
+  delete handWindow_.data();
 }
 
 InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
@@ -144,6 +162,7 @@ CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
 QuestionWindow* MainMenu::questionWindow() const { return questionWindow_.data(); }
 EvaluateWindow* MainMenu::evaluateWindow() const { return evaluateWindow_.data(); }
+HandWindow* MainMenu::handWindow() const { return handWindow_.data(); }
 
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().language];
@@ -159,6 +178,7 @@ void MainMenu::Retranslate() {
   decide_->setText(QString::fromUtf8(texts.decide));
   ask_->setText(QString::fromUtf8(texts.ask));
   evaluate_->setText(QString::fromUtf8(texts.evaluate));
+  hand_->setText(QString::fromUtf8(texts.hand));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
@@ -171,6 +191,7 @@ void MainMenu::Retranslate() {
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
   if (!questionWindow_.isNull()) questionWindow_->Retranslate();
   if (!evaluateWindow_.isNull()) evaluateWindow_->Retranslate();
+  if (!handWindow_.isNull()) handWindow_->Retranslate();
 }
 
 AboutFacts MainMenu::AboutFactsOfRun() const {
@@ -268,6 +289,9 @@ void MainMenu::LibraryChanged() {
   if (!questionWindow_.isNull()) questionWindow_->SetSource(SourceOfRun(window_));
   if (!evaluateWindow_.isNull()) evaluateWindow_->SetSource(SourceOfRun(window_));
 }
+
+// The hand you hold deals its own deals: it needs no library.
+void MainMenu::OpenHand() { OpenHandWindow(window_, handWindow_); }
 
 void MainMenu::ShowShortcuts() {
   const Language language = window_.ui().language;

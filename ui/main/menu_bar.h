@@ -22,6 +22,7 @@ class CompareWindow;
 class DecisionWindow;
 class QuestionWindow;
 class EvaluateWindow;
+class HandWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -54,6 +55,7 @@ class MainMenu : public QObject {
   QAction* decide() const { return decide_; }
   QAction* ask() const { return ask_; }
   QAction* evaluate() const { return evaluate_; }
+  QAction* hand() const { return hand_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -67,6 +69,7 @@ class MainMenu : public QObject {
   DecisionWindow* decisionWindow() const;
   QuestionWindow* questionWindow() const;
   EvaluateWindow* evaluateWindow() const;
+  HandWindow* handWindow() const;
 
   void OpenLibrary();
   void ExportCsv();
@@ -80,6 +83,7 @@ class MainMenu : public QObject {
   // The library changed (File › Open library…, Recent libraries, the label's form): the
   // windows that follow it ask their questions of the new one.
   void LibraryChanged();
+  void OpenHand();
   void ShowShortcuts();
   void ShowAbout();
 
@@ -107,6 +111,7 @@ class MainMenu : public QObject {
   QAction* decide_;
   QAction* ask_;
   QAction* evaluate_;
+  QAction* hand_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
@@ -116,6 +121,7 @@ class MainMenu : public QObject {
   QPointer<DecisionWindow> decisionWindow_;
   QPointer<QuestionWindow> questionWindow_;
   QPointer<EvaluateWindow> evaluateWindow_;
+  QPointer<HandWindow> handWindow_;
 };
 
 }  // namespace kestro::ui

@@ -1,14 +1,30 @@
 #include "ui/shared/source_marks.h"
 
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
 
 namespace kestro::ui {
 
+QPair<int, int> MarkedSourcePlace(const QPlainTextEdit& box) {
+  return {box.property("markedLine").toInt(), box.property("markedColumn").toInt()};
+}
+
+void MarkSourceError(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format) {
+  MarkSourceError(box, error);
+  if (error != nullptr) {
+    message.setText(
+        QString::fromUtf8(format).arg(error->line).arg(error->column).arg(QString::fromStdString(error->message)));
+    message.show();
+  } else {
+    message.clear();
+    message.hide();
+  }
+}
+
 void MarkSourceError(QPlainTextEdit& box, const language::SourceError* error) {
   QList<QTextEdit::ExtraSelection> marks;
   if (error != nullptr) {
+    // The character at the error's place, or the line's end when the place lies past it.
     const QTextBlock block = box.document()->findBlockByNumber(std::max(0, error->line - 1));
     QTextCursor cursor(block);
     const int column = std::clamp(error->column - 1, 0, std::max(0, block.length() - 1));
@@ -21,14 +37,13 @@ void MarkSourceError(QPlainTextEdit& box, const language::SourceError* error) {
     mark.format.setUnderlineColor(Qt::red);
     mark.format.setBackground(QColor(255, 220, 220));
     marks << mark;
+    box.setProperty("markedLine", error->line);
+    box.setProperty("markedColumn", error->column);
+  } else {
+    box.setProperty("markedLine", 0);
+    box.setProperty("markedColumn", 0);
   }
-  box.setProperty("markedLine", error != nullptr ? error->line : 0);
-  box.setProperty("markedColumn", error != nullptr ? error->column : 0);
   box.setExtraSelections(marks);
-}
-
-QPair<int, int> MarkedPlace(const QPlainTextEdit& box) {
-  return {box.property("markedLine").toInt(), box.property("markedColumn").toInt()};
 }
 
 }  // namespace kestro::ui

@@ -1,20 +1,24 @@
-// The mark of an error of dealer's language in the box it was typed in: a wavy red line
-// under the character at the error's place (or at the end of its line, when the place
-// lies past it), and the place kept on the box for tests to read. Every box that is
-// compiled as the user types marks its errors here.
+// An error of dealer's language in a box where the user types it: a wavy red line under
+// its place in the box, and the error told in a label. Every window with such a box
+// (the comparison's condition and counts, the hand you hold's condition) marks it so.
 #pragma once
 
+#include <QLabel>
 #include <QPair>
+#include <QPlainTextEdit>
 
 #include "language/expression.h"
 
-class QPlainTextEdit;
-
 namespace kestro::ui {
 
-// Marks the error's place in the box, or clears the mark when error is null.
+// Marks the error's place in the box and tells it in the label, the format's %1 the
+// line, %2 the column and %3 the message (UTF-8); no error clears both.
+void MarkSourceError(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
+
+// The mark alone, for a window that tells the error its own way.
 void MarkSourceError(QPlainTextEdit& box, const language::SourceError* error);
+
 // The place marked in a box (line and column from 1), or 0, 0 when none is.
-QPair<int, int> MarkedPlace(const QPlainTextEdit& box);
+QPair<int, int> MarkedSourcePlace(const QPlainTextEdit& box);
 
 }  // namespace kestro::ui

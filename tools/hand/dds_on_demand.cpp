@@ -1,4 +1,4 @@
-#include "tools/makelib/dds_on_demand.h"
+#include "tools/hand/dds_on_demand.h"
 
 #include <dds/dll.h>
 #include <dlfcn.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/makelib/dds_numbering.h"
+#include "tools/hand/dds_numbering.h"
 
 namespace kestro {
 namespace {
