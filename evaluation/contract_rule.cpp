@@ -50,6 +50,14 @@ int MajorFitOrNotrump(const Deal& deal, int pair) {
   return major.length >= kMajorFit ? major.suit : kNotrump;
 }
 
+PairPlay DeclaredBy(const Deal& deal, int pair, const PairPlay& play, int seen) {
+  PairPlay declared = play;
+  declared.declarer = SeatOfTurnedDeal(pair, seen);
+  declared.dummy = PartnerSeat(declared.declarer);
+  declared.tricks = deal.Tricks(declared.declarer, play.denomination);
+  return declared;
+}
+
 PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair) {
   PairPlays result;
   const auto add = [&result](const PairPlay& play) { result.plays[result.count++] = play; };

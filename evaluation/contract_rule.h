@@ -56,6 +56,11 @@ int MajorFitOrNotrump(const Deal& deal, int pair);
 // every pair enters.
 PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair);
 
+// The same contract declared by another seat of the pair: `seen` is a seat of the deal
+// turned so that the pair sits North-South (kNorth or kSouth), whose double-dummy
+// tricks the contract then takes.
+PairPlay DeclaredBy(const Deal& deal, int pair, const PairPlay& play, int seen);
+
 // The seat of the library that sits at seat `seen` once the deal is turned so that
 // `pair` sits North-South (the turn keeps the order round the table: West-East become
 // North-South, North becomes East). Pair 1 is not turned.

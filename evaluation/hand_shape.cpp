@@ -24,10 +24,18 @@ bool HasPattern(const SuitLengths& lengths, std::string_view pattern) {
 }
 
 ShapeClass ShapeClassOf(const SuitLengths& lengths) {
+  // Sorted once, then held against each class's patterns.
+  std::array<int, kSuits> sorted = {lengths[0], lengths[1], lengths[2], lengths[3]};
+  std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+  const auto is = [&sorted](std::string_view pattern) {
+    for (int i = 0; i < kSuits; ++i)
+      if (sorted[static_cast<size_t>(i)] != pattern[static_cast<size_t>(i)] - '0') return false;
+    return true;
+  };
   for (const std::string_view pattern : kBalancedPatterns)
-    if (HasPattern(lengths, pattern)) return ShapeClass::kBalanced;
+    if (is(pattern)) return ShapeClass::kBalanced;
   for (const std::string_view pattern : kSemiBalancedPatterns)
-    if (HasPattern(lengths, pattern)) return ShapeClass::kSemiBalanced;
+    if (is(pattern)) return ShapeClass::kSemiBalanced;
   return ShapeClass::kUnbalanced;
 }
 

@@ -1,5 +1,8 @@
 #include "stats/deal_resampling.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/hash.h"
 
 namespace kestro {
@@ -22,6 +25,11 @@ int GroupWeight(uint64_t seed, int group, int replicate) {
   int k = 0;
   while (k < 8 && uniform >= kCumulative[k]) ++k;
   return k;
+}
+
+size_t NearestRank(double q, size_t n) {
+  const double rank = std::ceil(q * static_cast<double>(n));
+  return static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(n))) - 1;
 }
 
 }  // namespace kestro

@@ -8,6 +8,7 @@
 // instead of one update per hand and replicate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestro {
@@ -25,5 +26,9 @@ int GroupWeight(uint64_t seed, int group, int replicate);
 inline int DealWeight(uint64_t seed, int64_t dealNumber, int replicate) {
   return GroupWeight(seed, DealGroup(seed, dealNumber), replicate);
 }
+
+// The place (0-based) of the nearest-rank q-point among n sorted values (n at least 1):
+// how the replicates' 2.5% and 97.5% points are read.
+size_t NearestRank(double q, size_t n);
 
 }  // namespace kestro

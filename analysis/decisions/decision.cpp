@@ -66,14 +66,9 @@ const char* DecisionContracts(Decision decision, StrainClass strain) {
   return kTexts[static_cast<int>(decision)][static_cast<int>(strain)];
 }
 
-namespace {
-
-// A representative denomination of each strain class: the scores of a class are equal.
 int DenominationOf(StrainClass strain) {
   return strain == StrainClass::kNotrump ? kNotrump : strain == StrainClass::kMajor ? 0 : 3;
 }
-
-}  // namespace
 
 double BoardGain(Decision decision, StrainClass strain, bool vulnerable, Scoring scoring, int tricks) {
   const DecisionLevels levels = LevelsOf(decision, strain);

@@ -27,6 +27,8 @@ namespace kestro {
 enum class StrainClass { kNotrump, kMajor, kMinor };
 constexpr int kStrainClasses = 3;
 StrainClass StrainClassOf(int denomination);
+// A denomination of the class (notrump, spades, clubs): the scores of a class are equal.
+int DenominationOf(StrainClass strain);
 const char* StrainClassName(StrainClass strain);  // "notrump", "major", "minor"
 
 enum class Decision { kGame, kSmallSlam, kGrandSlam };

@@ -146,7 +146,8 @@ struct Reader {
       // The named counts do not depend on the contract: computed once for the pair.
       bool namedReady = false;
       for (int p = 0; p < plays.count; ++p) {
-        const PairPlay& play = plays.plays[p];
+        const PairPlay play =
+            population.declarer < 0 ? plays.plays[p] : DeclaredBy(deal, pair, plays.plays[p], population.declarer);
         if (population.condition && !population.condition(deal, pair, play)) continue;
         ++buffer.populationHands;
         bool partsReady = false;

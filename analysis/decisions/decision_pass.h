@@ -43,6 +43,9 @@ using HandValue = std::function<double(const Deal& deal, int pair, const PairPla
 
 struct DecisionPopulation {
   ContractRule rule = ContractRule::kParts;
+  // A seat of the pair turned North-South (kNorth or kSouth) that declares every
+  // contract the rule gives; -1: the rule's declarer.
+  int declarer = -1;
   HandCondition condition;    // empty: every hand the rule enters
   std::string conditionText;  // its text for the caption; empty when there is none
 };

@@ -22,12 +22,6 @@ int ComboIndex(Decision decision, int vulnerable, Scoring scoring) {
   return (static_cast<int>(decision) * kVulnerabilities + vulnerable) * kScorings + static_cast<int>(scoring);
 }
 
-// The nearest-rank q-point of n sorted values.
-size_t RankOf(double q, size_t n) {
-  const double rank = std::ceil(q * static_cast<double>(n));
-  return static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(n))) - 1;
-}
-
 struct CountAnswers {
   std::vector<DecisionRow> rows;
   std::vector<DecisionAnswer> answers;
@@ -107,8 +101,8 @@ CountAnswers AnswersOfCount(const DecisionTally& tally, const DecisionReportChoi
           }
           if (!values.empty()) {
             std::sort(values.begin(), values.end());
-            row.gainLow = values[RankOf(0.025, values.size())];
-            row.gainHigh = values[RankOf(0.975, values.size())];
+            row.gainLow = values[NearestRank(0.025, values.size())];
+            row.gainHigh = values[NearestRank(0.975, values.size())];
           }
           gainAt[b] = summary.gain;
           out.rows.push_back(row);
@@ -140,7 +134,7 @@ CountAnswers AnswersOfCount(const DecisionTally& tally, const DecisionReportChoi
             found[static_cast<size_t>(r)] = at ? *at : INT_MAX;
           }
           std::sort(found.begin(), found.end());
-          const int low = found[RankOf(0.025, found.size())], high = found[RankOf(0.975, found.size())];
+          const int low = found[NearestRank(0.025, found.size())], high = found[NearestRank(0.975, found.size())];
           if (low != INT_MAX) answer.paysFromLow = tally.scale.Value(bins[static_cast<size_t>(low)]);
           if (high != INT_MAX) answer.paysFromHigh = tally.scale.Value(bins[static_cast<size_t>(high)]);
         }

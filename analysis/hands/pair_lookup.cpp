@@ -54,7 +54,15 @@ struct Matcher {
 
   void AddPair(const Deal& deal, int64_t dealNumber, int pair, std::vector<Match>& matches) const {
     const int north = pair, south = pair + 2;
-    const ShapeClass northShape = ShapeClassOf(deal.lengths[north]), southShape = ShapeClassOf(deal.lengths[south]);
+    // The shapes are found when a value first matches: most pairs fail on the value.
+    ShapeClass northShape = ShapeClass::kBalanced, southShape = ShapeClass::kBalanced;
+    bool shapesReady = false;
+    const auto shapes = [&] {
+      if (shapesReady) return;
+      northShape = ShapeClassOf(deal.lengths[north]);
+      southShape = ShapeClassOf(deal.lengths[south]);
+      shapesReady = true;
+    };
     HandCards cards[2];
     if (!hcpOnly) {
       cards[0] = HandCardsOf(deal, north);
@@ -69,19 +77,21 @@ struct Matcher {
       const PairDescription& wanted = all[slot];
       if (wanted.hands == 2) {
         const ShapeClass low = std::min(wanted.first, wanted.second), high = std::max(wanted.first, wanted.second);
-        if (!SameClasses(northShape, southShape, low, high)) continue;
         if (std::abs(PairValue(wanted.count, deal, pair, cards) - wanted.value) > wanted.within) continue;
+        shapes();
+        if (!SameClasses(northShape, southShape, low, high)) continue;
         if (!fitReady) {
           fit = LongestFitOfPair(deal, pair);
           fitReady = true;
         }
         if (fit.length != wanted.fitLength || (fit.suit <= 1) != wanted.majorFit) continue;
       } else {
-        const auto matches = [&](int seat, ShapeClass shape, int hand) {
-          return shape == wanted.first &&
-                 std::abs(HandValue(wanted.count, deal, seat, cards[hand]) - wanted.value) <= wanted.within;
+        const auto matches = [&](int seat, int hand) {
+          if (std::abs(HandValue(wanted.count, deal, seat, cards[hand]) - wanted.value) > wanted.within) return false;
+          shapes();
+          return (hand == 0 ? northShape : southShape) == wanted.first;
         };
-        if (!matches(north, northShape, 0) && !matches(south, southShape, 1)) continue;
+        if (!matches(north, 0) && !matches(south, 1)) continue;
         if (!fitReady) {
           fit = LongestFitOfPair(deal, pair);
           fitReady = true;

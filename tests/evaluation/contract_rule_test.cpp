@@ -127,6 +127,21 @@ TEST(ContractRule, MajorOrNotrumpPlaysAnEightCardMajorFitElseNotrump) {
   }
 }
 
+TEST(ContractRule, AnotherSeatOfThePairDeclaresWithItsOwnTricks) {
+  // West-East: West takes 9 in notrump, East (the tallies' declarer, more HCP) 4.
+  const Evaluated e = Evaluate({"AK32.J2.KQJ32.32", "T98.T98.T98.T987", "QJ54.AK4.A654.Q4", "76.Q7653.7.AKJ65"},
+                               "4494" + std::string("6666") + "6666" + "6666" + "6666");
+  const PairPlay notrump = PlaysOfPair(e.deal, e.tables, ContractRule::kNotrump, 0).plays[0];
+  ASSERT_EQ(notrump.declarer, kEast);
+  // Turned, West sits North and East South.
+  const PairPlay byNorth = DeclaredBy(e.deal, 0, notrump, kNorth);
+  EXPECT_EQ(byNorth.declarer, kWest);
+  EXPECT_EQ(byNorth.dummy, kEast);
+  EXPECT_EQ(byNorth.tricks, e.deal.Tricks(kWest, kNotrump));
+  EXPECT_EQ(byNorth.denomination, kNotrump);
+  EXPECT_EQ(DeclaredBy(e.deal, 0, notrump, kSouth).tricks, notrump.tricks);
+}
+
 TEST(ContractRule, TurningTheDealPutsThePairNorthSouth) {
   // West-East turned: West sits North, East sits South, North sits East, South West.
   EXPECT_EQ(SeatOfTurnedDeal(0, kNorth), kWest);

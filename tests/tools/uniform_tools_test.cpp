@@ -27,6 +27,7 @@
 #include "tools/compare/compare_arguments.h"
 #include "tools/convert/convert_arguments.h"
 #include "tools/decide/decide_arguments.h"
+#include "tools/hand/hand_arguments.h"
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/query/query_arguments.h"
 #include "tools/scan/scan_arguments.h"
@@ -64,6 +65,10 @@ std::vector<ToolTable> Tools() {
       {"kestro-decide", [](kestro::tools::CommandLine& line) {
          static kestro::DecideArguments a;
          kestro::DeclareDecideOptions(line, a);
+       }},
+      {"kestro-hand", [](kestro::tools::CommandLine& line) {
+         static kestro::HandArguments a;
+         kestro::DeclareHandOptions(line, a);
        }},
       {"kestro-query", [](kestro::tools::CommandLine& line) {
          static kestro::query::Arguments a;

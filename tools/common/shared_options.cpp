@@ -1,5 +1,6 @@
 #include "tools/common/shared_options.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kestro::tools {
@@ -55,6 +56,24 @@ std::string LibraryReadingWithoutFiles(const std::vector<std::string>& libraries
   const char* option = reading.distinct ? "--distinct" : reading.strict ? "--strict" : nullptr;
   if (option == nullptr) return std::string();
   return std::string(option) + " goes with --library: name the folder's library as --library DIR/Library.bin";
+}
+
+std::string ParseScoringList(const std::string& text, std::vector<Scoring>& scorings) {
+  scorings.clear();
+  if (text == "all") {
+    scorings.assign(kAllScorings.begin(), kAllScorings.end());
+    return std::string();
+  }
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    const std::optional<Scoring> parsed = ParseScoring(item.c_str());
+    if (!parsed) return "--scoring takes imps, mp, total (or a list of them, or all), not '" + item + "'";
+    if (std::find(scorings.begin(), scorings.end(), *parsed) == scorings.end()) scorings.push_back(*parsed);
+    start = comma + 1;
+  }
+  return std::string();
 }
 
 }  // namespace kestro::tools

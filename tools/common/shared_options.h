@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/decisions/decision.h"
 #include "base/usable_processors.h"
 #include "library/deal_source.h"
 #include "tools/common/command_line.h"
@@ -58,5 +59,9 @@ void AddWaitOption(CommandLine& line, bool* wait, std::string help);
 // The refusal of --distinct or --strict without --library, for the tools whose
 // results in the program folder belong to its own library. Empty when they agree.
 std::string LibraryReadingWithoutFiles(const std::vector<std::string>& libraries, const LibraryReading& reading);
+
+// --scoring WHICH: imps, mp, total, a comma-separated list of them, or all, into
+// scorings in the order given; the refusal, or an empty text.
+std::string ParseScoringList(const std::string& text, std::vector<Scoring>& scorings);
 
 }  // namespace kestro::tools

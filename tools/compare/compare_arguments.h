@@ -89,7 +89,8 @@ inline void DeclareCompareOptions(tools::CommandLine& line, CompareArguments& a)
                            "what each pair plays: parts (default: notrump when it scores at least\n"
                            "as well as the best suit double dummy, the best suit when it scores),\n"
                            "notrump, fit (the longest combined suit; ties to a major, then to the\n"
-                           "higher suit), spades, hearts, diamonds or clubs; under all but parts\n"
+                           "higher suit), major-or-notrump (a major fit of eight cards or more,\n"
+                           "else notrump), spades, hearts, diamonds or clubs; under all but parts\n"
                            "every pair enters, whatever its tricks");
   tools::AddUserCountOption(line, a.population,
                             "a count of your own in dealer's language, scored with the others\n"

@@ -67,7 +67,8 @@ inline void DeclareDecideOptions(tools::CommandLine& line, DecideArguments& a) {
   tools::AddContractOption(line, a.population,
                            "parts (default: notrump when it scores at least as well as the best\n"
                            "suit double dummy, and that suit), notrump, fit (the longest\n"
-                           "combined suit), spades, hearts, diamonds, clubs");
+                           "combined suit), major-or-notrump (a major fit of eight cards or\n"
+                           "more, else notrump), spades, hearts, diamonds, clubs");
   tools::AddConditionOptions(line, a.population,
                              "only the pairs meeting the condition, in dealer's input language,\n"
                              "the pair turned to sit North-South",
@@ -117,23 +118,8 @@ inline std::string CheckDecideArguments(DecideArguments& a) {
     for (int c = 0; c < kCombinations; ++c) a.counts.combinations[c] |= selection->combinations[c];
     for (int n = 0; n < kNamedCounts; ++n) a.counts.named[n] |= selection->named[n];
   }
-  if (!a.scoring.empty()) {
-    a.scorings.clear();
-    if (a.scoring != "all") {
-      size_t start = 0;
-      while (start <= a.scoring.size()) {
-        const size_t comma = std::min(a.scoring.find(',', start), a.scoring.size());
-        const std::string item = a.scoring.substr(start, comma - start);
-        const std::optional<Scoring> parsed = ParseScoring(item.c_str());
-        if (!parsed) return "--scoring takes imps, mp, total (or a list of them, or all), not '" + item + "'";
-        if (std::find(a.scorings.begin(), a.scorings.end(), *parsed) == a.scorings.end())
-          a.scorings.push_back(*parsed);
-        start = comma + 1;
-      }
-    } else {
-      a.scorings = {Scoring::kImps, Scoring::kMatchpoints, Scoring::kTotal};
-    }
-  }
+  if (!a.scoring.empty())
+    if (std::string refused = tools::ParseScoringList(a.scoring, a.scorings); !refused.empty()) return refused;
   if (a.vulnerability == "none") a.vulnerabilities = {0};
   else if (a.vulnerability == "vul") a.vulnerabilities = {1};
   // The condition and the counts of the user's compile before anything is read.

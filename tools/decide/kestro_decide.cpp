@@ -15,6 +15,7 @@
 #include "base/number_text.h"
 #include "library/deal_source.h"
 #include "library/library_choice.h"
+#include "tools/common/library_source.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/terminal_progress.h"
 #include "tools/decide/decide_arguments.h"
@@ -130,35 +131,11 @@ int Decide(const kestro::DecideArguments& arguments) {
   for (const kestro::UserCountArgument& user : arguments.userCounts)
     counts.push_back(kestro::DecisionCount::User(user.name, kestro::ValueOf(*user.compiled, &faults)));
 
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(arguments.folder, error);
   kestro::AnalysisSource source;
-  source.folder = folder;
-  source.libraryReading = arguments.libraryReading;
-  std::vector<std::string> libraries = arguments.libraries;
-  if (libraries.empty()) {
-    if (error || !std::filesystem::is_directory(folder, error))
-      return tool.Fail("the folder " + arguments.folder + " does not exist");
-    source.library = kestro::ChooseLibraryAtStartup(folder);
-    if (!source.library.found)
-      return tool.Fail("Library File \"" + source.library.libraryPath + "\" is not found in " + folder.string());
-    // Copies left out or skips refused: the folder's library is read as library files are.
-    if (arguments.libraryReading.distinct || arguments.libraryReading.strict)
-      libraries.push_back((folder / source.library.libraryPath).string());
-  }
-  if (!libraries.empty()) {
-    for (const std::string& name : libraries) source.libraryFiles.push_back(std::filesystem::absolute(name, error));
-    kestro::DealSource files;
-    kestro::Status status = files.Open(source.libraryFiles, source.libraryReading);
-    int64_t deals = 0;
-    if (status) status = files.CountDeals(deals);
-    if (!status) return tool.Fail(status.message());
-    if (const std::string account = files.AccountText(); !account.empty()) tool.Say(account);
-    source.library.found = true;
-    source.library.dealCount = deals;
-    source.library.libraryPath = libraries.front();
-    if (libraries.size() > 1) source.library.libraryPath += " and " + std::to_string(libraries.size() - 1) + " more files";
-  }
+  if (const kestro::Status opened = kestro::tools::OpenLibrarySource(tool, arguments.folder, arguments.libraries,
+                                                                     arguments.libraryReading, source);
+      !opened)
+    return tool.Fail(opened.message());
   if (arguments.deals == 0) {
     tool.Say("no deals asked for: nothing was read or written");
     return kestro::tools::kExitSuccess;

@@ -77,7 +77,8 @@ inline void DeclareScanOptions(tools::CommandLine& line, ScanArguments& a) {
   tools::AddContractOption(line, a.population,
                            "what each pair plays: parts (default, the best-scoring contract as\n"
                            "the program tallies it), notrump, fit (the longest combined suit;\n"
-                           "ties to a major, then the higher suit), spades, hearts, diamonds,\n"
+                           "ties to a major, then the higher suit), major-or-notrump (a major\n"
+                           "fit of eight cards or more, else notrump), spades, hearts, diamonds,\n"
                            "clubs; under all but parts every pair enters");
   tools::AddUserCountOption(line, a.population,
                             "also tally a count of your own, its value rounded to whole points in\n"

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "ui/decision/decision_texts.h"
+#include "ui/shared/chart_axes.h"
 
 namespace kestro::ui {
 namespace {
@@ -21,23 +22,6 @@ const QColor kVulnerabilityColours[kVulnerabilities] = {QColor(0, 110, 0), QColo
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 int Decimals(Scoring scoring) { return scoring == Scoring::kTotal ? 0 : scoring == Scoring::kImps ? 2 : 3; }
-
-// A round step (1, 2 or 5 times a power of ten) that cuts the span into at most 8.
-double RoundStep(double span) {
-  if (!(span > 0)) return 1;
-  double power = std::pow(10.0, std::floor(std::log10(span / 8)));
-  for (;; power *= 10)
-    for (const double step : {1.0, 2.0, 5.0})
-      if (span / (step * power) <= 8) return step * power;
-}
-
-// Ticks at multiples of a round step, so the labels read 15, 20, 25 or -0.4, -0.2, 0.
-void RoundTicks(QValueAxis* axis, double from, double to) {
-  axis->setRange(from, to);
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(0);
-  axis->setTickInterval(RoundStep(to - from));
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "ui/shared/chart_picture.h"
 #include "ui/decision/decision_texts.h"
 #include "ui/shared/export.h"
+#include "ui/shared/source_marks.h"
 #include "ui/shared/window_services.h"
 
 namespace kestro::ui {
@@ -227,23 +228,12 @@ bool DecisionWindow::Compile(const QString& text, const char* sourceName, QLabel
   expression.reset();
   errorLabel->clear();
   errorLabel->hide();
-  if (box) box->setExtraSelections({});
+  if (box) MarkSourceError(*box, nullptr);
   auto compiled = language::CompileExpression(text.toStdString(), sourceName);
   if (auto* failure = std::get_if<language::SourceError>(&compiled)) {
     errorLabel->setText(QString::fromStdString(failure->Format()));
     errorLabel->show();
-    if (box) {
-      // A wavy red line under the place of the error.
-      QTextEdit::ExtraSelection mark;
-      const QTextBlock block = box->document()->findBlockByNumber(std::max(0, failure->line - 1));
-      mark.cursor = QTextCursor(block);
-      mark.cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::max(0, failure->column - 1));
-      if (!mark.cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor))
-        mark.cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
-      mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-      mark.format.setUnderlineColor(Qt::red);
-      box->setExtraSelections({mark});
-    }
+    if (box) MarkSourceError(*box, failure);
     return false;
   }
   expression = std::get<language::Expression>(std::move(compiled));
@@ -269,7 +259,7 @@ void DecisionWindow::StartPass() {
   } else {
     conditionError_->clear();
     conditionError_->hide();
-    conditionEdit_->setExtraSelections({});
+    MarkSourceError(*conditionEdit_, nullptr);
   }
   std::vector<DecisionCount> counts;
   const QString own = yourCount_->text().trimmed();

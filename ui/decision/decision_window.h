@@ -25,7 +25,7 @@
 #include "evaluation/contract_rule.h"
 #include "language/expression.h"
 #include "ui/decision/decision_chart.h"
-#include "ui/decision/decision_worker.h"
+#include "ui/shared/decision_worker.h"
 #include "ui/shared/ui_state.h"
 
 namespace kestro::ui {

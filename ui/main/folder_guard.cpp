@@ -8,6 +8,7 @@
 #include "scan/run_folder.h"
 #include "tally/tally_coverage.h"
 #include "ui/main/main_window.h"
+#include "ui/main/menu_bar.h"
 
 namespace kestro::ui {
 namespace {
@@ -102,6 +103,7 @@ void SwitchFormInWindow(MainWindow& window) {
   // Another form is another file: its count, and perhaps other deals.
   run.countedStamp.reset();
   CatchLibraryChange(window);
+  if (window.menu() != nullptr) window.menu()->LibraryChanged();
 }
 
 QString PartialTallyMessage(const RunState& run, Language language) {

@@ -8,6 +8,7 @@
 #include "library/deal_source.h"
 #include "scan/run_files.h"
 #include "ui/main/main_window.h"
+#include "ui/main/menu_bar.h"
 #include "ui/main/message_line.h"
 #include "ui/shared/program_settings.h"
 
@@ -65,6 +66,7 @@ void ShowLibrary(MainWindow& window, const StartupNotes& notes, const QString& c
   if (notes.restored) lines << RestoredMessage(*notes.restored, language);
   if (!notes.failure.empty()) lines << QString::fromStdString(notes.failure);
   window.ShowMessage(lines.join(QLatin1Char(' ')));
+  if (window.menu() != nullptr) window.menu()->LibraryChanged();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "base/usable_processors.h"
 #include "ui/compare/compare_window.h"
 #include "ui/decision/decision_window.h"
+#include "ui/question/question_window.h"
+#include "ui/evaluate/evaluate_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/hand/hand_window.h"
@@ -40,6 +42,8 @@ struct MenuTexts {
   const char* analysis;
   const char* compare;
   const char* decide;
+  const char* ask;
+  const char* evaluate;
   const char* hand;
   const char* help;
   const char* shortcuts;
@@ -49,41 +53,36 @@ struct MenuTexts {
 const InEachLanguage<MenuTexts> kTexts = {
     {"&File", "&Open library…", "&Recent libraries", "Open a sessio&n…", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&When to bid…", "The &hand you hold…", "&Help", "&Keyboard shortcuts", "&About"},
+     "&Compare point counts…", "&When to bid…", "&Ask a question…", "&Evaluate hands…", "The &hand you hold…", "&Help",
+     "&Keyboard shortcuts", "&About"},
     {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "セッションを開く(&N)…", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "あなたの手(&Y)…", "ヘルプ(&H)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "質問する(&A)…", "手を評価する(&E)…", "あなたの手(&Y)…",
+     "ヘルプ(&H)",
      "キーボード操作(&K)",
      "KestroPlay について(&A)"},
 };
 
-// Opens the comparison window of the main window's folder, or brings the open one forward.
-void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
-  if (!window.isNull()) {
-    BringToFront(window);
-    return;
-  }
-  // The named evaluations need the cards: the pass reads the library itself.
+// What the analysis windows read: the run's library, the files opened from the menu
+// among them, never the evaluation cache (the passes need the cards).
+AnalysisSource SourceOfRun(MainWindow& main) {
   const RunState& run = main.run();
   AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
   source.libraryFiles = run.libraryFiles;
-  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
-  window = new CompareWindow(main.ui(), source, threads);
-  window->show();
+  return source;
 }
 
-// Opens the When to bid window on the main window's library, or brings the open one forward.
-void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
+int AnalysisThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4); }
+
+// Opens a window of the main window's library, or brings the open one forward.
+template <typename Window>
+void OpenAnalysisWindow(MainWindow& main, QPointer<Window>& window) {
   if (!window.isNull()) {
     BringToFront(window);
     return;
   }
-  const RunState& run = main.run();
-  const AnalysisSource source =
-      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
-  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
-  window = new DecisionWindow(main.ui(), source, threads);
+  window = new Window(main.ui(), SourceOfRun(main), AnalysisThreads());
   window->show();
 }
 
@@ -120,6 +119,8 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   analysis_ = bar_->addMenu(QString());
   compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
   decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
+  ask_ = analysis_->addAction(QString(), this, &MainMenu::OpenQuestion);
+  evaluate_ = analysis_->addAction(QString(), this, &MainMenu::OpenEvaluate);
   hand_ = analysis_->addAction(QString(), this, &MainMenu::OpenHand);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
@@ -154,6 +155,8 @@ MainMenu::~MainMenu() {
   delete compareWindow_.data();
   delete decisionWindow_.data();
   delete sessionWindow_.data();
+  delete questionWindow_.data();
+  delete evaluateWindow_.data();
   delete handWindow_.data();
 }
 
@@ -162,6 +165,8 @@ InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
 SessionWindow* MainMenu::sessionWindow() const { return sessionWindow_.data(); }
+QuestionWindow* MainMenu::questionWindow() const { return questionWindow_.data(); }
+EvaluateWindow* MainMenu::evaluateWindow() const { return evaluateWindow_.data(); }
 HandWindow* MainMenu::handWindow() const { return handWindow_.data(); }
 
 void MainMenu::Retranslate() {
@@ -177,6 +182,8 @@ void MainMenu::Retranslate() {
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
   decide_->setText(QString::fromUtf8(texts.decide));
+  ask_->setText(QString::fromUtf8(texts.ask));
+  evaluate_->setText(QString::fromUtf8(texts.evaluate));
   hand_->setText(QString::fromUtf8(texts.hand));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
@@ -189,6 +196,8 @@ void MainMenu::Retranslate() {
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
   if (!sessionWindow_.isNull()) sessionWindow_->Retranslate();
+  if (!questionWindow_.isNull()) questionWindow_->Retranslate();
+  if (!evaluateWindow_.isNull()) evaluateWindow_->Retranslate();
   if (!handWindow_.isNull()) handWindow_->Retranslate();
 }
 
@@ -217,6 +226,8 @@ void MainMenu::Refresh() {
   decide_->setEnabled(idle);
   // A session's files are the user's own: read whenever the program runs.
   openSession_->setEnabled(!window_.Ended());
+  ask_->setEnabled(idle);
+  evaluate_->setEnabled(idle);
 }
 
 GraphWindow* MainMenu::CurrentGraph() const {
@@ -287,13 +298,30 @@ void MainMenu::Print() {
 void MainMenu::OpenComparison() {
   Refresh();
   if (!compare_->isEnabled()) return;
-  OpenCompareWindow(window_, compareWindow_);
+  OpenAnalysisWindow(window_, compareWindow_);
 }
 
 void MainMenu::OpenDecision() {
   Refresh();
   if (!decide_->isEnabled()) return;
-  OpenDecisionWindow(window_, decisionWindow_);
+  OpenAnalysisWindow(window_, decisionWindow_);
+}
+
+void MainMenu::OpenQuestion() {
+  Refresh();
+  if (!ask_->isEnabled()) return;
+  OpenAnalysisWindow(window_, questionWindow_);
+}
+
+void MainMenu::OpenEvaluate() {
+  Refresh();
+  if (!evaluate_->isEnabled()) return;
+  OpenAnalysisWindow(window_, evaluateWindow_);
+}
+
+void MainMenu::LibraryChanged() {
+  if (!questionWindow_.isNull()) questionWindow_->SetSource(SourceOfRun(window_));
+  if (!evaluateWindow_.isNull()) evaluateWindow_->SetSource(SourceOfRun(window_));
 }
 
 // The hand you hold deals its own deals: it needs no library.

@@ -21,6 +21,8 @@ class GraphWindow;
 class CompareWindow;
 class DecisionWindow;
 class SessionWindow;
+class QuestionWindow;
+class EvaluateWindow;
 class HandWindow;
 
 class MainMenu : public QObject {
@@ -53,6 +55,8 @@ class MainMenu : public QObject {
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
   QAction* decide() const { return decide_; }
+  QAction* ask() const { return ask_; }
+  QAction* evaluate() const { return evaluate_; }
   QAction* hand() const { return hand_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
@@ -66,6 +70,8 @@ class MainMenu : public QObject {
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
   SessionWindow* sessionWindow() const;
+  QuestionWindow* questionWindow() const;
+  EvaluateWindow* evaluateWindow() const;
   HandWindow* handWindow() const;
 
   void OpenLibrary();
@@ -78,6 +84,11 @@ class MainMenu : public QObject {
   void Print();
   void OpenComparison();
   void OpenDecision();
+  void OpenQuestion();
+  void OpenEvaluate();
+  // The library changed (File › Open library…, Recent libraries, the label's form): the
+  // windows that follow it ask their questions of the new one.
+  void LibraryChanged();
   void OpenHand();
   void ShowShortcuts();
   void ShowAbout();
@@ -105,6 +116,8 @@ class MainMenu : public QObject {
   QAction* quit_;
   QAction* compare_;
   QAction* decide_;
+  QAction* ask_;
+  QAction* evaluate_;
   QAction* hand_;
   QAction* shortcuts_;
   QAction* about_;
@@ -114,6 +127,8 @@ class MainMenu : public QObject {
   QPointer<CompareWindow> compareWindow_;
   QPointer<DecisionWindow> decisionWindow_;
   QPointer<SessionWindow> sessionWindow_;
+  QPointer<QuestionWindow> questionWindow_;
+  QPointer<EvaluateWindow> evaluateWindow_;
   QPointer<HandWindow> handWindow_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgGenerator>
@@ -12,7 +13,53 @@
 
 namespace kestro::ui {
 
-QImage ChartViewImage(QChartView* view) { return view->grab().toImage(); }
+namespace {
+
+// Space around the caption's lines, in the chart's pixels.
+constexpr int kCaptionMargin = 6;
+
+int CaptionHeight(QChartView* view, const QStringList& caption) {
+  if (caption.isEmpty()) return 0;
+  return 2 * kCaptionMargin + caption.size() * view->fontMetrics().lineSpacing();
+}
+
+// The chart on white, as on the screen (the chart leaves its margins and corners
+// unpainted), with the caption's lines under it; the scene drawn into the chart's frame,
+// not into the whole of the painter's device.
+void DrawChart(QPainter& painter, QChartView* view, const QStringList& caption) {
+  const QSize chart = view->size();
+  const QSize whole = ChartPictureSize(view, caption);
+  painter.fillRect(QRect(QPoint(0, 0), whole), Qt::white);
+  view->render(&painter, QRectF(QPointF(0, 0), QSizeF(chart)), view->viewport()->rect());
+  if (caption.isEmpty()) return;
+  painter.setFont(view->font());
+  painter.setPen(Qt::black);
+  const QFontMetrics metrics(view->font());
+  int y = chart.height() + kCaptionMargin;
+  for (const QString& line : caption) {
+    painter.drawText(QRect(kCaptionMargin, y, chart.width() - 2 * kCaptionMargin, metrics.lineSpacing()),
+                     Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight,
+                                                                        chart.width() - 2 * kCaptionMargin));
+    y += metrics.lineSpacing();
+  }
+}
+
+}  // namespace
+
+QSize ChartPictureSize(QChartView* view, const QStringList& caption) {
+  return QSize(view->width(), view->height() + CaptionHeight(view, caption));
+}
+
+QImage ChartViewImage(QChartView* view, const QStringList& caption) {
+  if (caption.isEmpty()) return view->grab().toImage();
+  const qreal ratio = view->devicePixelRatioF();
+  QImage image(ChartPictureSize(view, caption) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(&image);
+  DrawChart(painter, view, caption);
+  painter.end();
+  return image;
+}
 
 QByteArray ChartViewSvg(QChartView* view, const QString& title) {
   QByteArray bytes;
@@ -30,7 +77,8 @@ QByteArray ChartViewSvg(QChartView* view, const QString& title) {
 }
 
 QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs& dialogs, Language language,
-                         const QString& dialogTitle, const QString& suggested, const QString& pictureTitle) {
+                         const QString& dialogTitle, const QString& suggested, const QString& pictureTitle,
+                         const QStringList& caption) {
   const ExportTexts& texts = ExportText(language);
   const PictureSizes sizes = PictureSizesFor(view->size(), view->devicePixelRatioF());
   SaveRequest request{dialogTitle, suggested, {texts.pngFilter, texts.svgFilter, texts.pdfFilter}};
@@ -40,17 +88,12 @@ QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs&
   const QPointer<QChartView> chart = view;
   return SaveWithQuestion(
       parent, dialogs, language, request,
-      [chart, pictureTitle, sizes, chosen = request.chosenSize](const QString&, int filter,
-                                                                 QString*) -> std::optional<QByteArray> {
+      [chart, pictureTitle, caption, sizes, chosen = request.chosenSize](const QString&, int filter,
+                                                                          QString*) -> std::optional<QByteArray> {
         if (chart.isNull()) return std::nullopt;
         const double scale = sizes.scales.value(*chosen, 1.0);
-        const QSize size = chart->size();
-        // On white, as on the screen (the chart leaves its margins and corners unpainted);
-        // the scene drawn into the chart's frame, not into the whole of the painter's device.
-        const auto draw = [&chart, size](QPainter& painter) {
-          painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-          chart->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), chart->viewport()->rect());
-        };
+        const QSize size = ChartPictureSize(chart, caption);
+        const auto draw = [&chart, &caption](QPainter& painter) { DrawChart(painter, chart, caption); };
         if (filter == 1) return DrawnSvg(size, scale, chart->logicalDpiX(), pictureTitle, draw);
         if (filter == 2) return DrawnPdf(size, scale, chart->logicalDpiX(), pictureTitle, draw);
         return DrawnPng(size, scale, draw);

@@ -1,11 +1,16 @@
 // A chart view as a picture: the image on the screen, or an SVG of the same size that
 // opens at that size, for the windows whose charts are saved and copied; and the
-// saving of a chart as PNG, SVG or PDF at a size chosen.
+// saving of a chart as PNG, SVG or PDF at a size chosen. A picture may carry a caption:
+// lines of text under the chart that say what it shows (the library, the count, the
+// hands, the scoring, the date), so that a picture taken out of the program still says
+// where it came from.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "base/interface_language.h"
 
@@ -16,14 +21,17 @@ QT_END_NAMESPACE
 
 namespace kestro::ui {
 
-QImage ChartViewImage(QChartView* view);
+QImage ChartViewImage(QChartView* view, const QStringList& caption = {});
 QByteArray ChartViewSvg(QChartView* view, const QString& title);
+// The size of the chart with its caption under it.
+QSize ChartPictureSize(QChartView* view, const QStringList& caption);
 
 struct ExportDialogs;
 
 // Save picture for a chart: PNG, SVG or PDF at the sizes a graph's picture offers.
 // The path written, empty when nothing was (or not yet, when the dialog answers later).
 QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs& dialogs, Language language,
-                         const QString& dialogTitle, const QString& suggested, const QString& pictureTitle);
+                         const QString& dialogTitle, const QString& suggested, const QString& pictureTitle,
+                         const QStringList& caption = {});
 
 }  // namespace kestro::ui

@@ -10,6 +10,18 @@ QPair<int, int> MarkedSourcePlace(const QPlainTextEdit& box) {
 }
 
 void MarkSourceError(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format) {
+  MarkSourceError(box, error);
+  if (error != nullptr) {
+    message.setText(
+        QString::fromUtf8(format).arg(error->line).arg(error->column).arg(QString::fromStdString(error->message)));
+    message.show();
+  } else {
+    message.clear();
+    message.hide();
+  }
+}
+
+void MarkSourceError(QPlainTextEdit& box, const language::SourceError* error) {
   QList<QTextEdit::ExtraSelection> marks;
   if (error != nullptr) {
     // The character at the error's place, or the line's end when the place lies past it.
@@ -25,14 +37,9 @@ void MarkSourceError(QPlainTextEdit& box, QLabel& message, const language::Sourc
     mark.format.setUnderlineColor(Qt::red);
     mark.format.setBackground(QColor(255, 220, 220));
     marks << mark;
-    message.setText(
-        QString::fromUtf8(format).arg(error->line).arg(error->column).arg(QString::fromStdString(error->message)));
-    message.show();
     box.setProperty("markedLine", error->line);
     box.setProperty("markedColumn", error->column);
   } else {
-    message.clear();
-    message.hide();
     box.setProperty("markedLine", 0);
     box.setProperty("markedColumn", 0);
   }

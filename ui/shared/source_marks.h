@@ -15,6 +15,9 @@ namespace kestro::ui {
 // line, %2 the column and %3 the message (UTF-8); no error clears both.
 void MarkSourceError(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
 
+// The mark alone, for a window that tells the error its own way.
+void MarkSourceError(QPlainTextEdit& box, const language::SourceError* error);
+
 // The place marked in a box (line and column from 1), or 0, 0 when none is.
 QPair<int, int> MarkedSourcePlace(const QPlainTextEdit& box);
 

@@ -13,12 +13,14 @@
 
 #include "tests/ui/main_window_steps.h"
 #include "ui/compare/compare_window.h"
+#include "ui/evaluate/evaluate_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/hand/hand_window.h"
 #include "ui/session/session_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
+#include "ui/question/question_window.h"
 #include "ui/shared/window_places.h"
 #include "ui/shared/window_services.h"
 
@@ -164,7 +166,29 @@ int main(int argc, char** argv) {
     session->ShowBoard(1);
     session->PickPair(0);
     ok &= Shoot(output, QStringLiteral("9-session-window"));
+    session->close();
   }
+
+  // Analysis > Ask a question: the window's own first question, 3NT with 25 HCP, both
+  // hands balanced or semi-balanced and no 8-card major fit.
+  window.menu()->OpenQuestion();
+  QuestionWindow* question = window.menu()->questionWindow();
+  waited.restart();
+  while (question != nullptr && !question->Finished() && waited.elapsed() < 600000) Settle(200);
+  if (question != nullptr) PlaceAt(question, 0, 0);
+  ok &= Shoot(output, QStringLiteral("8-ask-a-question"));
+  if (question != nullptr) question->close();
+
+  // Analysis > Evaluate hands: the two hands of a pair, every count, and the library's
+  // pairs like them.
+  window.menu()->OpenEvaluate();
+  EvaluateWindow* evaluate = window.menu()->evaluateWindow();
+  if (evaluate != nullptr)
+    evaluate->SetHands(QStringLiteral("SAKQ2, HJ4, DKT93, CA82"), QStringLiteral("SJ98 HQ32 DA54 CJT76"), kestro::kNorth);
+  waited.restart();
+  while (evaluate != nullptr && !evaluate->Finished() && waited.elapsed() < 600000) Settle(200);
+  if (evaluate != nullptr) PlaceAt(evaluate, 0, 0);
+  ok &= Shoot(output, QStringLiteral("9-evaluate-hands"));
   window.End();
   return ok ? 0 : 1;
 }

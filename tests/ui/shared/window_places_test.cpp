@@ -21,7 +21,9 @@
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/main/main_window.h"
+#include "ui/evaluate/evaluate_window.h"
 #include "ui/main/menu_bar.h"
+#include "ui/question/question_window.h"
 #include "ui/shared/window_places.h"
 #include "ui/shared/window_services.h"
 
@@ -95,6 +97,15 @@ class WindowPlacesTest : public QObject {
     kestro::ui::CompareWindow* compare = window->menu()->compareWindow();
     QVERIFY(compare != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(compare->Finished(), 60000);
+    window->menu()->OpenQuestion();
+    kestro::ui::QuestionWindow* question = window->menu()->questionWindow();
+    QVERIFY(question != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(question->Finished(), 60000);
+    window->menu()->OpenEvaluate();
+    kestro::ui::EvaluateWindow* evaluate = window->menu()->evaluateWindow();
+    QVERIFY(evaluate != nullptr);
+    evaluate->SetHands(QStringLiteral("SAKQ2, HJ4, DKT93, CA82"), QStringLiteral("SJ98 HQ32 DA54 CJT76"), kestro::kNorth);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate->Finished(), 60000);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     int checked = 0;
     for (QWidget* shown : QApplication::topLevelWidgets()) {
@@ -102,12 +113,19 @@ class WindowPlacesTest : public QObject {
       ++checked;
       QVERIFY2(area.contains(shown->frameGeometry()), qPrintable(Describe(*shown)));
     }
-    QVERIFY(checked >= 6);
-    // The comparison window's controls all lie inside it.
-    for (QPushButton* button : compare->findChildren<QPushButton*>()) {
-      const QRect inWindow(button->mapTo(compare, QPoint(0, 0)), button->size());
-      QVERIFY2(compare->rect().contains(inWindow), qPrintable(button->text()));
-    }
+    QVERIFY(checked >= 7);
+    // The comparison and question windows' buttons all lie inside them, and the
+    // question's answer is in sight.
+    for (QWidget* analysis :
+         {static_cast<QWidget*>(compare), static_cast<QWidget*>(question), static_cast<QWidget*>(evaluate)})
+      for (QPushButton* button : analysis->findChildren<QPushButton*>()) {
+        const QRect inWindow(button->mapTo(analysis, QPoint(0, 0)), button->size());
+        QVERIFY2(analysis->rect().contains(inWindow), qPrintable(button->text()));
+      }
+    QVERIFY(question->chart()->height() >= 150);
+    QVERIFY(question->table()->height() >= 100);
+    QVERIFY(evaluate->counts()->height() >= 100);
+    QVERIFY(evaluate->decisions()->height() >= 60);
   }
 
   void placesAndSizesKeptForTheNextRun() {

@@ -1,6 +1,7 @@
-// The decision pass of the window "When to bid" on a thread of its own: started with a
-// population and a count, polled for progress by the window, cancelled when the window
-// closes or asks for another pass. The report is made on the same thread.
+// A decision pass on a thread of its own, for the windows built on it ("When to bid",
+// "Ask a question"): started with a population and its counts, polled for progress by
+// the window, cancelled when the window closes or asks for another pass. The report,
+// when asked for, is made on the same thread.
 #pragma once
 
 #include <atomic>
@@ -23,7 +24,7 @@ class DecisionWorker {
 
   // Stops a pass still running, then starts this one.
   void ScanDeals(const AnalysisSource& source, DecisionPopulation population, std::vector<DecisionCount> counts,
-             int threads);
+                 int threads, bool makeReport = true);
   void Cancel();
   bool Running() const { return thread_ != nullptr && !ended_.load(std::memory_order_acquire); }
   // Whether a started pass has ended; then joins its thread, and the results below hold.

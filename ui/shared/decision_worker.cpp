@@ -1,4 +1,4 @@
-#include "ui/decision/decision_worker.h"
+#include "ui/shared/decision_worker.h"
 
 namespace kestro::ui {
 
@@ -18,7 +18,7 @@ ExpressionFaults* DecisionWorker::Faults() {
 }
 
 void DecisionWorker::ScanDeals(const AnalysisSource& source, DecisionPopulation population,
-                           std::vector<DecisionCount> counts, int threads) {
+                               std::vector<DecisionCount> counts, int threads, bool makeReport) {
   Cancel();
   if (!faults_) faults_ = std::make_unique<ExpressionFaults>(&stop_);
   stop_.store(false);
@@ -26,7 +26,7 @@ void DecisionWorker::ScanDeals(const AnalysisSource& source, DecisionPopulation 
   done_.store(0);
   total_.store(0);
   population_ = std::move(population);
-  thread_ = std::make_unique<std::thread>([this, source, counts = std::move(counts), threads] {
+  thread_ = std::make_unique<std::thread>([this, source, counts = std::move(counts), threads, makeReport] {
     DecisionControl control;
     control.threads = threads;
     control.stop = &stop_;
@@ -37,7 +37,7 @@ void DecisionWorker::ScanDeals(const AnalysisSource& source, DecisionPopulation 
     DecisionPassResult result;
     Status status = RunDecisionPass(source, population_, counts, control, result);
     DecisionReport report;
-    if (status && !result.stopped) {
+    if (makeReport && status && !result.stopped) {
       DecisionReportChoice choice;
       choice.threads = threads;
       report = MakeDecisionReport(result, population_, choice);
