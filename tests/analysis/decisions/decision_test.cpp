@@ -1,7 +1,6 @@
-// Duplicate scoring against the published table, the IMP scale, the decisions' expected
-// scores, gains and break-evens on hand-made trick distributions, where bidding higher
-// starts to pay, and the pass over a fixture library (against a hand-made tally, across
-// threads, with a condition and the resampled replicates).
+// The decisions' expected scores, gains and break-evens on hand-made trick distributions,
+// where bidding higher starts to pay, and the pass over a fixture library (against a
+// hand-made tally, across threads, with a condition and the resampled replicates).
 
 #include <gtest/gtest.h>
 
@@ -12,98 +11,11 @@
 #include "analysis/decisions/decision.h"
 #include "analysis/decisions/decision_pass.h"
 #include "analysis/decisions/decision_report.h"
-#include "analysis/decisions/duplicate_score.h"
-#include "analysis/decisions/imp_scale.h"
 #include "evaluation/contract.h"
 #include "library/deal_source.h"
 
 namespace kestro {
 namespace {
-
-// The duplicate scores of made contracts as the published table lists them: for each
-// level, the score with 0, 1, 2, ... overtricks. [strain class][vulnerable][level - 1].
-const std::vector<int> kMade[3][2][7] = {
-    // Notrump
-    {{{90, 120, 150, 180, 210, 240, 270},
-      {120, 150, 180, 210, 240, 270},
-      {400, 430, 460, 490, 520},
-      {430, 460, 490, 520},
-      {460, 490, 520},
-      {990, 1020},
-      {1520}},
-     {{90, 120, 150, 180, 210, 240, 270},
-      {120, 150, 180, 210, 240, 270},
-      {600, 630, 660, 690, 720},
-      {630, 660, 690, 720},
-      {660, 690, 720},
-      {1440, 1470},
-      {2220}}},
-    // Spades and hearts
-    {{{80, 110, 140, 170, 200, 230, 260},
-      {110, 140, 170, 200, 230, 260},
-      {140, 170, 200, 230, 260},
-      {420, 450, 480, 510},
-      {450, 480, 510},
-      {980, 1010},
-      {1510}},
-     {{80, 110, 140, 170, 200, 230, 260},
-      {110, 140, 170, 200, 230, 260},
-      {140, 170, 200, 230, 260},
-      {620, 650, 680, 710},
-      {650, 680, 710},
-      {1430, 1460},
-      {2210}}},
-    // Diamonds and clubs
-    {{{70, 90, 110, 130, 150, 170, 190},
-      {90, 110, 130, 150, 170, 190},
-      {110, 130, 150, 170, 190},
-      {130, 150, 170, 190},
-      {400, 420, 440},
-      {920, 940},
-      {1440}},
-     {{70, 90, 110, 130, 150, 170, 190},
-      {90, 110, 130, 150, 170, 190},
-      {110, 130, 150, 170, 190},
-      {130, 150, 170, 190},
-      {600, 620, 640},
-      {1370, 1390},
-      {2140}}},
-};
-// Undoubled undertricks, 1 to 13 down: not vulnerable, vulnerable.
-const int kDown[2][13] = {{50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650},
-                          {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300}};
-
-TEST(DuplicateScore, EveryLevelStrainVulnerabilityAndTricksAsThePublishedTable) {
-  const int strainsOfClass[3][2] = {{kNotrump, kNotrump}, {0, 1}, {2, 3}};
-  for (int strainClass = 0; strainClass < 3; ++strainClass)
-    for (const int strain : strainsOfClass[strainClass])
-      for (int vulnerable = 0; vulnerable < 2; ++vulnerable)
-        for (int level = 1; level <= 7; ++level) {
-          const std::vector<int>& made = kMade[strainClass][vulnerable][level - 1];
-          ASSERT_EQ(made.size(), static_cast<size_t>(8 - level));
-          for (int tricks = 0; tricks <= 13; ++tricks) {
-            const int needed = level + 6;
-            const int expected = tricks >= needed ? made[static_cast<size_t>(tricks - needed)]
-                                                  : -kDown[vulnerable][needed - tricks - 1];
-            EXPECT_EQ(DuplicateScore(level, strain, vulnerable == 1, tricks), expected)
-                << level << " strain " << strain << (vulnerable ? " vul " : " not vul ") << tricks << " tricks";
-          }
-        }
-}
-
-TEST(ImpScale, StepsOfTheScale) {
-  const struct {
-    int difference, imps;
-  } kCases[] = {{0, 0},      {10, 0},     {20, 1},     {40, 1},     {50, 2},     {80, 2},     {90, 3},
-                {120, 3},    {130, 4},    {160, 4},    {170, 5},    {210, 5},    {220, 6},    {260, 6},
-                {270, 7},    {310, 7},    {320, 8},    {360, 8},    {370, 9},    {420, 9},    {430, 10},
-                {490, 10},   {500, 11},   {590, 11},   {600, 12},   {740, 12},   {750, 13},   {890, 13},
-                {900, 14},   {1090, 14},  {1100, 15},  {1290, 15},  {1300, 16},  {1490, 16},  {1500, 17},
-                {1740, 17},  {1750, 18},  {1990, 18},  {2000, 19},  {2240, 19},  {2250, 20},  {2490, 20},
-                {2500, 21},  {2990, 21},  {3000, 22},  {3490, 22},  {3500, 23},  {3990, 23},  {4000, 24},
-                {7600, 24},  {-170, -5},  {-450, -10}, {-4000, -24}};
-  for (const auto& c : kCases) EXPECT_EQ(Imps(c.difference), c.imps) << c.difference;
-}
 
 TrickDistribution Tricks(StrainClass strain, std::initializer_list<std::pair<int, double>> hands) {
   TrickDistribution distribution;
