@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "evaluation/options.h"
+#include "evaluation/pair_hands.h"
 #include "base/status.h"
 #include "tally/tally.h"
 
@@ -27,6 +28,13 @@ struct CacheRecord {
 CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
 // The same four bytes as one little-endian word (byte 0 lowest), as the writer takes them.
 uint32_t MakeCacheWord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
+
+// The contract kind of the tallies that a hand of a pair enters.
+inline int ContractKindOf(const PairHand& hand) { return hand.InNotrump() ? kNotrumpContract : kSuitContract; }
+// The cache record of a hand of a pair, as a word.
+inline uint32_t CacheWordOf(const PairHand& hand) {
+  return MakeCacheWord(ContractKindOf(hand), hand.pattern, hand.hcp, hand.play.tricks, hand.parts);
+}
 
 struct CacheHand {
   int kind;

@@ -110,14 +110,10 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
       status = fromFiles ? NextFileDeal(files, state)
                          : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
       if (!status) break;
-      for (int pair = 0; pair < 2; ++pair) {
-        state.parts.Clear();
-        const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
-        if (pair == 0) ++state.hcpFrequency[hcp];
-        const TallyChoice choice = ChooseTallies(state.contracts, pair);
-        if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
-        if (choice.suit) TallySuitHand(state, pair, hcp);
-      }
+      ++state.hcpFrequency[state.deal.Hcp(kWest) + state.deal.Hcp(kEast)];
+      for (int pair = 0; pair < 2; ++pair)
+        for (const PairHand& hand : HandsOfPair(state.deal, state.contracts, ContractRule::kParts, pair))
+          TallyPairHand(state, hand);
     }
   }
   library.Close();
@@ -171,7 +167,6 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
   const ReplayTables replay = MakeReplayTables(state.options);
   int64_t cacheRecordNumber = 0;
   while (true) {
-    state.parts.Clear();
     ++cacheRecordNumber;
     if (cacheRecordNumber % kCacheCheckpointRecords == 0) {
       FlushTableMarks(state, hooks);

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "evaluation/contract_rule.h"
+#include "evaluation/pair_hands.h"
 
 namespace kestro::comparison {
 
@@ -41,50 +42,31 @@ void LibraryWorker::Evaluate(const Deal* deals, int64_t first, int64_t count, co
 }
 
 void LibraryWorker::AddHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named) {
-  const OptionSet noOptions;
   const int slots = static_cast<int>(named.size());
   // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
   const CanonicalKey key = CanonicalDealKey(deal);
   buffer.keys.push_back(key);
   const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
   const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
+  ++hcpFrequency[deal.Hcp(kWest) + deal.Hcp(kEast)];
   for (int pair = 0; pair < 2; ++pair) {
-    parts.Clear();
-    const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
-    if (pair == 0) ++hcpFrequency[hcp];
-    const TallyChoice choice = ChooseTallies(contracts, pair);
-    if (!choice.notrump && !choice.suit) continue;
+    const PairHands hands = HandsOfPair(deal, contracts, ContractRule::kParts, pair);
+    if (hands.count == 0) continue;
     int16_t values[kNamedCounts]{};
     if (slots > 0) {
       const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
       NamedPairValues(named.data(), slots, first, second, values);
     }
-    const auto push = [&](uint32_t word) {
-      buffer.words.push_back(word);
+    for (const PairHand& hand : hands) {
+      buffer.words.push_back(CacheWordOf(hand));
       buffer.folds.push_back(fold);
       buffer.deals.push_back(dealIndex);
       buffer.named.insert(buffer.named.end(), values, values + slots);
-    };
-    if (choice.notrump) {
-      const DenominationRow& row = contracts.Row(pair, kNotrump);
-      const int dummy = PartnerSeat(row.declarer);
-      const int pattern = CheckNotrumpPattern(deal, row.declarer, dummy);
-      NotrumpCorrection(deal, noOptions, pair, dummy, parts);
-      push(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts));
-    }
-    if (choice.suit) {
-      const int trump = contracts.pairContract[pair].denomination;
-      const DenominationRow& row = contracts.Row(pair, trump);
-      const int dummy = PartnerSeat(row.declarer);
-      const int pattern = CheckSuitPattern(deal, row.declarer, trump);
-      SuitCorrection(deal, noOptions, pair, row.declarer, dummy, trump, parts);
-      push(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts));
     }
   }
 }
 
 void LibraryWorker::AddPopulationHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named) {
-  const OptionSet noOptions;
   const int namedSlots = static_cast<int>(named.size());
   const int userSlots = static_cast<int>(userCounts->size());
   // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
@@ -93,18 +75,17 @@ void LibraryWorker::AddPopulationHands(const Deal& deal, int64_t dealNumber, con
   const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
   const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
   language::EvaluationFault fault;
+  ++hcpFrequency[deal.Hcp(kWest) + deal.Hcp(kEast)];
   for (int pair = 0; pair < 2; ++pair) {
-    const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
-    if (pair == 0) ++hcpFrequency[hcp];
-    const PairPlays plays = PlaysOfPair(deal, contracts, population->rule, pair);
+    const PairHands hands = HandsOfPair(deal, contracts, population->rule, pair);
     int16_t values[kNamedCounts + kMaxUserCounts]{};
     bool namedDone = false;
     // Whether the condition's verdict is known for the pair (it names no contract seat
     // and was met by an earlier play); the same for each count's value.
     bool admitted = false;
     bool valueKnown[kMaxUserCounts]{};
-    for (int p = 0; p < plays.count; ++p) {
-      const PairPlay& play = plays.plays[p];
+    for (const PairHand& hand : hands) {
+      const PairPlay& play = hand.play;
       if (!admitted && !population->Admits(deal, pair, play.declarer, play.dummy, fault)) {
         if (fault) {
           status = Status::Error(population->condition->FaultError(fault, DealAndPair(dealNumber, pair)).Format());
@@ -130,18 +111,7 @@ void LibraryWorker::AddPopulationHands(const Deal& deal, int64_t dealNumber, con
         values[namedSlots + u] = static_cast<int16_t>(UserCountUnits(value));
         valueKnown[u] = !expression.UsesContractSeats();
       }
-      parts.Clear();
-      uint32_t word;
-      if (play.denomination == kNotrump) {
-        const int pattern = CheckNotrumpPattern(deal, play.declarer, play.dummy);
-        NotrumpCorrection(deal, noOptions, pair, play.dummy, parts);
-        word = MakeCacheWord(kNotrumpContract, pattern, hcp, play.tricks, parts);
-      } else {
-        const int pattern = CheckSuitPattern(deal, play.declarer, play.denomination);
-        SuitCorrection(deal, noOptions, pair, play.declarer, play.dummy, play.denomination, parts);
-        word = MakeCacheWord(kSuitContract, pattern, hcp, play.tricks, parts);
-      }
-      buffer.words.push_back(word);
+      buffer.words.push_back(CacheWordOf(hand));
       buffer.folds.push_back(fold);
       buffer.deals.push_back(dealIndex);
       buffer.named.insert(buffer.named.end(), values, values + namedSlots + userSlots);
@@ -153,9 +123,9 @@ void LibraryWorker::FindRecordDeals(int libraryKind, int64_t first, int64_t last
   ReadDeals(libraryKind, first, last, [&](int64_t dealNumber) {
     buffer.keys.push_back(CanonicalDealKey(deal));
     const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
+    // A scan records each hand the tallies take.
     for (int pair = 0; pair < 2; ++pair) {
-      const TallyChoice choice = ChooseTallies(contracts, pair);
-      const int records = (choice.notrump ? 1 : 0) + (choice.suit ? 1 : 0);
+      const int records = PlaysOfPair(deal, contracts, ContractRule::kParts, pair).count;
       for (int r = 0; r < records; ++r) buffer.deals.push_back(dealIndex);
     }
   });

@@ -25,7 +25,6 @@ struct LibraryWorker {
   RecordFile library;
   Deal deal;
   ContractTables contracts{};
-  CorrectionParts parts;
   HandBuffer buffer;
   HcpFrequency hcpFrequency{};
   Status status = Status::Ok();

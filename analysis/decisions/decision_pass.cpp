@@ -9,6 +9,7 @@
 #include "base/workers.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
+#include "evaluation/pair_hands.h"
 #include "library/deal_source.h"
 #include "library/library_file.h"
 #include "scan/scan_driver.h"
@@ -123,7 +124,6 @@ int ClampBin(int64_t bin, int bins) { return static_cast<int>(bin < 0 ? 0 : bin 
 struct Reader {
   RecordFile library;
   ContractTables contracts{};
-  CorrectionParts parts;
   HandBuffer buffer;
   Status status = Status::Ok();
   std::vector<OptionSet> options;  // [count] for the combinations
@@ -139,17 +139,13 @@ struct Reader {
     const size_t countNumber = counts.size();
     const uint32_t group = static_cast<uint32_t>(DealGroup(control.seed, dealNumber));
     for (int pair = 0; pair < 2; ++pair) {
-      const PairPlays plays = PlaysOfPair(deal, contracts, population.rule, pair);
-      if (plays.count == 0) continue;
-      const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+      const PairHands hands = HandsOfPair(deal, contracts, population.rule, pair);
       // The named counts do not depend on the contract: computed once for the pair.
       bool namedReady = false;
-      for (int p = 0; p < plays.count; ++p) {
-        const PairPlay& play = plays.plays[p];
+      for (const PairHand& hand : hands) {
+        const PairPlay& play = hand.play;
         if (population.condition && !population.condition(deal, pair, play)) continue;
         ++buffer.populationHands;
-        bool partsReady = false;
-        int pattern = 0;
         buffer.hands.push_back({group, static_cast<uint8_t>(StrainClassOf(play.denomination)),
                                 static_cast<uint8_t>(play.tricks)});
         for (size_t c = 0; c < countNumber; ++c) {
@@ -168,20 +164,9 @@ struct Reader {
               break;
             }
             case DecisionCount::Kind::kCombination: {
-              if (!partsReady) {
-                const OptionSet none;
-                if (play.denomination == kNotrump) {
-                  pattern = CheckNotrumpPattern(deal, play.declarer, play.dummy);
-                  NotrumpCorrection(deal, none, pair, play.dummy, parts);
-                } else {
-                  pattern = CheckSuitPattern(deal, play.declarer, play.denomination);
-                  SuitCorrection(deal, none, pair, play.declarer, play.dummy, play.denomination, parts);
-                }
-                partsReady = true;
-              }
               const OptionSet& set = options[c];
-              if (set[kLimitPatternOption] && pattern == 0) break;
-              bin = ClampBin(hcp + CombineCorrection(set, parts), count.scale.bins);
+              if (!hand.Admitted(set)) break;
+              bin = ClampBin(hand.hcp + hand.Correction(set), count.scale.bins);
               break;
             }
             case DecisionCount::Kind::kUser: {
