@@ -78,6 +78,10 @@ struct TallyChoice {
   bool notrump;
   bool suit;
 };
-TallyChoice ChooseTallies(const ContractTables& tables, int pair);
+inline TallyChoice ChooseTallies(const ContractTables& tables, int pair) {
+  const int notrump = tables.Row(pair, kNotrump).score;
+  const int suit = tables.pairContract[pair].score;
+  return {notrump > 0 && notrump >= suit, suit > 0};
+}
 
 }  // namespace kestro

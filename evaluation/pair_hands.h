@@ -38,11 +38,11 @@ struct PairHands {
   const PairHand* end() const { return hands + count; }
 };
 
-// The pair's hand in one contract of it.
-inline PairHand HandOfPlay(const Deal& deal, int pair, const PairPlay& play) {
+// The pair's hand in one contract of it; hcp is the pair's combined HCP.
+inline PairHand HandOfPlay(const Deal& deal, int pair, int hcp, const PairPlay& play) {
   PairHand hand;
   hand.play = play;
-  hand.hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+  hand.hcp = hcp;
   if (play.denomination == kNotrump) {
     hand.pattern = CheckNotrumpPattern(deal, play.declarer, play.dummy);
     FillNotrumpParts(deal, pair, play.dummy, hand.parts);
@@ -53,14 +53,20 @@ inline PairHand HandOfPlay(const Deal& deal, int pair, const PairPlay& play) {
   return hand;
 }
 
-// The hands of pair (0 West-East, 1 North-South) under the rule, on a deal that
-// EvaluateDeal has evaluated into tables: under the best-scoring rule the hands the
-// tallies and the evaluation cache take, in their order.
+// fn(hand) for each hand of pair (0 West-East, 1 North-South) under the rule, on a deal
+// that EvaluateDeal has evaluated into tables: under the best-scoring rule the hands the
+// tallies and the evaluation cache take, in their order. Inline, and a hand at a time:
+// the scans take every hand of every deal through it.
+template <typename Fn>
+inline void ForEachHandOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair, Fn&& fn) {
+  const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+  ForEachPlayOfPair(deal, tables, rule, pair, [&](const PairPlay& play) { fn(HandOfPlay(deal, pair, hcp, play)); });
+}
+
+// The same hands in an array.
 inline PairHands HandsOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair) {
-  const PairPlays plays = PlaysOfPair(deal, tables, rule, pair);
   PairHands hands;
-  hands.count = plays.count;
-  for (int p = 0; p < plays.count; ++p) hands.hands[p] = HandOfPlay(deal, pair, plays.plays[p]);
+  ForEachHandOfPair(deal, tables, rule, pair, [&hands](const PairHand& hand) { hands.hands[hands.count++] = hand; });
   return hands;
 }
 

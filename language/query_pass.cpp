@@ -1,51 +1,25 @@
 #include "language/query_pass.h"
 
-#include <algorithm>
-#include <memory>
 #include <vector>
-
-#include "base/workers.h"
 
 namespace kestro::language {
 
 namespace {
 
-constexpr int kBlockDeals = 8192;
 constexpr size_t kFlushBytes = 1 << 20;
 
 enum class Verdict : uint8_t { kLeftOut, kMeets, kFault };
 
-// One block of deals as the workers leave it.
-struct Block {
-  std::vector<uint8_t> records;
-  std::vector<Deal> deals;
+// One unit's deals as the workers judged them.
+struct Verdicts {
   std::vector<Verdict> verdicts;
   std::vector<EvaluationFault> faults;
-  int count = 0;
-
-  Block() : records(kBlockDeals * kBinaryRecordLength), deals(kBlockDeals), verdicts(kBlockDeals), faults(kBlockDeals) {}
 };
-
-// Decodes and tests deals [begin, end) of the block.
-void Judge(Block& block, const Expression* condition, int begin, int end) {
-  for (int i = begin; i < end; ++i) {
-    Deal& deal = block.deals[static_cast<size_t>(i)];
-    // The source has checked the record: it decodes.
-    DecodeBinaryRecord(block.records.data() + static_cast<size_t>(i) * kBinaryRecordLength, deal);
-    if (condition == nullptr) {
-      block.verdicts[static_cast<size_t>(i)] = Verdict::kMeets;
-      continue;
-    }
-    EvaluationFault& fault = block.faults[static_cast<size_t>(i)];
-    fault = EvaluationFault{};
-    const double value = condition->Evaluate(DealContext{&deal}, fault);
-    block.verdicts[static_cast<size_t>(i)] = fault ? Verdict::kFault : value != 0 ? Verdict::kMeets : Verdict::kLeftOut;
-  }
-}
 
 }  // namespace
 
-QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassOptions& options, std::string& out) {
+QueryPassResult RunQueryPass(const DealLibrary& library, QueryRun& run, const QueryPassOptions& options,
+                             std::string& out) {
   QueryPassResult result;
   const auto flush = [&] {
     if (options.flush && !options.flush(out)) {
@@ -54,83 +28,75 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
     }
     return true;
   };
-  Status status = Status::Ok();
-  if (options.threads <= 1) {
-    // One thread: each deal decoded straight into one Deal, judged and acted on.
-    Deal deal;
-    while (run.WantsMore()) {
-      if ((result.dealsRead & (kBlockDeals - 1)) == 0) {
-        if (options.stop != nullptr && options.stop->load()) {
-          result.outcome = QueryPassResult::Outcome::kStopped;
-          return result;
-        }
-        if (!flush()) return result;
-        if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
-      }
-      if (!source.NextDeal(deal, status)) break;
-      ++result.dealsRead;
-      SourceError error;
-      if (!run.Take(deal, out, error)) {
-        result.outcome = QueryPassResult::Outcome::kFault;
-        result.message = error.Format();
-        return result;
-      }
-      if (out.size() > kFlushBytes && !flush()) return result;
-    }
-    if (!status) {
-      result.outcome = QueryPassResult::Outcome::kReadFailed;
-      result.message = status.message();
-    }
-    return result;
-  }
-
-  const Expression* condition = run.condition();
-  auto block = std::make_unique<Block>();
-  // The caller reads each block, then judges its share of it beside the pool's threads.
-  WorkerPool judges(options.threads);
-  const int workers = judges.Workers();
-  bool ended = false;
-  while (!ended && run.WantsMore()) {
-    if (options.stop != nullptr && options.stop->load()) {
-      result.outcome = QueryPassResult::Outcome::kStopped;
-      return result;
-    }
-    // No more deals than the file's generate limit lets the run look at.
-    const int wanted = static_cast<int>(std::min<int64_t>(kBlockDeals, run.DealsStillWanted()));
-    block->count = 0;
-    while (block->count < wanted) {
-      if (!source.NextRecord(block->records.data() + static_cast<size_t>(block->count) * kBinaryRecordLength,
-                             status)) {
-        ended = true;
-        break;
-      }
-      ++block->count;
-    }
-    const int count = block->count;
-    judges.Run([&](int k) { Judge(*block, condition, count * k / workers, count * (k + 1) / workers); });
-    for (int i = 0; i < block->count && run.WantsMore(); ++i) {
-      ++result.dealsRead;
-      const Verdict verdict = block->verdicts[static_cast<size_t>(i)];
-      SourceError error;
-      if (verdict == Verdict::kFault) {
-        result.outcome = QueryPassResult::Outcome::kFault;
-        result.message = condition->FaultError(block->faults[static_cast<size_t>(i)],
-                                               "deal " + std::to_string(run.generated() + 1)).Format();
-        return result;
-      }
-      if (!run.TakeJudged(block->deals[static_cast<size_t>(i)], verdict == Verdict::kMeets, out, error)) {
-        result.outcome = QueryPassResult::Outcome::kFault;
-        result.message = error.Format();
-        return result;
-      }
-      if (out.size() > kFlushBytes && !flush()) return result;
-    }
-    if (!flush()) return result;
-    if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
-  }
+  DealPassPlan plan;
+  plan.threads = options.threads;
+  plan.keepDeals = true;  // the actions print them
+  plan.stop = options.stop;
+  // No more deals than the file's generate limit lets the run look at.
+  plan.lastDeal = run.DealsStillWanted();
+  DealPass pass;
+  Status status = pass.Open(library, plan);
   if (!status) {
     result.outcome = QueryPassResult::Outcome::kReadFailed;
     result.message = status.message();
+    return result;
+  }
+  const auto showProgress = [&] {
+    if (!options.progress) return;
+    uint64_t done = 0, total = 0;
+    pass.Progress(done, total);
+    options.progress(done, total);
+  };
+  showProgress();
+  const Expression* condition = run.condition();
+  std::vector<Verdicts> units(static_cast<size_t>(pass.Slots()));
+  status = pass.Run(
+      [&](int, DealUnit& unit) {
+        Verdicts& judged = units[static_cast<size_t>(unit.slot())];
+        judged.verdicts.resize(static_cast<size_t>(unit.count()));
+        judged.faults.resize(static_cast<size_t>(unit.count()));
+        return unit.ForEachDeal([&](int64_t number, const Deal& deal) {
+          const size_t i = static_cast<size_t>(number - unit.first());
+          if (condition == nullptr) {
+            judged.verdicts[i] = Verdict::kMeets;
+            return true;
+          }
+          EvaluationFault& fault = judged.faults[i];
+          fault = EvaluationFault{};
+          const double value = condition->Evaluate(DealContext{&deal}, fault);
+          judged.verdicts[i] = fault ? Verdict::kFault : value != 0 ? Verdict::kMeets : Verdict::kLeftOut;
+          return true;
+        });
+      },
+      [&](int, const DealUnit& unit) {
+        const Verdicts& judged = units[static_cast<size_t>(unit.slot())];
+        for (int64_t i = 0; i < unit.count() && run.WantsMore(); ++i) {
+          ++result.dealsRead;
+          const Verdict verdict = judged.verdicts[static_cast<size_t>(i)];
+          SourceError error;
+          if (verdict == Verdict::kFault) {
+            result.outcome = QueryPassResult::Outcome::kFault;
+            result.message = condition->FaultError(judged.faults[static_cast<size_t>(i)],
+                                                   "deal " + std::to_string(run.generated() + 1)).Format();
+            return false;
+          }
+          if (!run.TakeJudged(unit.DealAt(i), verdict == Verdict::kMeets, out, error)) {
+            result.outcome = QueryPassResult::Outcome::kFault;
+            result.message = error.Format();
+            return false;
+          }
+          if (out.size() > kFlushBytes && !flush()) return false;
+        }
+        if (!flush()) return false;
+        showProgress();
+        return run.WantsMore();
+      });
+  if (result.outcome != QueryPassResult::Outcome::kDone) return result;
+  if (!status) {
+    result.outcome = QueryPassResult::Outcome::kReadFailed;
+    result.message = status.message();
+  } else if (pass.stopped()) {
+    result.outcome = QueryPassResult::Outcome::kStopped;
   }
   return result;
 }

@@ -47,6 +47,9 @@ CacheHand DecodeCacheRecord(const CacheRecord& record);
 // nullptr, or why the record cannot be tallied (HCP above 40 or tricks above 13 would
 // index outside the tallies).
 const char* CheckCacheRecord(const CacheRecord& record);
+// The same as a refusal of record recordNumber of the cache at path, as every reader of
+// the cache refuses it.
+Status CheckCacheRecordOf(const CacheRecord& record, int64_t recordNumber, const std::filesystem::path& path);
 
 inline const char kCacheFileName[] = "DataFiles/Kestro.bin";
 constexpr int64_t kCacheAcceptBytes = 1'000'000;
@@ -117,6 +120,11 @@ class CacheReader {
   Status GetRec25bin(int64_t& recordNumber);
 
   const CacheRecord& currentRecord() const { return currentRecord_; }
+
+  // Records first..first + count - 1, which lie within cacheLength, as the words the
+  // writer took (MakeCacheWord), in one read; each is checked (CheckCacheRecordOf), and
+  // the first that cannot be tallied is refused with its number.
+  Status ReadCheckedWords(int64_t first, int64_t count, uint32_t* words);
   // How the last record was read, for tests of the block boundary.
   bool lastReadFromBlock() const { return lastReadFromBlock_; }
 

@@ -151,7 +151,7 @@ class ChunkReader {
       chunk.westEastHcp.push_back(static_cast<uint8_t>(westEastHcp));
       ++chunk.hcpCounts[static_cast<size_t>(westEastHcp)];
       for (int pair = 0; pair < 2; ++pair)
-        for (const PairHand& hand : HandsOfPair(deal_, contracts_, ContractRule::kParts, pair)) {
+        ForEachHandOfPair(deal_, contracts_, ContractRule::kParts, pair, [&](const PairHand& hand) {
           const bool admitted = hand.Admitted(options);
           const int correction = hand.Correction(options);
           if (admitted && EarnsFailLine(hand, correction, dealNumber))
@@ -160,7 +160,7 @@ class ChunkReader {
           chunk.tallyOps.push_back(admitted ? TallyOp(ContractKindOf(hand), hand.play.tricks, hand.hcp, correction)
                                             : kKeptOut);
           marks |= MarkOfTallyOp(chunk.tallyOps.back());
-        }
+        });
     }
     // The run a deal could not be read in ends with the hands read before it.
     for (; runsStarted <= runs; ++runsStarted) chunk.runStart[runsStarted] = static_cast<uint32_t>(chunk.words.size());

@@ -112,8 +112,8 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
       if (!status) break;
       ++state.hcpFrequency[state.deal.Hcp(kWest) + state.deal.Hcp(kEast)];
       for (int pair = 0; pair < 2; ++pair)
-        for (const PairHand& hand : HandsOfPair(state.deal, state.contracts, ContractRule::kParts, pair))
-          TallyPairHand(state, hand);
+        ForEachHandOfPair(state.deal, state.contracts, ContractRule::kParts, pair,
+                          [&state](const PairHand& hand) { TallyPairHand(state, hand); });
     }
   }
   library.Close();
@@ -183,11 +183,8 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
       hooks.ShowDealNumber(IntToText(last));
       break;
     }
-    if (const char* reason = CheckCacheRecord(reader.currentRecord())) {
-      status = Status::Error("Record " + std::to_string(cacheRecordNumber) + " of the evaluation cache " +
-                             (state.folder / kCacheFileName).string() + " is malformed: " + reason);
-      break;
-    }
+    status = CheckCacheRecordOf(reader.currentRecord(), cacheRecordNumber, state.folder / kCacheFileName);
+    if (!status) break;
     const CacheRecord& record = reader.currentRecord();
     const int column = TallyCacheRecord(record, replay, state.tally, state.weights);
     if (column >= 0)

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
       return Failed("Library File \"" + choice.libraryPath + "\" is not found in " + arguments.folder);
     files.push_back(std::filesystem::path(arguments.folder) / choice.libraryPath);
   }
-  kestro::DealSource source;
-  if (const kestro::Status status = source.Open(files); !status) return Failed(status.message());
+  kestro::DealLibrary library;
+  library.files = files;
 
   kestro::TerminalProgress progress;
   kestro::language::QueryRunSettings settings;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   options.progress = [&progress](uint64_t done, uint64_t total) { progress.ShowShare(done, total, "the library"); };
   options.flush = Flush;
   std::string out;
-  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(source, run, options, out);
+  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(library, run, options, out);
   using Outcome = kestro::language::QueryPassResult::Outcome;
   if (result.outcome == Outcome::kReadFailed || result.outcome == Outcome::kFault ||
       result.outcome == Outcome::kWriteFailed) {

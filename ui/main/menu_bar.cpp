@@ -58,10 +58,7 @@ void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
     return;
   }
   // The named evaluations need the cards: the pass reads the library itself.
-  const RunState& run = main.run();
-  AnalysisSource source =
-      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
-  source.libraryFiles = run.libraryFiles;
+  const AnalysisSource source = AnalysisSourceOfRun(main.run(), false);
   const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
   window = new CompareWindow(main.ui(), source, threads);
   window->show();
@@ -73,9 +70,8 @@ void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
     BringToFront(window);
     return;
   }
-  const RunState& run = main.run();
-  const AnalysisSource source =
-      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+  // The library the main window reads, in whatever form and with its reading options.
+  const AnalysisSource source = AnalysisSourceOfRun(main.run(), false);
   const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
   window = new DecisionWindow(main.ui(), source, threads);
   window->show();
