@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/usable_processors.h"
+
 namespace kestro {
 
 template <typename Fn>
@@ -36,8 +38,8 @@ void OnWorkers(int workers, Fn fn) {
 
 class WorkerPool {
  public:
-  // workers: 1..64; the caller of Run is worker 0.
-  explicit WorkerPool(int workers) : workers_(workers < 1 ? 1 : workers > 64 ? 64 : workers) {
+  // workers: 1..kMaxThreads; the caller of Run is worker 0.
+  explicit WorkerPool(int workers) : workers_(workers < 1 ? 1 : workers > kMaxThreads ? kMaxThreads : workers) {
     threads_.reserve(static_cast<size_t>(workers_ - 1));
     for (int w = 1; w < workers_; ++w) threads_.emplace_back([this, w] { Serve(w); });
   }

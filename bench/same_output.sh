@@ -239,8 +239,9 @@ for name in $cases; do
     mask -i "$transcript"
     mv "$work/run" "$work/$side/$name"
   done
-  if differences=$(diff -r "$work/old/$name.transcript" "$work/new/$name.transcript" 2>&1; \
-                   diff -r "$work/old/$name" "$work/new/$name" 2>&1); then
+  # Both must agree: the transcripts (output, messages, exit statuses) and the files.
+  if differences=$({ diff "$work/old/$name.transcript" "$work/new/$name.transcript"; transcript=$?
+                     diff -r "$work/old/$name" "$work/new/$name"; exit $((transcript || $?)); } 2>&1); then
     files=$(find "$work/new/$name" -type f | wc -l)
     printf 'same       %-24s (%d files, %d commands)\n' "$name" "$files" "$(grep -c '^\$ ' "$work/new/$name.transcript")"
   else

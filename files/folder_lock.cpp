@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace kestro {
 namespace {
@@ -18,6 +20,8 @@ namespace {
 // the turn of readers that move results at start-up.
 constexpr off_t kRunByte = 0;
 constexpr off_t kChangesByte = 1;
+// How often a program waiting for the folder asks for it again.
+constexpr std::chrono::milliseconds kWaitStep{50};
 
 bool SetLock(int fd, short type, off_t byte, bool wait) {
   struct flock lock {};
@@ -44,7 +48,8 @@ std::string FolderLockHolder(const std::filesystem::path& folder) {
 }
 
 Status FolderLock::Acquire(const std::filesystem::path& folder, FolderLockKind kind, const std::string& program,
-                           bool wait, const std::function<void(const std::string&)>& onWait) {
+                           bool wait, const std::function<void(const std::string&)>& onWait,
+                           const std::atomic<bool>* stop) {
   Release();
   busy_ = false;
   const std::filesystem::path path = folder / kFolderLockFile;
@@ -71,10 +76,19 @@ Status FolderLock::Acquire(const std::filesystem::path& folder, FolderLockKind k
       return Status::Error(message + "; wait until it ends, or add --wait to wait for it");
     }
     if (onWait) onWait("waiting: " + message);
-    if (!SetLock(fd, type, kRunByte, true)) {
+    // Asked again and again rather than waited for in the kernel, so that a stop is
+    // heard while waiting: a signal handler lets the kernel's wait go on.
+    while (!SetLock(fd, type, kRunByte, false)) {
       const int waitError = errno;
-      ::close(fd);
-      return Status::Error("Cannot lock " + path.string() + ": " + std::strerror(waitError));
+      if (waitError != EAGAIN && waitError != EACCES) {
+        ::close(fd);
+        return Status::Error("Cannot lock " + path.string() + ": " + std::strerror(waitError));
+      }
+      if (stop != nullptr && stop->load()) {
+        ::close(fd);
+        return Status::Error("stopped while waiting: " + message);
+      }
+      std::this_thread::sleep_for(kWaitStep);
     }
   }
   fd_ = fd;

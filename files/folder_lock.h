@@ -8,6 +8,7 @@
 // lock last, so that a program refused can name the one in its way.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,9 +32,11 @@ class FolderLock {
   // held by another program is refused at once: the message names that program, and
   // busy() says it was in the way rather than a file that cannot be opened. With wait,
   // onWait (when given) hears the same message once, and the call returns when the
-  // other program has ended.
+  // other program has ended, or refused when stop (when given) is raised meanwhile
+  // (Ctrl-C while waiting).
   Status Acquire(const std::filesystem::path& folder, FolderLockKind kind, const std::string& program, bool wait,
-                 const std::function<void(const std::string&)>& onWait = nullptr);
+                 const std::function<void(const std::string&)>& onWait = nullptr,
+                 const std::atomic<bool>* stop = nullptr);
   void Release();
 
   bool held() const { return fd_ >= 0; }

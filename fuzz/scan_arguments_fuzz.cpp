@@ -1,14 +1,15 @@
 // The command line of kestro-scan: the input is the arguments, separated by NUL bytes.
-#include <string>
-#include <vector>
-
-#include "fuzz/fuzz_support.h"
+#include "fuzz/arguments_fuzz.h"
 #include "tools/scan/scan_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kestro::fuzz::CommandLine line("kestro-scan", data, size);
-  const kestro::ScanArguments parsed = kestro::ParseScanArguments(line.argc(), line.argv.data());
-  if (parsed.help && !parsed.error.empty()) kestro::fuzz::Fail("help and an error at once");
-  if (!parsed.help && parsed.error.empty() && parsed.deals && *parsed.deals < 0) kestro::fuzz::Fail("negative deals");
+  const auto parsed = kestro::ParseScanArguments(line.argc(), line.argv.data());
+  const auto* accepted = kestro::fuzz::Accepted(parsed);
+  if (accepted == nullptr) return 0;
+  const kestro::ScanArguments& arguments = *accepted;
+  if (arguments.deals && *arguments.deals < 0) kestro::fuzz::Fail("negative deals");
+  if (arguments.threads < 1 || arguments.threads > kestro::kMaxThreads) kestro::fuzz::Fail("threads out of range");
+  if (arguments.textForm && !arguments.libraries.empty()) kestro::fuzz::Fail("--form asc with --library");
   return 0;
 }

@@ -45,7 +45,7 @@ QueryPassResult RunQueryPass(const DealLibrary& library, QueryRun& run, const Qu
     if (!options.progress) return;
     uint64_t done = 0, total = 0;
     pass.Progress(done, total);
-    options.progress(done, total);
+    options.progress(done, total, result.dealsRead);
   };
   showProgress();
   const Expression* condition = run.condition();

@@ -17,8 +17,9 @@ namespace kestro::language {
 struct QueryPassOptions {
   int threads = 1;
   const std::atomic<bool>* stop = nullptr;  // set from outside (Ctrl-C): the pass ends after the current unit
-  // Called between units with how far the reading has come (DealPass::Progress).
-  std::function<void(uint64_t done, uint64_t total)> progress;
+  // Called between units with how far the reading has come (DealPass::Progress) and the
+  // deals taken so far.
+  std::function<void(uint64_t done, uint64_t total, int64_t dealsTaken)> progress;
   // Writes out what the actions printed and clears it; false when it cannot.
   std::function<bool(std::string& out)> flush;
 };

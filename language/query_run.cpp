@@ -392,7 +392,7 @@ bool QueryRun::Finish(std::string& out, double seconds, std::string& error) {
   }
   AppendFormat(out, "Generated %lld hands\nProduced %lld hands\n", static_cast<long long>(generated_),
                static_cast<long long>(produced_));
-  if (settings_.seedGiven) AppendFormat(out, "Initial random seed %lld\n", settings_.seed);
+  if (settings_.seedGiven) AppendFormat(out, "Initial random seed %llu\n", settings_.seed);
   AppendFormat(out, "Time needed %8.3f sec\n", seconds);
   return true;
 }

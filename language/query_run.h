@@ -20,7 +20,7 @@ struct QueryRunSettings {
   std::string fileName;   // named in printpbn's Event tag
   std::string date;       // printpbn's Date tag, "YYYY.MM.DD"
   bool seedGiven = false;  // print dealer's "Initial random seed" line with this seed
-  long long seed = 0;
+  unsigned long long seed = 0;
 };
 
 class QueryRun {

@@ -1,7 +1,5 @@
 #include "scan/chunked_library_scan.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -382,24 +380,14 @@ Status HashRemainingDeals(NumberedDeals& deals, int64_t from, DealHasher& hasher
 
 }  // namespace
 
-int MachineCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 int LibraryScanThreads(const RunState& state) {
   // Deals are handed out by number: files read the long way (copies left out, records
   // that are not whole) go through the one-thread loop.
   if (!state.libraryFiles.empty() &&
       (state.libraryReading.distinct || !NumberedDeals::CanRead(state.libraryFiles)))
     return 1;
-  const int threads = state.scanThreads > 0 ? state.scanThreads : MachineCores();
-  return std::clamp(threads, 1, kMaxScanThreads);
+  const int threads = state.scanThreads > 0 ? state.scanThreads : UsableProcessors();
+  return std::clamp(threads, 1, kMaxThreads);
 }
 
 Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int64_t last, int threads,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "base/usable_processors.h"
 #include "library/library_identity.h"
 #include "base/status.h"
 #include "scan/run_state.h"
@@ -20,13 +21,9 @@
 
 namespace kestro {
 
-constexpr int kMaxScanThreads = 256;
-
-// Processors this process may run on (its affinity), at least 1.
-int MachineCores();
-
 // The threads a library scan of this run uses: state.scanThreads, 0 standing for the
-// machine's cores; 1 when the library cannot be read by deal number (a PBN file).
+// processors the process may run on, at most kMaxThreads; 1 when the library cannot be
+// read by deal number (a PBN file).
 int LibraryScanThreads(const RunState& state);
 
 // Deals first..last (last within the library) with the cache open in state.cacheFile.

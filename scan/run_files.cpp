@@ -49,22 +49,31 @@ Status CreateDataFolder(const std::filesystem::path& folder) {
   return Status::Ok();
 }
 
-Status PrepareRunFiles(RunState& state, StartupNotes* notes, bool textForm) {
-  Status status = CreateDataFolder(state.folder);
+void ChooseFolderLibrary(RunState& state, bool textForm) {
+  state.libraryFiles.clear();
+  state.libraryReading = {};
   state.library = ChooseLibraryAtStartup(state.folder);
   if (textForm && state.library.libraryKind == kBinaryLibrary && SwitchLibraryForm(state.folder, state.library))
     RecountLibrary(state.folder, state.library);
-  StartupNotes settled = SettleRunFiles(state);
-  if (status && !settled.failure.empty()) status = Status::Error(settled.failure);
+}
+
+std::string TornRecordAccount(const RunState& state) {
   // The deals are counted by whole records; a torn last one is said, not read.
   std::error_code error;
-  const auto size = state.library.found
-                        ? std::filesystem::file_size(state.folder / state.library.libraryPath, error)
-                        : std::uintmax_t{0};
-  if (!error && state.library.recordLength > 0 && size % state.library.recordLength != 0)
-    settled.libraryAccount = "read " + IntToText(state.library.dealCount) + " deals; skipped the torn last record of " +
-                             state.library.libraryPath + " (" + IntToText(static_cast<long long>(size % state.library.recordLength)) +
-                             " of " + IntToText(state.library.recordLength) + " bytes)";
+  if (!state.library.found || !state.libraryFiles.empty() || state.library.recordLength <= 0) return std::string();
+  const auto size = std::filesystem::file_size(state.folder / state.library.libraryPath, error);
+  if (error || size % state.library.recordLength == 0) return std::string();
+  return "read " + IntToText(state.library.dealCount) + " deals; skipped the torn last record of " +
+         state.library.libraryPath + " (" + IntToText(static_cast<long long>(size % state.library.recordLength)) +
+         " of " + IntToText(state.library.recordLength) + " bytes)";
+}
+
+Status PrepareRunFiles(RunState& state, StartupNotes* notes, bool textForm) {
+  Status status = CreateDataFolder(state.folder);
+  ChooseFolderLibrary(state, textForm);
+  StartupNotes settled = SettleRunFiles(state);
+  if (status && !settled.failure.empty()) status = Status::Error(settled.failure);
+  settled.libraryAccount = TornRecordAccount(state);
   if (notes != nullptr) *notes = std::move(settled);
   return status;
 }
@@ -161,24 +170,32 @@ StartupNotes SettleRunFiles(RunState& state) {
   return notes;
 }
 
-Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes,
-                           const LibraryReading& reading) {
-  Status status = CreateDataFolder(state.folder);
-  if (!status) return status;
+Status OpenLibraryFiles(RunState& state, const std::vector<std::string>& names, const LibraryReading& reading,
+                        std::string& account) {
   std::error_code error;
   state.libraryFiles.clear();
   for (const std::string& name : names) state.libraryFiles.push_back(std::filesystem::absolute(name, error));
   state.libraryReading = reading;
   DealSource files;
-  status = files.Open(state.libraryFiles, reading);
+  Status status = files.Open(state.libraryFiles, reading);
   int64_t count = 0;
   if (status) status = files.CountDeals(count, true);
   if (!status) return status;
-  const std::string account = files.AccountText();
+  account = files.AccountText();
   state.library.found = true;
   state.library.dealCount = count;
   state.library.libraryPath = names.front();
   if (names.size() > 1) state.library.libraryPath += " and " + std::to_string(names.size() - 1) + " more files";
+  return status;
+}
+
+Status PrepareLibraryFiles(RunState& state, const std::vector<std::string>& names, StartupNotes& notes,
+                           const LibraryReading& reading) {
+  Status status = CreateDataFolder(state.folder);
+  if (!status) return status;
+  std::string account;
+  status = OpenLibraryFiles(state, names, reading, account);
+  if (!status) return status;
   notes = SettleRunFiles(state);
   notes.libraryAccount = account;
   if (!notes.failure.empty()) return Status::Error(notes.failure);

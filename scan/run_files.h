@@ -29,8 +29,21 @@ struct StartupNotes {
 };
 
 // Start-up steps on files, in order: the data folder, the library choice, then
-// SettleRunFiles. They fill state.library, state.origin and state.cache.
+// SettleRunFiles. They fill state.library, state.origin and state.cache. The whole
+// start-up of a run, from the library choice to the old tally files' names, is
+// StartRunInFolder (scan/folder_startup.h).
 Status CreateDataFolder(const std::filesystem::path& folder);
+// The folder's library, as the program chooses it at start-up (Library.bin, else
+// Library.asc); textForm: Library.asc when both are there. No library files are read.
+void ChooseFolderLibrary(RunState& state, bool textForm = false);
+// The library files named (any of the four forms, read as one library in this order,
+// as reading says) opened and counted: they stand for the library of the run. account
+// is what reading them passed over or found twice (DealSource::AccountText).
+Status OpenLibraryFiles(RunState& state, const std::vector<std::string>& names, const LibraryReading& reading,
+                        std::string& account);
+// "read N deals; skipped the torn last record of F (k of 26 bytes)" when the folder's
+// library file ends in part of a record; empty otherwise.
+std::string TornRecordAccount(const RunState& state);
 // textForm: the text form of the folder's library when both forms are there. A failure
 // to move results is returned as the failure of the start-up.
 Status PrepareRunFiles(RunState& state, StartupNotes* notes = nullptr, bool textForm = false);

@@ -9,10 +9,11 @@ namespace kestro {
 
 Status TakeProgramFolder(const std::filesystem::path& folder, FolderLock& lock, FolderLockKind kind,
                          const std::string& program, bool wait,
-                         const std::function<void(const std::string&)>& onWait) {
+                         const std::function<void(const std::string&)>& onWait,
+                         const std::atomic<bool>* stop) {
   Status status = CreateDataFolder(folder);
   if (!status) return status;
-  status = lock.Acquire(folder, kind, program, wait, onWait);
+  status = lock.Acquire(folder, kind, program, wait, onWait, stop);
   if (!status) return status;
   // Whoever wrote them has ended: a temporary file still being written is locked.
   RemoveAbandonedTemporaries(folder);

@@ -13,9 +13,10 @@
 namespace kestro {
 
 // program names the caller in the lock file ("kestro-scan"), for the message of a
-// program refused later. See FolderLock::Acquire for wait and onWait.
+// program refused later. See FolderLock::Acquire for wait, onWait and stop.
 Status TakeProgramFolder(const std::filesystem::path& folder, FolderLock& lock, FolderLockKind kind,
                          const std::string& program, bool wait,
-                         const std::function<void(const std::string&)>& onWait = nullptr);
+                         const std::function<void(const std::string&)>& onWait = nullptr,
+                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace kestro

@@ -7,6 +7,7 @@
 #include "analysis/comparison/library_hands.h"
 #include "analysis/ranking/deal_canonical.h"
 #include "base/number_text.h"
+#include "base/usable_processors.h"
 #include "base/workers.h"
 #include "library/deal_pass.h"
 #include "scan/cache.h"
@@ -98,7 +99,7 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
   // The default population without counts of the user's takes the hands exactly as a
   // scan does; any other goes the population's way.
   const bool ownHands = !population.IsDefault() || !selection.user.empty();
-  const int workers = std::clamp(control.threads, 1, 64);
+  const int workers = std::clamp(control.threads, 1, kMaxThreads);
   const HcpWeights weights(TheoreticalHcpDistribution());
 
   Tallies tallies;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "base/usable_processors.h"
 #include "scan/run_files.h"
 #include "scan/scan_driver.h"
 #include "files/atomic_file.h"
@@ -40,7 +41,7 @@ Status WriteCombinationTallies(const std::filesystem::path& folder, const Compar
     }
   };
   std::vector<std::thread> writers;
-  const int extra = std::clamp(threads, 1, 64) - 1;
+  const int extra = std::clamp(threads, 1, kMaxThreads) - 1;
   for (int w = 0; w < extra && static_cast<size_t>(w + 1) < tallies.size(); ++w) writers.emplace_back(write);
   write();
   for (std::thread& writer : writers) writer.join();

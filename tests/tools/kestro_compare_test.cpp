@@ -345,7 +345,7 @@ TEST(KestroCompare, ExitStatus) {
       {{"--help"}, 0, ""},
       {{"--frobnicate"}, 2, "unknown argument '--frobnicate'"},
       {{"--counts", "HCP,Goren"}, 2, "unknown count 'Goren'"},
-      {{"--threads", "0"}, 2, "--threads takes a whole number from 1 to 64"},
+      {{"--threads", "0"}, 2, "--threads takes a whole number from 1 to 256"},
       {{"--deals", "many"}, 2, "--deals takes a whole number"},
       {{"--csv"}, 2, "--csv needs a value"},
       {{"--counts", "named", "--write-tallies"}, 2, "--write-tallies needs option combinations"},
@@ -377,18 +377,18 @@ TEST(KestroCompare, ExitStatus) {
 
 TEST(CompareArguments, DefaultsAndLastValueWins) {
   const char* defaults[] = {"kestro-compare"};
-  const kestro::CompareArguments plain = kestro::ParseCompareArguments(1, defaults);
-  EXPECT_TRUE(plain.error.empty());
-  EXPECT_EQ(plain.counts.Counts().size(), 137u);
-  EXPECT_GE(plain.threads, 1);
-  EXPECT_LE(plain.threads, 16);
-  EXPECT_FALSE(plain.deals);
+  const auto plain = kestro::ParseCompareArguments(1, defaults);
+  EXPECT_TRUE(plain.outcome.Run()) << plain.outcome.message;
+  EXPECT_EQ(plain.arguments.counts.Counts().size(), 137u);
+  // The threads default to the processors this process may run on.
+  EXPECT_EQ(plain.arguments.threads, kestro::DefaultThreads());
+  EXPECT_FALSE(plain.arguments.deals);
   const char* given[] = {"kestro-compare", "--threads", "2", "--threads", "5", "--counts", "LTC", "--deals", "7"};
-  const kestro::CompareArguments parsed = kestro::ParseCompareArguments(9, given);
-  EXPECT_TRUE(parsed.error.empty()) << parsed.error;
-  EXPECT_EQ(parsed.threads, 5);
-  EXPECT_EQ(parsed.counts.Counts().size(), 1u);
-  EXPECT_EQ(parsed.deals, 7);
+  const auto parsed = kestro::ParseCompareArguments(9, given);
+  EXPECT_TRUE(parsed.outcome.Run()) << parsed.outcome.message;
+  EXPECT_EQ(parsed.arguments.threads, 5);
+  EXPECT_EQ(parsed.arguments.counts.Counts().size(), 1u);
+  EXPECT_EQ(parsed.arguments.deals, 7);
 }
 
 }  // namespace

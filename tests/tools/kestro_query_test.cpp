@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,8 +13,6 @@
 
 #include "tests/tools/run_tool.h"
 #include "tests/support/test_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -188,7 +184,7 @@ TEST_F(KestroQueryOnFourBoards, ARunTimeFaultStopsWithItsPlaceAndDeal) {
   EXPECT_EQ(run.status, 1);
   const std::string place = (scratch_.path() / "q.dl").string();
   EXPECT_EQ(run.output,
-            "1\n1\n" + place +
+            "1\n1\nkestro-query: " + place +
             ":1:28: division by zero (deal 3)\n"
             "action printes (hcp(north) / hcp(south), \\n)\n"
             "                           ^\n");
@@ -215,7 +211,7 @@ TEST(KestroQuery, ThreadsGiveTheSameOutput) {
                           "action printoneline, printes (cccc(south), \" \", tricks(south, hearts), \\n), "
                           "average hcp(west), frequency (spades(north), 2, 5, hcp(east), 5, 15)\n");
   const std::string library = kestro_test::TestData("first200.bin").string();
-  const ToolRun one = RunWords({kQuery, file.string(), "--library", library});
+  const ToolRun one = RunWords({kQuery, file.string(), "--library", library, "--threads", "1"});
   ASSERT_EQ(one.status, 0) << one.output;
   EXPECT_NE(one.output.find("Produced 30 hands"), std::string::npos);
   for (const char* threads : {"2", "3", "7"}) {
@@ -236,20 +232,9 @@ TEST(KestroQuery, AnInterruptEndsTheRunWithTheFiguresSoFar) {
   // The 200 deals 50,000 times over: ten million deals, far longer than the wait.
   std::vector<std::string> words = {kQuery, file.string()};
   for (int i = 0; i < 50000; ++i) words.insert(words.end(), {"--library", "l.bin"});
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   const fs::path output = scratch.path() / "out.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const fs::path before = fs::current_path();
-  fs::current_path(scratch.path());
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kQuery.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  fs::current_path(before);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = kestro_test::SpawnTool(words, scratch.path(), output);
+  ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGINT);
   int status = 0;

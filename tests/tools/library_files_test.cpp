@@ -142,6 +142,30 @@ TEST(LibraryFiles, DistinctKeepsTheFirstOfABoardPlayedAtThreeTables) {
                                 "--counts", "none", "--threads", "1"});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("1 count from 2 deals of "), std::string::npos) << run.output;
+  // The tools that only read a library read it alike, its file named or the folder's.
+  const fs::path repeated = scratch.Sub("repeated");
+  WriteBytes(repeated / "Library.bin", First40({1, 2, 1, 1}));
+  const fs::path query = scratch.path() / "all.dl";
+  WriteBytes(query, "action printcompact\n");
+  for (const std::vector<std::string>& library : {std::vector<std::string>{"--library", file},
+                                                  std::vector<std::string>{"--folder", repeated.string()}}) {
+    SCOPED_TRACE(library.back());
+    for (const bool distinct : {false, true}) {
+      std::vector<std::string> decide = {"--replicates", "0"}, dealer = {query.string()};
+      decide.insert(decide.end(), library.begin(), library.end());
+      dealer.insert(dealer.end(), library.begin(), library.end());
+      if (distinct) {
+        decide.push_back("--distinct");
+        dealer.push_back("--distinct");
+      }
+      run = Tool("kestro-decide", decide);
+      ASSERT_EQ(run.status, 0) << run.output;
+      EXPECT_NE(run.output.find(distinct ? " of 2 deals" : " of 4 deals"), std::string::npos) << run.output;
+      run = Tool("kestro-query", dealer);
+      ASSERT_EQ(run.status, 0) << run.output;
+      EXPECT_NE(run.output.find(distinct ? "Generated 2 hands" : "Generated 4 hands"), std::string::npos) << run.output;
+    }
+  }
   if (!fs::exists(kBin + "/kestro-makelib")) return;  // a build without DDS
   run = Tool("kestro-makelib", {"--verify", "--library", file, "--distinct", "--sample", "all", "--threads", "1"});
   {
@@ -193,6 +217,13 @@ TEST(LibraryFiles, StrictRefusesAnySkipAndTheOptionsNeedLibraryFiles) {
     const ToolRun convert = Tool("kestro-convert", {Fixture(c.file), (scratch.path() / "out.bin").string(), "--strict"});
     EXPECT_EQ(scan.status, 1);
     EXPECT_EQ(convert.status, 1);
+    const fs::path query = scratch.path() / "all.dl";
+    WriteBytes(query, "action printcompact\n");
+    for (const ToolRun& reader : {Tool("kestro-decide", {"--library", Fixture(c.file), "--strict"}),
+                                  Tool("kestro-query", {query.string(), "--library", Fixture(c.file), "--strict"})}) {
+      EXPECT_EQ(reader.status, 1) << reader.output;
+      EXPECT_NE(reader.output.find(expected), std::string::npos) << reader.output;
+    }
     EXPECT_NE(scan.output.find(expected), std::string::npos) << scan.output;
     EXPECT_NE(convert.output.find(expected), std::string::npos) << convert.output;
     EXPECT_FALSE(fs::exists(scratch.path() / "out.bin"));

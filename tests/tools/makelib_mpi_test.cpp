@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "base/usable_processors.h"
 #include "tests/support/test_files.h"
 #include "tests/tools/run_tool.h"
 
@@ -131,6 +132,35 @@ TEST_F(MakelibMpi, ThreeProcessesMakeTheBytesOfOne) {
 // process. The binary and text records are those of the suite's library (deal i depends
 // only on the seed and i); .zrd and PBN are compared with a run of one process, and a
 // .zrd cut off in the middle of a record is finished by --append under MPI.
+// mpirun binds each of two processes to one core: each then solves on that core alone
+// and the run says how to unbind; unbound, the two share the processors between them.
+TEST_F(MakelibMpi, TwoProcessesOfOneMachineShareItsProcessors) {
+  for (const bool unbound : {false, true}) {
+    SCOPED_TRACE(unbound ? "--bind-to none" : "bound by mpirun");
+    const fs::path folder = WorkFolder(std::string("share-") + (unbound ? "unbound-" : "bound-") +
+                                       std::to_string(::getpid()));
+    std::vector<std::string> words = {kMpiexec, "-np", "2"};
+    if (unbound) words.insert(words.end(), {"--bind-to", "none"});
+    words.push_back(kMakelib);
+    for (const std::string& argument :
+         {std::string("--deals"), std::to_string(kDeals), std::string("--seed"), std::string(kSeed), std::string("--form"),
+          std::string("both"), std::string("--folder"), folder.string()})
+      words.push_back(argument);
+    const Result made = RunWords(words);
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_TRUE(ReadBytes(folder / "Library.bin") == binary_);
+    const bool advised = made.output.find("start mpirun with --bind-to none") != std::string::npos;
+    if (unbound) {
+      EXPECT_FALSE(advised) << made.output;
+      const std::string all = std::to_string(kestro::UsableProcessors());
+      EXPECT_NE(made.output.find("with " + all + " DDS threads in 2 processes"), std::string::npos) << made.output;
+    } else if (kestro::UsableProcessors() > 2) {
+      EXPECT_TRUE(advised) << made.output;
+      EXPECT_NE(made.output.find("with 2 DDS threads in 2 processes"), std::string::npos) << made.output;
+    }
+  }
+}
+
 TEST_F(MakelibMpi, EveryFormIsTheFileOfOneProcess) {
   constexpr int kFormDeals = 16;
   const auto arguments = [&](const std::string& form, const fs::path& folder, const std::string& threads) {

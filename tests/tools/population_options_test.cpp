@@ -220,7 +220,7 @@ TEST_F(PopulationOptions, LanguageErrorsShowTheirPlaceAndWriteNothing) {
   const Result result =
       RunTool(scratch, "kestro-compare", {"--folder", scratch.path().string(), "--where-file", where.string()});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err.rfind(where.string() + ":3:", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.rfind("kestro-compare: " + where.string() + ":3:", 0), 0u) << result.err;
   EXPECT_NE(result.err.find("\n  spades(nort) >= 4\n"), std::string::npos) << result.err;
 }
 

@@ -3,11 +3,16 @@
 // status.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace kestro_test {
 
@@ -44,6 +49,25 @@ inline ToolRun RunWords(const std::vector<std::string>& words) {
     command += ShellQuote(word);
   }
   return RunCommandLine(command);
+}
+
+// Starts the words (the first the program's path) in the folder, in the background,
+// standard output and standard error both into the file output; the process's id, or
+// -1 when it cannot start.
+inline pid_t SpawnTool(std::vector<std::string> words, const std::filesystem::path& folder,
+                       const std::filesystem::path& output) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
 }
 
 }  // namespace kestro_test

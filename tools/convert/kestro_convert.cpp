@@ -1,14 +1,7 @@
 // kestro-convert: converts a deal library between the four forms, deals in the same
 // order, and solves with DDS the PBN boards that lack double-dummy tricks.
-//
-//   kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force] [--distinct] [--strict]
-//   kestro-convert --checksum FILE.zrd...
-
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,11 +10,12 @@
 #include <system_error>
 #include <vector>
 
-#include "kestro_version.h"
 #include "library/deal_source.h"
 #include "library/library_writer.h"
 #include "files/atomic_file.h"
 #include "library/zrd_form.h"
+#include "tools/common/stop_signals.h"
+#include "tools/common/terminal_progress.h"
 #include "tools/convert/convert_arguments.h"
 #ifdef KESTRO_HAVE_DDS
 #include "tools/makelib/dds_solver.h"
@@ -30,85 +24,28 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr char kUsage[] =
-    "Usage: kestro-convert IN... OUT [--solve] [--verify] [--threads N] [--force]\n"
-    "                      [--distinct] [--strict]\n"
-    "       kestro-convert --checksum FILE.zrd...\n"
-    "\n"
+const kestro::tools::ToolText kConvertText{
+    "kestro-convert",
+    {"IN... OUT --solve --verify --threads --force --distinct --strict", "!--checksum FILE.zrd..."},
     "Converts a deal library from one form to another, the deals in the same order. The\n"
     "form of every file is told by its extension:\n"
     "  .bin  Ginsberg's binary records (26 bytes a deal)\n"
     "  .asc  Ginsberg's text records (89 bytes a deal)\n"
     "  .zrd  Pavlicek's records (23 bytes a deal)\n"
     "  .pbn  PBN hand records, the tricks from OptimumResultTable or DoubleDummyTricks\n"
-    "Several inputs are read as one library, in the order given.\n"
-    "\n"
-    "  --solve        solve with DDS the boards that carry no double-dummy tricks\n"
-    "                 (without it such a board is refused)\n"
-    "  --verify       solve the deals that carry tricks again and list every count that\n"
-    "                 differs; OUT is then written only when every count agrees\n"
-    "  --threads N    DDS threads (default: every core)\n"
-    "  --force        overwrite OUT when it exists\n"
-    "  --distinct     keep the first of each deal and leave out its copies (the same 52 cards\n"
-    "                 in the same hands, as a PBN results file gives a board once per table)\n"
-    "  --strict       refuse an input that any part is passed over in (a PBN game without a\n"
-    "                 deal, the torn last record of a .bin, .asc or .zrd), which otherwise is\n"
-    "                 skipped and counted in the line that says what was read\n"
-    "  --checksum     print the publisher's checksum of each .zrd file (the sum of its 32-bit\n"
-    "                 little-endian words) and write nothing\n"
-    "  --help         this text\n"
-    "  --version      the program's version\n"
-    "\n"
+    "Several inputs are read as one library, in the order given.\n",
     "Whatever the reading passes over (games without a deal, a torn last record) or\n"
     "finds twice (copies of a deal) is said in one line after the conversion. Input that\n"
     "holds no deals is refused. A PBN game of more than 8 MiB is refused.\n"
     "\n"
     "OUT is written to a temporary file beside it and renamed at the end, so an\n"
-    "interrupted conversion leaves no half file. Exit status: 0 success, 1 failure (the\n"
-    "message names the file and the record or board), 2 bad arguments.\n";
+    "interrupted conversion (Ctrl-C, SIGTERM or SIGHUP) leaves no half file. Exit status:\n"
+    "0 success, 1 failure (the message names the file and the record or board), 2 bad\n"
+    "arguments.\n",
+    {}};
 
-volatile std::sig_atomic_t interrupted = 0;
-void OnInterrupt(int) { interrupted = 1; }
-
-int Fail(const std::string& message) {
-  std::cerr << "kestro-convert: " << message << "\n";
-  return 1;
-}
-
-// Live progress on standard error when it is a terminal.
-class ProgressBar {
- public:
-  explicit ProgressBar(uint64_t totalBytes) : total_(totalBytes), live_(isatty(2) == 1) {}
-
-  void Show(uint64_t bytes, int64_t deals) {
-    if (!live_) return;
-    const auto now = Clock::now();
-    if (now - lastDraw_ < std::chrono::milliseconds(100)) return;
-    lastDraw_ = now;
-    const double fraction = total_ > 0 ? std::min(1.0, static_cast<double>(bytes) / static_cast<double>(total_)) : 1.0;
-    constexpr int kWidth = 30;
-    const int filled = static_cast<int>(fraction * kWidth);
-    const double seconds = Seconds();
-    std::fprintf(stderr, "\r[%s%s] %3.0f%%  %lld deals  %.0f deals/s ", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), 100 * fraction, static_cast<long long>(deals),
-                 seconds > 0 ? static_cast<double>(deals) / seconds : 0.0);
-    shown_ = true;
-  }
-  void Clear() {
-    if (shown_) std::fprintf(stderr, "\r%*s\r", 79, "");
-    shown_ = false;
-  }
-  double Seconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
-
- private:
-  uint64_t total_;
-  bool live_;
-  bool shown_ = false;
-  Clock::time_point started_ = Clock::now();
-  Clock::time_point lastDraw_{};
-};
+using kestro::tools::Tool;
 
 // Whether two names are the same file (an output over one of its own inputs).
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -117,11 +54,11 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 // --checksum: each file's checksum, read through in pieces.
-int PrintChecksums(const std::vector<fs::path>& files) {
+int PrintChecksums(const Tool& tool, const std::vector<fs::path>& files) {
   std::vector<uint8_t> buffer(size_t{1} << 20);
   for (const fs::path& file : files) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("cannot open " + file.string());
+    if (!in) return tool.Fail("cannot open " + file.string());
     kestro::ZrdChecksum sum;
     uint64_t bytes = 0;
     while (in) {
@@ -130,7 +67,7 @@ int PrintChecksums(const std::vector<fs::path>& files) {
       sum.Add(buffer.data(), got);
       bytes += got;
     }
-    if (in.bad()) return Fail("cannot read " + file.string());
+    if (in.bad()) return tool.Fail("cannot read " + file.string());
     char checksum[16];
     std::snprintf(checksum, sizeof checksum, "%08X", sum.value());
     std::cout << file.string() << ": checksum " << checksum << " (" << bytes / kestro::kZrdRecordLength << " deals";
@@ -151,28 +88,17 @@ std::string InputsText(const std::vector<fs::path>& inputs) {
 constexpr const char* kSeatName[kestro::kSeats] = {"West", "North", "East", "South"};
 constexpr const char* kDenominationName[kestro::kDenominations] = {"notrump", "spades", "hearts", "diamonds", "clubs"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (kestro::AnswerVersion(argc, argv, "kestro-convert")) return 0;
-  const kestro::convert::Arguments a = kestro::convert::Parse(argc, argv);
-  if (a.help) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (!a.error.empty()) {
-    std::cerr << "kestro-convert: " << a.error << " (see kestro-convert --help)\n";
-    return 2;
-  }
+int Convert(const kestro::convert::Arguments& a) {
+  const Tool tool(kConvertText.name);
 #ifndef KESTRO_HAVE_DDS
-  if (a.solve || a.verify) return Fail("this build has no DDS solver (libdds-dev); --solve and --verify need it");
+  if (a.solve || a.verify) return tool.Fail("this build has no DDS solver (libdds-dev); --solve and --verify need it");
 #endif
-  if (a.checksum) return PrintChecksums(a.inputs);
+  if (a.checksum) return PrintChecksums(tool, a.inputs);
   for (const fs::path& input : a.inputs)
-    if (SameFile(input, a.output)) return Fail(a.output.string() + " is also an input; write the output elsewhere");
+    if (SameFile(input, a.output)) return tool.Fail(a.output.string() + " is also an input; write the output elsewhere");
 
   kestro::DealSource source;
-  if (const kestro::Status opened = source.Open(a.inputs, a.reading); !opened) return Fail(opened.message());
+  if (const kestro::Status opened = source.Open(a.inputs, a.reading); !opened) return tool.Fail(opened.message());
   // Temporary files of conversions (and scans) killed before their end, in the output's
   // folder; those of a program still writing are locked and stay.
   {
@@ -181,12 +107,10 @@ int main(int argc, char** argv) {
     kestro::RemoveAbandonedTemporaries(absolute.parent_path());
   }
   kestro::LibraryWriter writer;
-  if (const kestro::Status opened = writer.Open(a.output, a.outputForm, a.force); !opened) return Fail(opened.message());
+  if (const kestro::Status opened = writer.Open(a.output, a.outputForm, a.force); !opened) return tool.Fail(opened.message());
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  std::signal(SIGHUP, OnInterrupt);
-  ProgressBar progress(source.totalBytes());
+  kestro::tools::TerminalProgress progress;
+  const uint64_t totalBytes = source.totalBytes();
 
 #ifdef KESTRO_HAVE_DDS
   std::unique_ptr<kestro::DdsSolver> solver;
@@ -202,7 +126,7 @@ int main(int argc, char** argv) {
   int64_t solvedBoards = 0, verifiedDeals = 0, differingDeals = 0, differingCounts = 0;
   kestro::Status status = kestro::Status::Ok();
   bool more = true;
-  while (more && !interrupted) {
+  while (more && !kestro::tools::StopRequested()) {
     size_t count = 0;
     toSolve.clear();
     while (count < kBatch) {
@@ -229,7 +153,7 @@ int main(int argc, char** argv) {
     if (!toSolve.empty()) {
       if (!solver) solver = std::make_unique<kestro::DdsSolver>(a.threads);
       const size_t perCall = static_cast<size_t>(std::clamp(solver->threads() * 3, 2, kestro::DdsSolver::kMaxDealsPerCall));
-      for (size_t first = 0; first < toSolve.size() && status && !interrupted; first += perCall) {
+      for (size_t first = 0; first < toSolve.size() && status && !kestro::tools::StopRequested(); first += perCall) {
         const size_t n = std::min(perCall, toSolve.size() - first);
         solveCards.resize(n);
         solved.resize(n);
@@ -251,7 +175,7 @@ int main(int argc, char** argv) {
               if (was == is) continue;
               differs = true;
               ++differingCounts;
-              progress.Clear();
+              progress.EndLine();
               std::cout << "deal " << numbers[toSolve[first + k]] << ": declarer " << kSeatName[seat] << ", "
                         << kDenominationName[d] << ": stored " << was << " tricks, solved " << is << "\n";
             }
@@ -263,35 +187,42 @@ int main(int argc, char** argv) {
 #endif
     for (size_t k = 0; k < count && status; ++k) status = writer.Write(batch[k]);
     if (!status) break;
-    progress.Show(source.bytesRead(), source.dealsRead());
+    progress.ShowShare(totalBytes > 0 ? static_cast<double>(source.bytesRead()) / static_cast<double>(totalBytes) : 1.0,
+                       source.dealsRead(), "deals");
   }
-  progress.Clear();
+  progress.EndLine();
   if (!status) {
     writer.Abandon();
-    return Fail(status.message() + "; " + a.output.string() + " was not written");
+    return tool.Fail(status.message() + "; " + a.output.string() + " was not written");
   }
-  if (interrupted) {
+  if (kestro::tools::StopRequested()) {
     writer.Abandon();
-    return Fail("interrupted after " + std::to_string(source.dealsRead()) + " deals; " + a.output.string() +
+    return tool.Fail("interrupted after " + std::to_string(source.dealsRead()) + " deals; " + a.output.string() +
                 " was not written");
   }
   if (differingDeals > 0) {
     writer.Abandon();
-    return Fail(std::to_string(differingCounts) + " trick counts differ in " + std::to_string(differingDeals) +
+    return tool.Fail(std::to_string(differingCounts) + " trick counts differ in " + std::to_string(differingDeals) +
                 " of " + std::to_string(verifiedDeals) + " deals verified; " + a.output.string() + " was not written");
   }
   const std::string account = source.AccountText();
   if (writer.dealsWritten() == 0) {
     writer.Abandon();
-    return Fail(InputsText(a.inputs) + " holds no deals" + (account.empty() ? "" : " (" + account + ")") + "; " +
+    return tool.Fail(InputsText(a.inputs) + " holds no deals" + (account.empty() ? "" : " (" + account + ")") + "; " +
                 a.output.string() + " was not written");
   }
-  if (const kestro::Status committed = writer.Commit(); !committed) return Fail(committed.message());
+  if (const kestro::Status committed = writer.Commit(); !committed) return tool.Fail(committed.message());
 
+#ifdef KESTRO_HAVE_DDS
+  const int threads = solver ? solver->threads() : 0;
+#else
+  const int threads = 0;
+#endif
   char figures[200];
   std::snprintf(figures, sizeof figures, " in %.2f s", progress.Seconds());
-  std::cout << "kestro-convert: wrote " << writer.dealsWritten() << " deals to " << a.output.string() << " ("
+  std::cout << tool.name() << ": wrote " << writer.dealsWritten() << " deals to " << a.output.string() << " ("
             << kestro::LibraryFormName(a.outputForm) << ")" << figures;
+  if (threads > 0) std::cout << " with " << threads << " DDS thread" << (threads == 1 ? "" : "s");
   if (solvedBoards > 0) std::cout << "; solved " << solvedBoards << " boards with DDS";
   if (verifiedDeals > 0) std::cout << "; verified " << verifiedDeals << " deals, every trick count agrees";
   if (a.outputForm == kestro::LibraryForm::kZrd) {
@@ -300,6 +231,13 @@ int main(int argc, char** argv) {
     std::cout << checksum;
   }
   std::cout << "\n";
-  if (!account.empty()) std::cout << "kestro-convert: " << account << "\n";
+  if (!account.empty()) std::cout << tool.name() << ": " << account << "\n";
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kestro::tools::RunTool<kestro::convert::Arguments>(Tool(kConvertText.name), kConvertText, argc, argv,
+                                                             kestro::convert::Declare, kestro::convert::Check, Convert);
 }

@@ -1,51 +1,53 @@
 // The command line of kestro-decide: parsed and checked before anything touches a file,
-// so a bad argument never starts a pass.
+// so a bad argument never starts a pass. The condition and the user's counts compile
+// here: one that does not compile is refused with its place, its line and a caret.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <variant>
 #include <vector>
 
 #include "analysis/counts/count_id.h"
-#include "stats/deal_resampling.h"
 #include "analysis/decisions/decision.h"
-#include "evaluation/contract_rule.h"
-#include "scan/scan_driver.h"
-#include "tools/library_arguments.h"
+#include "analysis/populations/population.h"
+#include "language/expression.h"
+#include "stats/deal_resampling.h"
+#include "tools/common/population_options.h"
+#include "tools/common/shared_options.h"
+#include "tools/common/tool_main.h"
 
 namespace kestro {
 
-// A user's count: --count NAME=EXPR.
+// A user's count: --count NAME=EXPR, compiled.
 struct UserCountArgument {
   std::string name;
   std::string expression;
+  std::optional<language::Expression> compiled;
 };
 
 struct DecideArguments {
-  bool help = false;
   std::string folder = ".";
-  CountSelection counts;                 // --count NAME (named counts, option codes, all, named, options)
+  std::vector<std::string> countTexts;        // every --count as given
+  CountSelection counts;                      // --count NAME (named counts, option codes, all, named, options)
   std::vector<UserCountArgument> userCounts;  // --count NAME=EXPR
-  std::vector<std::string> countOrder;   // every --count as given, for the output order
-  ContractRule rule = ContractRule::kParts;
-  std::string where;                     // --where EXPR
-  std::string whereFile;                 // --where-file FILE
+  tools::PopulationArguments population;      // --contract, --where, --where-file
+  Population where;                           // the population they give
+  std::string scoring, vulnerability;         // as given
   std::vector<Scoring> scorings = {Scoring::kImps, Scoring::kMatchpoints, Scoring::kTotal};
   std::vector<int> vulnerabilities = {0, 1};
   std::string csvPath, jsonPath;
-  int threads = 1;
+  int threads = DefaultThreads();
   std::optional<int64_t> deals;
   int replicates = kDefaultReplicates;
   uint64_t seed = kDefaultResamplingSeed;
-  bool noCache = false;  // accepted as the other tools take it: this pass always reads the library
   std::vector<std::string> libraries;
-  std::string error;
+  LibraryReading libraryReading;  // --distinct, --strict
 };
-
-constexpr int kMaxDecideThreads = 64;
 
 inline bool IsCountName(std::string_view name) {
   if (name.empty()) return false;
@@ -54,125 +56,101 @@ inline bool IsCountName(std::string_view name) {
   return true;
 }
 
-// argv[0] is the program name. --count and --library add up; other arguments given more
-// than once take the last.
-inline DecideArguments ParseDecideArguments(int argc, const char* const* argv) {
-  DecideArguments result;
-  const unsigned machine = std::thread::hardware_concurrency();
-  result.threads = machine == 0 ? 1 : static_cast<int>(std::min(machine, 16u));
-  std::vector<std::string> countTexts;
-  std::string rule, scoring, vulnerability, threadsText, dealsText, replicatesText, seedText;
-  const auto refuse = [&result](std::string message) {
-    result.error = std::move(message);
-    return result;
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      result.help = true;
-      return result;
-    }
-    if (TakeLibraryArgument(argc, argv, i, result)) {
-      if (!result.error.empty()) return result;
-      continue;
-    }
-    std::string scratch;
-    std::string* target = nullptr;
-    if (argument == "--folder") target = &result.folder;
-    else if (argument == "--count") target = &scratch;
-    else if (argument == "--contract") target = &rule;
-    else if (argument == "--where") target = &result.where;
-    else if (argument == "--where-file") target = &result.whereFile;
-    else if (argument == "--scoring") target = &scoring;
-    else if (argument == "--vulnerability") target = &vulnerability;
-    else if (argument == "--csv") target = &result.csvPath;
-    else if (argument == "--json") target = &result.jsonPath;
-    else if (argument == "--threads") target = &threadsText;
-    else if (argument == "--deals") target = &dealsText;
-    else if (argument == "--replicates") target = &replicatesText;
-    else if (argument == "--seed") target = &seedText;
-    else return refuse("unknown argument '" + std::string(argument) + "'");
-    if (i + 1 >= argc || argv[i + 1][0] == 0) return refuse(std::string(argument) + " needs a value");
-    *target = argv[++i];
-    if (target == &scratch) countTexts.push_back(scratch);
-  }
-  if (countTexts.empty()) countTexts.push_back("HCP");
-  for (const std::string& text : countTexts) {
+inline void DeclareDecideOptions(tools::CommandLine& line, DecideArguments& a) {
+  using tools::ValueKind;
+  line.Texts("--count", "NAME",
+             "a count: HCP (default), Fifths, BUM-RAP, Controls, Zar, LTC, NLTC,\n"
+             "Kaplan-Rubens, an option code such as (DL), all, named, options;\n"
+             "or NAME=EXPR, a count of your own in dealer's input language.\n"
+             "Repeatable; everything comes from one pass",
+             &a.countTexts, ValueKind::kWord);
+  tools::AddContractOption(line, a.population,
+                           "parts (default: notrump when it scores at least as well as the best\n"
+                           "suit double dummy, and that suit), notrump, fit (the longest\n"
+                           "combined suit), spades, hearts, diamonds, clubs");
+  tools::AddConditionOptions(line, a.population,
+                             "only the pairs meeting the condition, in dealer's input language,\n"
+                             "the pair turned to sit North-South",
+                             "the condition read from a file");
+  line.Text("--scoring", "WHICH", "imps, mp, total, a comma-separated list, or all (default)", &a.scoring);
+  line.Choice("--vulnerability", {"none", "vul", "all"}, "none, vul or all (default)", &a.vulnerability);
+  line.Text("--csv", "FILE", "one row per count, decision, vulnerability, scoring and points value", &a.csvPath,
+            ValueKind::kOutputFile);
+  line.Text("--json", "FILE", "the same rows and the answers", &a.jsonPath, ValueKind::kOutputFile);
+  tools::AddFolderOption(line, &a.folder);
+  tools::AddLibraryOption(line, &a.libraries, "read FILE instead (.bin, .asc, .zrd, .pbn); repeatable, in order");
+  tools::AddDistinctOption(line, &a.libraryReading, tools::kDistinctHelp);
+  tools::AddStrictOption(line, &a.libraryReading, tools::kStrictHelp);
+  tools::AddThreadsOption(line, &a.threads, nullptr, "threads to use, " + tools::ThreadsRangeText());
+  tools::AddDealsOption(line, &a.deals, 0, tools::kMostDeals, "library deals 1..N (default: all; 0 reads nothing)");
+  line.Number("--replicates", "N",
+              "deal-resampled replicates behind the intervals (default " + std::to_string(kDefaultReplicates) +
+                  "; 0: none)",
+              0, kMaxReplicates, [&a](uint64_t value) { a.replicates = static_cast<int>(value); });
+  tools::AddSeedOption(line, &a.seed, nullptr,
+                       "the seed of the resampling (default " + std::to_string(kDefaultResamplingSeed) + ")");
+}
+
+// The checks across options; the counts named, the condition and the user's counts
+// compiled.
+inline std::string CheckDecideArguments(DecideArguments& a) {
+  std::vector<std::string> texts = a.countTexts;
+  if (texts.empty()) texts.push_back("HCP");
+  for (const std::string& text : texts) {
     const size_t equals = text.find('=');
     if (equals != std::string::npos) {
-      UserCountArgument user{text.substr(0, equals), text.substr(equals + 1)};
+      UserCountArgument user{text.substr(0, equals), text.substr(equals + 1), std::nullopt};
       while (!user.name.empty() && user.name.back() == ' ') user.name.pop_back();
       while (!user.name.empty() && user.name.front() == ' ') user.name.erase(user.name.begin());
       if (!IsCountName(user.name))
-        return refuse("--count " + text + ": a count's name is letters, digits, '_', '-' or '.' before the '='");
+        return "--count " + text + ": a count's name is letters, digits, '_', '-' or '.' before the '='";
       if (user.expression.find_first_not_of(" \t") == std::string::npos)
-        return refuse("--count " + text + ": the count has no expression after the '='");
-      for (const UserCountArgument& other : result.userCounts)
-        if (other.name == user.name) return refuse("--count " + user.name + " is given twice");
-      result.userCounts.push_back(user);
-      result.countOrder.push_back(user.name);
+        return "--count " + text + ": the count has no expression after the '='";
+      for (const UserCountArgument& other : a.userCounts)
+        if (other.name == user.name) return "--count " + user.name + " is given twice";
+      a.userCounts.push_back(std::move(user));
       continue;
     }
     std::string error;
     const std::optional<CountSelection> selection = ParseCountSelection(text, error);
-    if (!selection) return refuse("--count: " + error);
-    for (int c = 0; c < kCombinations; ++c) result.counts.combinations[c] |= selection->combinations[c];
-    for (int n = 0; n < kNamedCounts; ++n) result.counts.named[n] |= selection->named[n];
+    if (!selection) return "--count: " + error;
+    for (int c = 0; c < kCombinations; ++c) a.counts.combinations[c] |= selection->combinations[c];
+    for (int n = 0; n < kNamedCounts; ++n) a.counts.named[n] |= selection->named[n];
   }
-  if (!rule.empty()) {
-    const std::optional<ContractRule> parsed = ParseContractRule(rule);
-    if (!parsed)
-      return refuse("--contract takes parts, notrump, fit, spades, hearts, diamonds or clubs, not '" + rule + "'");
-    result.rule = *parsed;
-  }
-  if (!result.where.empty() && !result.whereFile.empty()) return refuse("give --where or --where-file, not both");
-  if (!scoring.empty()) {
-    result.scorings.clear();
-    if (scoring != "all") {
+  if (!a.scoring.empty()) {
+    a.scorings.clear();
+    if (a.scoring != "all") {
       size_t start = 0;
-      while (start <= scoring.size()) {
-        const size_t comma = std::min(scoring.find(',', start), scoring.size());
-        const std::string item = scoring.substr(start, comma - start);
+      while (start <= a.scoring.size()) {
+        const size_t comma = std::min(a.scoring.find(',', start), a.scoring.size());
+        const std::string item = a.scoring.substr(start, comma - start);
         const std::optional<Scoring> parsed = ParseScoring(item.c_str());
-        if (!parsed) return refuse("--scoring takes imps, mp, total (or a list of them, or all), not '" + item + "'");
-        if (std::find(result.scorings.begin(), result.scorings.end(), *parsed) == result.scorings.end())
-          result.scorings.push_back(*parsed);
+        if (!parsed) return "--scoring takes imps, mp, total (or a list of them, or all), not '" + item + "'";
+        if (std::find(a.scorings.begin(), a.scorings.end(), *parsed) == a.scorings.end())
+          a.scorings.push_back(*parsed);
         start = comma + 1;
       }
     } else {
-      result.scorings = {Scoring::kImps, Scoring::kMatchpoints, Scoring::kTotal};
+      a.scorings = {Scoring::kImps, Scoring::kMatchpoints, Scoring::kTotal};
     }
   }
-  if (!vulnerability.empty()) {
-    if (vulnerability == "none") result.vulnerabilities = {0};
-    else if (vulnerability == "vul") result.vulnerabilities = {1};
-    else if (vulnerability == "all") result.vulnerabilities = {0, 1};
-    else return refuse("--vulnerability takes none, vul or all, not '" + vulnerability + "'");
+  if (a.vulnerability == "none") a.vulnerabilities = {0};
+  else if (a.vulnerability == "vul") a.vulnerabilities = {1};
+  // The condition and the counts of the user's compile before anything is read.
+  std::vector<UserCount> noUserCounts;
+  std::string error;
+  if (!tools::CompilePopulationArguments(a.population, a.where, noUserCounts, error)) return error;
+  for (UserCountArgument& user : a.userCounts) {
+    auto compiled = language::CompileExpression(user.expression, "--count " + user.name);
+    if (auto* failure = std::get_if<language::SourceError>(&compiled)) return failure->Format();
+    user.compiled = std::get<language::Expression>(std::move(compiled));
   }
-  if (!threadsText.empty()) {
-    const std::optional<int64_t> threads = ParseDealBox(threadsText);
-    if (!threads || *threads < 1 || *threads > kMaxDecideThreads)
-      return refuse("--threads takes a whole number from 1 to " + std::to_string(kMaxDecideThreads) + ", not '" +
-                    threadsText + "'");
-    result.threads = static_cast<int>(*threads);
-  }
-  if (!dealsText.empty()) {
-    result.deals = ParseDealBox(dealsText);
-    if (!result.deals) return refuse("--deals takes a whole number, not '" + dealsText + "'");
-  }
-  if (!replicatesText.empty()) {
-    const std::optional<int64_t> replicates = ParseDealBox(replicatesText);
-    if (!replicates || *replicates > kMaxReplicates)
-      return refuse("--replicates takes a whole number from 0 to " + std::to_string(kMaxReplicates) + ", not '" +
-                    replicatesText + "'");
-    result.replicates = static_cast<int>(*replicates);
-  }
-  if (!seedText.empty()) {
-    const std::optional<int64_t> seed = ParseDealBox(seedText);
-    if (!seed) return refuse("--seed takes a whole number, not '" + seedText + "'");
-    result.seed = static_cast<uint64_t>(*seed);
-  }
-  return result;
+  return std::string();
+}
+
+inline tools::ParsedArguments<DecideArguments> ParseDecideArguments(int argc, const char* const* argv) {
+  return tools::ParseArguments<DecideArguments>("kestro-decide", argc, argv, DeclareDecideOptions,
+                                                CheckDecideArguments);
 }
 
 }  // namespace kestro

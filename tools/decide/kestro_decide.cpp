@@ -2,92 +2,40 @@
 // (a contract rule and a condition), the chance that game, small slam or grand slam
 // makes by points value, what bidding it gains per board at IMPs, matchpoints or total
 // points, vulnerable or not, and the points value from which it pays.
-//
-//   kestro-decide [--count NAME ...] [--contract RULE] [--where EXPR | --where-file FILE]
-//                 [--scoring imps|mp|total] [--vulnerability none|vul|all] [--csv FILE]
-//                 [--json FILE] [--library FILE ...] [--folder DIR] [--threads N] [--deals N]
 
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
-#include "base/number_text.h"
-#include "kestro_version.h"
+#include "analysis/comparison/success_rows.h"
 #include "analysis/decisions/decision_pass.h"
 #include "analysis/decisions/decision_report.h"
-#include "analysis/comparison/success_rows.h"
+#include "analysis/decisions/hand_expression.h"
+#include "base/number_text.h"
 #include "library/deal_source.h"
 #include "library/library_choice.h"
+#include "tools/common/stop_signals.h"
+#include "tools/common/terminal_progress.h"
 #include "tools/decide/decide_arguments.h"
-#include "tools/decide/decide_language.h"
-#include "tools/terminal_progress.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: kestro-decide [--count NAME ...] [--contract RULE] [--where EXPR | --where-file FILE]\n"
-    "                     [--scoring imps|mp|total] [--vulnerability none|vul|all] [--csv FILE]\n"
-    "                     [--json FILE] [--library FILE ...] [--folder DIR] [--threads N] [--deals N]\n"
-    "                     [--replicates N] [--seed S]\n"
-    "\n"
+const kestro::tools::ToolText kDecideText{
+    "kestro-decide",
+    {},
     "When to bid game or slam: for every pair of every deal of the library, in the contract\n"
     "the rule gives it, the declarer's double-dummy tricks by the pair's points; for each\n"
     "decision (game against the part-score below it, small slam against game, grand slam\n"
     "against small slam), vulnerability and form of scoring the chance that the higher\n"
     "contract makes, the expected gain per board of bidding it against a table that stops\n"
-    "lower, the break-even chance, and the points value from which bidding it pays.\n"
-    "\n"
-    "  --count NAME      a count: HCP (default), Fifths, BUM-RAP, Controls, Zar, LTC, NLTC,\n"
-    "                    Kaplan-Rubens, an option code such as (DL), all, named, options;\n"
-    "                    or NAME=EXPR, a count of your own in dealer's input language.\n"
-    "                    Repeatable; everything comes from one pass\n"
-    "  --contract RULE   parts (default: notrump when it scores at least as well as the best\n"
-    "                    suit double dummy, and that suit), notrump, fit (the longest\n"
-    "                    combined suit), spades, hearts, diamonds, clubs\n"
-    "  --where EXPR      only the pairs meeting the condition, in dealer's input language,\n"
-    "                    the pair turned to sit North-South\n"
-    "  --where-file FILE the condition read from a file\n"
-    "  --scoring WHICH   imps, mp, total, a comma-separated list, or all (default)\n"
-    "  --vulnerability V none, vul or all (default)\n"
-    "  --csv FILE        one row per count, decision, vulnerability, scoring and points value\n"
-    "  --json FILE       the same rows and the answers\n"
-    "  --folder DIR      program folder holding Library.bin or Library.asc (default: .)\n"
-    "  --library FILE    read FILE instead (.bin, .asc, .zrd, .pbn); repeatable, in order\n"
-    "  --threads N       threads to use (default: the machine's, at most 16)\n"
-    "  --deals N         library deals 1..N (default: all)\n"
-    "  --replicates N    deal-resampled replicates behind the intervals (default 100; 0: none)\n"
-    "  --seed S          the seed of the resampling (default 20)\n"
-    "  --help            this text\n"
-    "  --version         the program's version\n"
-    "\n"
+    "lower, the break-even chance, and the points value from which bidding it pays.\n",
     "Nothing is written in the folder; --csv and --json are written whole at the end, and\n"
-    "not at all when the pass is interrupted.\n"
-    "Exit status: 0 success, 1 failure (the message names the file and record), 2 bad arguments.\n";
+    "not at all when the pass is stopped (Ctrl-C, SIGTERM or SIGHUP).\n"
+    "Exit status: 0 success, 1 failure (the message names the file and record), 2 bad arguments.\n",
+    {}};
 
-std::atomic<bool> interrupted{false};
-void OnInterrupt(int) { interrupted.store(true); }
-
-int BadArguments(const std::string& message) {
-  std::cerr << "kestro-decide: " << message << " (see kestro-decide --help)\n";
-  return 2;
-}
-
-// A condition or count that does not compile: its place, line and caret.
-int CompileFailed(const std::string& message) {
-  std::cerr << message << "\n";
-  return 2;
-}
-
-int Failed(const std::string& message) {
-  std::cerr << "kestro-decide: " << message << "\n";
-  return 1;
-}
+using kestro::tools::Tool;
 
 std::string Percent(double rate) {
   return std::isfinite(rate) ? kestro::FixedText(100.0 * rate, 1) + "%" : std::string("-");
@@ -169,111 +117,87 @@ void PrintGains(const kestro::DecisionReport& report, const std::string& count, 
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (kestro::AnswerVersion(argc, argv, "kestro-decide")) return 0;
-  const kestro::DecideArguments arguments = kestro::ParseDecideArguments(argc, argv);
-  if (arguments.help) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (!arguments.error.empty()) return BadArguments(arguments.error);
-
-  // The condition and the user's counts compile before anything is read.
-  kestro::DecisionPopulation population;
-  population.rule = arguments.rule;
-  std::string conditionText = arguments.where, conditionSource = "--where";
-  if (!arguments.whereFile.empty()) {
-    std::ifstream in(arguments.whereFile, std::ios::binary);
-    if (!in) return Failed("cannot read the condition file " + arguments.whereFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    conditionText = text.str();
-    conditionSource = arguments.whereFile;
-  }
+int Decide(const kestro::DecideArguments& arguments) {
+  const Tool tool(kDecideText.name);
+  // A run-time fault of an expression stops the pass as Ctrl-C does, and is reported.
+  kestro::ExpressionFaults faults(&kestro::tools::StopFlag());
+  kestro::DecisionPopulation population = kestro::DecisionPopulationOf(arguments.where, &faults);
+  // A file's identifiers stay in the file: the caption names it beside the condition.
+  if (!arguments.population.whereFile.empty() && arguments.where.condition)
+    population.conditionText = "(" + arguments.population.whereFile + ") " + population.conditionText;
   std::vector<kestro::DecisionCount> counts;
   for (const kestro::CountId& id : arguments.counts.Counts()) counts.push_back(kestro::DecisionCount::Of(id));
-  std::string compileError;
-  // A run-time fault of an expression stops the pass as Ctrl-C does, and is reported.
-  kestro::ExpressionFaults faults(&interrupted);
-  if (!conditionText.empty()) {
-    if (!kestro::CompileCondition(conditionText, conditionSource, population, faults, compileError))
-      return CompileFailed(compileError);
-    // A file's identifiers stay in the file: the caption names it beside the condition.
-    if (!arguments.whereFile.empty()) population.conditionText = "(" + arguments.whereFile + ") " + population.conditionText;
-  }
-  for (const kestro::UserCountArgument& user : arguments.userCounts) {
-    kestro::DecisionCount count;
-    if (!kestro::CompileUserCount(user.name, user.expression, faults, count, compileError))
-      return CompileFailed(compileError);
-    counts.push_back(std::move(count));
-  }
+  for (const kestro::UserCountArgument& user : arguments.userCounts)
+    counts.push_back(kestro::DecisionCount::User(user.name, kestro::ValueOf(*user.compiled, &faults)));
 
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::absolute(arguments.folder, error);
   kestro::AnalysisSource source;
   source.folder = folder;
-  if (!arguments.libraries.empty()) {
-    for (const std::string& name : arguments.libraries) source.libraryFiles.push_back(std::filesystem::absolute(name, error));
-    kestro::DealSource files;
-    kestro::Status status = files.Open(source.libraryFiles);
-    int64_t deals = 0;
-    if (status) status = files.CountDeals(deals);
-    if (!status) return Failed(status.message());
-    source.library.found = true;
-    source.library.dealCount = deals;
-    source.library.libraryPath = arguments.libraries.front();
-    if (arguments.libraries.size() > 1)
-      source.library.libraryPath += " and " + std::to_string(arguments.libraries.size() - 1) + " more files";
-  } else {
+  source.libraryReading = arguments.libraryReading;
+  std::vector<std::string> libraries = arguments.libraries;
+  if (libraries.empty()) {
     if (error || !std::filesystem::is_directory(folder, error))
-      return Failed("the folder " + arguments.folder + " does not exist");
+      return tool.Fail("the folder " + arguments.folder + " does not exist");
     source.library = kestro::ChooseLibraryAtStartup(folder);
     if (!source.library.found)
-      return Failed("Library File \"" + source.library.libraryPath + "\" is not found in " + folder.string());
+      return tool.Fail("Library File \"" + source.library.libraryPath + "\" is not found in " + folder.string());
+    // Copies left out or skips refused: the folder's library is read as library files are.
+    if (arguments.libraryReading.distinct || arguments.libraryReading.strict)
+      libraries.push_back((folder / source.library.libraryPath).string());
+  }
+  if (!libraries.empty()) {
+    for (const std::string& name : libraries) source.libraryFiles.push_back(std::filesystem::absolute(name, error));
+    kestro::DealSource files;
+    kestro::Status status = files.Open(source.libraryFiles, source.libraryReading);
+    int64_t deals = 0;
+    if (status) status = files.CountDeals(deals);
+    if (!status) return tool.Fail(status.message());
+    if (const std::string account = files.AccountText(); !account.empty()) tool.Say(account);
+    source.library.found = true;
+    source.library.dealCount = deals;
+    source.library.libraryPath = libraries.front();
+    if (libraries.size() > 1) source.library.libraryPath += " and " + std::to_string(libraries.size() - 1) + " more files";
   }
   if (arguments.deals == 0) {
-    std::fprintf(stderr, "no deals asked for: nothing was read or written\n");
-    return 0;
+    tool.Say("no deals asked for: nothing was read or written");
+    return kestro::tools::kExitSuccess;
   }
   if (source.library.dealCount == 0)
-    return Failed(source.library.libraryPath + " holds no deals: nothing was read or written");
+    return tool.Fail(source.library.libraryPath + " holds no deals: nothing was read or written");
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  kestro::TerminalProgress progress;
+  kestro::tools::TerminalProgress progress;
   kestro::DecisionControl control;
   control.threads = arguments.threads;
   control.deals = arguments.deals;
   control.replicates = arguments.replicates;
   control.seed = arguments.seed;
-  control.stop = &interrupted;
+  control.stop = &kestro::tools::StopFlag();
   control.progress = [&](int64_t done, int64_t total) { progress.Show(done, total, "deals"); };
   kestro::DecisionPassResult result;
   kestro::Status status = kestro::RunDecisionPass(source, population, counts, control, result);
   progress.EndLine();
-  if (!status) return Failed(status.message());
+  if (!status) return tool.Fail(status.message());
   if (faults.Any()) {
-    std::cerr << faults.First() << "\n";
-    return Failed("the pass was stopped at that fault; no file was written");
+    tool.Say(faults.First());
+    return tool.Fail("the pass was stopped at that fault; no file was written");
   }
-  if (result.stopped || interrupted)
-    return Failed("interrupted after " + kestro::FixedText(progress.Seconds(), 3) + " s; no file was written");
+  if (result.stopped || kestro::tools::StopRequested())
+    return tool.Fail("interrupted after " + kestro::FixedText(progress.Seconds(), 3) + " s; no file was written");
 
   kestro::DecisionReportChoice choice;
   choice.scorings = arguments.scorings;
   choice.vulnerabilities = arguments.vulnerabilities;
   choice.threads = arguments.threads;
   const kestro::DecisionReport report = kestro::MakeDecisionReport(result, population, choice);
-  if (interrupted) return Failed("interrupted; no file was written");
+  if (kestro::tools::StopRequested()) return tool.Fail("interrupted; no file was written");
   if (!arguments.csvPath.empty()) {
     status = kestro::WriteDecisionCsv(arguments.csvPath, report);
-    if (!status) return Failed(status.message());
+    if (!status) return tool.Fail(status.message());
   }
   if (!arguments.jsonPath.empty()) {
     status = kestro::WriteDecisionJson(arguments.jsonPath, report, population, result);
-    if (!status) return Failed(status.message());
+    if (!status) return tool.Fail(status.message());
   }
 
   std::printf("Population: %s\n", report.population.c_str());
@@ -292,4 +216,12 @@ int main(int argc, char** argv) {
     for (const kestro::Decision decision : kestro::kAllDecisions) PrintGains(report, tally.name, decision, arguments);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kestro::tools::RunTool<kestro::DecideArguments>(Tool(kDecideText.name), kDecideText, argc, argv,
+                                                          kestro::DeclareDecideOptions, kestro::CheckDecideArguments,
+                                                          Decide);
 }

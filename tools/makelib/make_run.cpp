@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/stop_signals.h"
+#include "tools/common/terminal_progress.h"
 #include "tools/makelib/deal_split.h"
-#include "tools/makelib/interruption.h"
 #include "tools/makelib/library_output.h"
 #include "tools/makelib/makelib_messages.h"
 #include "tools/makelib/mpi_run.h"
 #include "tools/makelib/solve_queue.h"
+#include "tools/makelib/thread_share.h"
 
 namespace kestro::makelib {
 namespace {
@@ -46,20 +48,21 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
     return 0;
   }
 
-  kestro::SolveQueue queue(a.threads, QueueCapacity(a.threads > 0 ? a.threads : static_cast<int>(std::thread::hardware_concurrency())));
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
+  const ThreadShare share = ShareThreads(a, PlaceOfProcess(group));
+  if (group.writer() && !share.advice.empty()) std::cerr << kProgramName << ": " << share.advice << "\n";
+  kestro::SolveQueue queue(share.threads, QueueCapacity(share.threads));
+  const auto interrupted = [] { return kestro::tools::StopRequested(); };
   const DealSplit split{done, total, kChunkDeals};
   if (!group.writer()) return SolveForWriter(a, split, group, queue);
 
   const int64_t startedAt = done;
-  ProgressBar progress(total - startedAt, "deals");
+  kestro::tools::TerminalProgress progress;
   Dispatch dispatch(split, group);
   std::vector<kestro::TrickTable> chunk(static_cast<size_t>(kChunkDeals));
   std::string failure;
   bool lost = false;
-  const auto serve = [&] { return !interrupted && dispatch.Serve(queue, a, lost); };
-  for (int64_t k = 0; k < split.Chunks() && !interrupted && failure.empty() && !lost; ++k) {
+  const auto serve = [&] { return !interrupted() && dispatch.Serve(queue, a, lost); };
+  for (int64_t k = 0; k < split.Chunks() && !interrupted() && failure.empty() && !lost; ++k) {
     // Chunk k goes out at once: to the writer, whose solver has no chunk left by now,
     // or to a process that asked first.
     while (!dispatch.ledger.Given(k) && serve()) std::this_thread::sleep_for(kPoll);
@@ -78,7 +81,7 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
         if (!ready) continue;
         if (!WriteRecords(files, a, begin + j, {&table, 1}, failure)) break;
         done = begin + ++j;
-        progress.Show(done - startedAt);
+        progress.Show(done - startedAt, total - startedAt, "deals");
       }
       if (j < count) break;
       dispatch.own().Sent();
@@ -95,11 +98,11 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
     if (!WriteRecords(files, a, begin, {chunk.data(), static_cast<size_t>(count)}, failure)) break;
     done = begin + count;
     dispatch.ledger.Written();
-    progress.Show(done - startedAt);
+    progress.Show(done - startedAt, total - startedAt, "deals");
   }
   // Every process waits to hear that no chunk is left before it reports its figures.
   while (done == total && !dispatch.AllTold() && serve()) std::this_thread::sleep_for(kPoll);
-  progress.Clear();
+  progress.EndLine();
   for (OutputFile& file : files)
     if (::close(file.fd) != 0 && failure.empty()) failure = "cannot write " + file.path.string() + ": " + std::strerror(errno);
 
@@ -112,14 +115,14 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
   // continues it runs alone on every core, not with the threads of one of them.
   const bool alone = group.size() > 1 && group.oneMachine();
   Arguments resumed = a;
-  if (alone) resumed.threads = 0;
+  if (alone) resumed.threadsGiven = false;
   const std::string again = group.size() > 1 && !alone ? " (under mpirun or srun, as this run was started)" : "";
-  if (!failure.empty() || lost || interrupted) {
+  if (!failure.empty() || lost || interrupted()) {
     if (!failure.empty()) std::cerr << "kestro-makelib: " << failure << "\n";
     // mpirun ends the other processes with SIGTERM when one is lost.
     const char* why = !failure.empty()                            ? "stopped"
                       : lost                                      ? "a process of the run was lost"
-                      : group.size() > 1 && interrupted == SIGTERM ? "ended by the launcher (a process was lost, or the job was cancelled)"
+                      : group.size() > 1 && kestro::tools::StopSignal() == SIGTERM ? "ended by the launcher (a process was lost, or the job was cancelled)"
                                                                   : "interrupted";
     std::cerr << "kestro-makelib: " << why << "; " << held << ". To continue: " << ContinueCommand(program, resumed) << "\n";
     if (!again.empty()) std::cerr << "kestro-makelib: start that command" << again << "\n";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "library/random_deal.h"
-#include "tools/makelib/interruption.h"
+#include "tools/common/stop_signals.h"
 
 namespace kestro::makelib {
 namespace {
@@ -77,7 +77,7 @@ int SolveForWriter(const Arguments& a, const DealSplit& split, ProcessGroup& gro
       else given.Add(granted);
       ask.reset();
     }
-    if (lost || interrupted) return false;
+    if (lost || kestro::tools::StopRequested()) return false;
     if (!ask && !given.finished() && WantsAChunk(queue, given, split)) ask = group.AskForChunk(granted);
     Feed(queue, given, a);
     return true;

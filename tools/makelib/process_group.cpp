@@ -39,9 +39,9 @@ ProcessGroup::ProcessGroup(int& argc, char**& argv) {
   // The processes that can share memory with this one are those of its machine.
   MPI_Comm local = MPI_COMM_NULL;
   if (MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &local) == MPI_SUCCESS) {
-    int localSize = 0;
-    MPI_Comm_size(local, &localSize);
-    oneMachine_ = localSize == size_;
+    MPI_Comm_size(local, &localSize_);
+    MPI_Comm_rank(local, &localRank_);
+    oneMachine_ = localSize_ == size_;
     MPI_Comm_free(&local);
   }
 }

@@ -24,6 +24,9 @@ class ProcessGroup {
   bool writer() const { return rank_ == 0; }
   // Whether every process of the group runs on this one machine.
   bool oneMachine() const { return oneMachine_; }
+  // The processes of the group on this machine, and this one's place among them.
+  int localSize() const { return localSize_; }
+  int localRank() const { return localRank_; }
   // Whether this build can run as an MPI job at all.
   static bool Available();
   // Started by a launcher although this build has no MPI.
@@ -74,6 +77,7 @@ class ProcessGroup {
   bool joined_ = false;
   bool unsupported_ = false;
   bool oneMachine_ = true;
+  int localSize_ = 1, localRank_ = 0;
 };
 
 }  // namespace kestro::makelib

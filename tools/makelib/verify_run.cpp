@@ -1,7 +1,6 @@
 #include "tools/makelib/verify_run.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,8 +11,9 @@
 #include "library/library_choice.h"
 #include "library/library_file.h"
 #include "library/random_deal.h"
+#include "tools/common/stop_signals.h"
+#include "tools/common/terminal_progress.h"
 #include "tools/makelib/dds_solver.h"
-#include "tools/makelib/interruption.h"
 #include "tools/makelib/makelib_messages.h"
 
 namespace kestro::makelib {
@@ -73,7 +73,7 @@ int Verify(const Arguments& a) {
     path += file.string();
   }
   kestro::DealSource library;
-  if (const kestro::Status opened = library.Open(files, {a.distinct, a.strict}); !opened) return Fail(opened.message());
+  if (const kestro::Status opened = library.Open(files, a.reading); !opened) return Fail(opened.message());
   int64_t count = 0;
   if (const kestro::Status counted = library.CountDeals(count); !counted) return Fail(counted.message());
   if (const std::string account = library.AccountText(); !account.empty())
@@ -81,14 +81,12 @@ int Verify(const Arguments& a) {
   if (count == 0) return Fail(path + " holds no whole record");
 
   const std::vector<int64_t> sample = SampleRecords(a.seed, count, a.sample);
-  kestro::DdsSolver solver(a.threads);
+  kestro::DdsSolver solver(a.threadsGiven ? a.threads : kestro::DefaultThreads());
   const int batchSize = BatchSize(solver.threads());
   const kestro::NameTables names = kestro::MakeNameTables();
   constexpr const char* kSeatName[kestro::kSeats] = {"West", "North", "East", "South"};
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  ProgressBar progress(static_cast<int64_t>(sample.size()), "deals");
+  kestro::tools::TerminalProgress progress;
   int64_t checked = 0, differing = 0, malformed = 0, mismatches = 0;
   size_t next = 0;
   // One batch in record order: each entry is a deal to solve or the reason it cannot be.
@@ -99,7 +97,7 @@ int Verify(const Arguments& a) {
   std::vector<Entry> entries;
   std::vector<kestro::CardHolders> deals;
   std::vector<kestro::TrickTable> stored, solved(batchSize);
-  while (next < sample.size() && !interrupted) {
+  while (next < sample.size() && !kestro::tools::StopRequested()) {
     entries.clear();
     deals.clear();
     stored.clear();
@@ -124,10 +122,10 @@ int Verify(const Arguments& a) {
     }
     const kestro::Status status = solver.Solve(deals, {solved.data(), deals.size()});
     if (!status) {
-      progress.Clear();
+      progress.EndLine();
       return Fail(status.message() + " in the batch from record " + std::to_string(entries.front().number));
     }
-    progress.Clear();
+    progress.EndLine();
     size_t k = 0;
     for (const Entry& entry : entries) {
       if (!entry.problem.empty()) {
@@ -150,9 +148,9 @@ int Verify(const Arguments& a) {
     }
     std::cout.flush();
     checked += static_cast<int64_t>(entries.size());
-    progress.Show(checked);
+    progress.Show(checked, static_cast<int64_t>(sample.size()), "deals");
   }
-  progress.Clear();
+  progress.EndLine();
   const double seconds = progress.Seconds();
   char rate[128];
   std::snprintf(rate, sizeof rate, " in %.1f s (%.2f deals/s with %d DDS thread%s)", seconds,
@@ -166,8 +164,7 @@ int Verify(const Arguments& a) {
     std::cout << Count(mismatches, "trick count") << " differ" << (mismatches == 1 ? "s" : "") << " in "
               << Count(differing, "record") << ", " << Count(malformed, "record") << " malformed\n";
   if (checked < static_cast<int64_t>(sample.size())) {
-    std::cerr << "kestro-makelib: interrupted after " << checked << " of " << sample.size() << " records\n";
-    return 1;
+    return Fail("interrupted after " + std::to_string(checked) + " of " + std::to_string(sample.size()) + " records");
   }
   return differing == 0 && malformed == 0 ? 0 : 1;
 }

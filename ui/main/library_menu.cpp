@@ -153,21 +153,6 @@ QStringList RememberedLibrary(const QString& folder) {
   return files;
 }
 
-std::optional<StartupNotes> PrepareRememberedLibrary(RunState& run) {
-  const QStringList files = RememberedLibrary(QString::fromStdString(run.folder.string()));
-  if (files.isEmpty()) return std::nullopt;
-  std::vector<std::string> names;
-  for (const QString& file : files) names.push_back(QFile::encodeName(file).toStdString());
-  StartupNotes notes;
-  if (!PrepareLibraryFiles(run, names, notes)) {
-    run.libraryFiles.clear();
-    run.library = LibraryChoice{};
-    return std::nullopt;
-  }
-  run.library.labelCaption = LibraryFilesCaption(files).toStdString();
-  return notes;
-}
-
 void FillRecentMenu(QMenu& menu, MainWindow& window) {
   menu.clear();
   const int language = window.ui().LanguageIndex;

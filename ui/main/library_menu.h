@@ -36,10 +36,6 @@ QList<QStringList> RecentLibraries();
 // The library chosen for the program folder in an earlier run, when all its files still exist.
 QStringList RememberedLibrary(const QString& folder);
 
-// The start-up step with a remembered library: the files stand for the library; the
-// notes of settling its results, or nothing when there is no usable remembered choice.
-std::optional<StartupNotes> PrepareRememberedLibrary(RunState& run);
-
 // The label's caption for files: the first file's name, "+ N" for the others.
 QString LibraryFilesCaption(const QStringList& files);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/usable_processors.h"
 #include "ui/compare/compare_window.h"
 #include "ui/decision/decision_window.h"
 #include "ui/graphs/graph_window.h"
@@ -59,7 +60,7 @@ void OpenCompareWindow(MainWindow& main, QPointer<CompareWindow>& window) {
   }
   // The named evaluations need the cards: the pass reads the library itself.
   const AnalysisSource source = AnalysisSourceOfRun(main.run(), false);
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
   window = new CompareWindow(main.ui(), source, threads);
   window->show();
 }
@@ -72,7 +73,7 @@ void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
   }
   // The library the main window reads, in whatever form and with its reading options.
   const AnalysisSource source = AnalysisSourceOfRun(main.run(), false);
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  const int threads = std::clamp(UsableProcessors() / 4, 1, 4);
   window = new DecisionWindow(main.ui(), source, threads);
   window->show();
 }

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
+#include "scan/folder_startup.h"
 #include "scan/run_files.h"
 #include "tally/result_files.h"
 #include "ui/main/folder_guard.h"
@@ -64,20 +66,24 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
     return MainWindow::StartupResult::kFolderInUse;
   }
   // A library opened from the menu in an earlier run comes first; else the folder's own.
-  const std::optional<StartupNotes> remembered = PrepareRememberedLibrary(run);
-  if (!remembered) run.library = ChooseLibraryAtStartup(run.folder);
-  if (!run.library.found) {
+  const QStringList remembered = RememberedLibrary(QString::fromStdString(run.folder.string()));
+  LibraryRequest request;
+  for (const QString& file : remembered) request.files.push_back(QFile::encodeName(file).toStdString());
+  request.folderIfFilesFail = true;
+  const FolderStartup started = StartRunInFolder(run, window.folderLock(), request);
+  if (started.outcome == StartupOutcome::kLibraryNotFound) {
     StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
     if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) window.ShowMessage(where);
     return window.Ended() ? MainWindow::StartupResult::kEnded : MainWindow::StartupResult::kLibraryNotFound;
   }
   // Results of another library are moved aside before the cache rule decides the mode.
-  const StartupNotes settled = remembered ? *remembered : SettleRunFiles(run);
-  if (!settled.failure.empty()) {
+  if (started.outcome == StartupOutcome::kFailed) {
     HideAllButEnd(window);
-    window.ShowMessage(ResultsNotMovedText(settled.failure, ui.LanguageIndex));
+    window.ShowMessage(ResultsNotMovedText(started.failure, ui.LanguageIndex));
     return MainWindow::StartupResult::kResultsNotMoved;
   }
+  if (!run.libraryFiles.empty()) run.library.labelCaption = LibraryFilesCaption(remembered).toStdString();
+  const StartupNotes& settled = started.notes;
   window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
   window.LibraryName()->show();
   window.tBox()->setText(QString::number(run.library.dealCount));
@@ -85,8 +91,6 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   window.printer().Clear();
   window.update();
   window.EnableDisableButtons();
-  MoveOldTallyFiles(run.folder);
-  RenameOldTallyFiles(run.folder);
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
   // A read-only run has no DataFiles by design; its own message says so.
