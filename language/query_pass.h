@@ -1,6 +1,7 @@
-// A query's pass over a deal library: the deals read and tested against the condition
-// on the one deal pass's workers (library/deal_pass.h), and the actions run in deal
-// order on the caller's thread, so the output is the same whatever the number of
+// A query's pass over a deal library: the deals read and tested against the condition,
+// on the one deal pass's workers (library/deal_pass.h) when testing them costs more than
+// reading them (the first deals, taken on one thread, tell), and the actions run in
+// deal order on the caller's thread, so the output is the same whatever the number of
 // threads. Memory is a few units of deals, whatever the library's size.
 #pragma once
 
@@ -15,7 +16,10 @@
 namespace kestro::language {
 
 struct QueryPassOptions {
-  int threads = 1;
+  int threads = 1;  // at most; the pass starts only those that pay
+  // Every one of the threads judges from the first deal on, whatever it costs (the
+  // tests check that the output is the same).
+  bool allThreads = false;
   const std::atomic<bool>* stop = nullptr;  // set from outside (Ctrl-C): the pass ends after the current unit
   // Called between units with how far the reading has come (DealPass::Progress) and the
   // deals taken so far.

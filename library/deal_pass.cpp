@@ -27,6 +27,7 @@ DealPass::~DealPass() = default;
 Status DealPass::Open(const DealLibrary& library, const DealPassPlan& plan) {
   library_ = library;
   plan_ = plan;
+  firstDeal_ = std::max<int64_t>(plan.firstDeal, 1);
   numbered_ = library.files.empty() || (!library.reading.distinct && NumberedDeals::CanRead(library.files));
   const auto openNumbered = [&library](NumberedDeals& deals) {
     if (!library.files.empty()) return deals.OpenFiles(library.files);
@@ -41,17 +42,25 @@ Status DealPass::Open(const DealLibrary& library, const DealPassPlan& plan) {
     if (!status) return status;
     numberedDeals_ = workerState_.front()->numbered.dealCount();
     lastDeal_ = plan.lastDeal < 0 ? numberedDeals_ : std::clamp<int64_t>(plan.lastDeal, 0, numberedDeals_);
+    const int64_t deals = std::max<int64_t>(lastDeal_ - firstDeal_ + 1, 0);
     unitDeals_ = plan.unitDeals > 0 ? plan.unitDeals
                  : plan.keepDeals ? kHeldUnitDeals
-                                  : std::clamp(lastDeal_ / (kUnitsPerWorker * threads), kMinUnitDeals, kMaxUnitDeals);
-    endUnit_ = (lastDeal_ + unitDeals_ - 1) / unitDeals_;
+                                  : std::clamp(deals / (kUnitsPerWorker * threads), kMinUnitDeals, kMaxUnitDeals);
+    endUnit_ = (deals + unitDeals_ - 1) / unitDeals_;
     threads = static_cast<int>(std::clamp<int64_t>(endUnit_, 1, threads));
   } else {
     Status status = source_.Open(library.files, library.reading);
     if (!status) return status;
     lastDeal_ = plan.lastDeal;
     unitDeals_ = plan.unitDeals > 0 ? plan.unitDeals : kHeldUnitDeals;
-    endUnit_ = lastDeal_ < 0 ? -1 : (lastDeal_ + unitDeals_ - 1) / unitDeals_;
+    endUnit_ = lastDeal_ < 0 ? -1 : (std::max<int64_t>(lastDeal_ - firstDeal_ + 1, 0) + unitDeals_ - 1) / unitDeals_;
+    uint8_t record[kBinaryRecordLength];
+    for (int64_t passed = 1; passed < firstDeal_; ++passed)
+      if (!source_.NextRecord(record, status)) {
+        if (!status) return status;
+        endUnit_ = 0;  // the library ends before the first deal
+        break;
+      }
   }
   pool_ = std::make_unique<WorkerPool>(threads);
   workers_ = pool_->Workers();
@@ -90,7 +99,7 @@ void DealPass::FillUnit(int worker, int64_t index, std::unique_lock<std::mutex>&
   DealUnit& unit = units_[slot];
   Worker& state = *workerState_[static_cast<size_t>(worker)];
   filledUnit_[slot] = -1;
-  unit.first_ = 1 + index * unitDeals_;
+  unit.first_ = firstDeal_ + index * unitDeals_;
   unit.failure_ = Status::Ok();
   if (numbered_) {
     unit.count_ = std::min(unitDeals_, lastDeal_ - unit.first_ + 1);
@@ -201,7 +210,7 @@ void DealPass::Progress(uint64_t& done, uint64_t& total) const {
     total = source_.totalBytes();
     return;
   }
-  done = static_cast<uint64_t>(dealsMerged_.load(std::memory_order_relaxed));
+  done = static_cast<uint64_t>(firstDeal_ - 1 + dealsMerged_.load(std::memory_order_relaxed));
   total = static_cast<uint64_t>(lastDeal_);
 }
 

@@ -53,7 +53,9 @@ struct DealLibrary {
 
 struct DealPassPlan {
   int threads = 1;
-  // Deals 1..lastDeal (fewer when the library ends first); -1: to the library's end.
+  // Deals firstDeal..lastDeal (fewer when the library ends first); -1: to the library's
+  // end. The deals before firstDeal are passed over (read, for a library read in order).
+  int64_t firstDeal = 1;
   int64_t lastDeal = -1;
   // Deals in a unit and units held at once (filled or being merged); 0: the pass's own
   // choice, fitted to the deals and the threads.
@@ -155,6 +157,7 @@ class DealPass {
   DealPassPlan plan_;
   bool numbered_ = false;
   int64_t numberedDeals_ = 0;
+  int64_t firstDeal_ = 1;
   int64_t lastDeal_ = 0;     // the last deal to read, or -1 when the end is found by reading
   int64_t unitDeals_ = 0;
   int workers_ = 1;

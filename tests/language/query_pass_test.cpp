@@ -29,6 +29,7 @@ std::string RunOn(int threads, const std::string& text) {
   kestro::language::QueryRun run(*query, settings);
   kestro::language::QueryPassOptions options;
   options.threads = threads;
+  options.allThreads = true;
   std::string out;
   const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(library, run, options, out);
   EXPECT_EQ(result.outcome, kestro::language::QueryPassResult::Outcome::kDone) << result.message;

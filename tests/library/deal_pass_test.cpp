@@ -1,7 +1,7 @@
 // The one deal pass: every form, read by number or in order, on one thread or several
 // and in units of any size, gives the deals one by one would give, merged in deal
-// order; a deal that cannot be read ends the pass after the deals before it, unless
-// the merge has asked for no more; a stop ends it stopped.
+// order, from any deal on; a deal that cannot be read ends the pass after the deals
+// before it, unless the merge has asked for no more; a stop ends it stopped.
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ Passed ThroughThePass(const DealLibrary& library, DealPassPlan plan, int64_t mer
   passed.status = pass.Open(library, plan);
   if (!passed.status) return passed;
   std::vector<std::vector<std::string>> units(static_cast<size_t>(pass.Slots()));
-  std::vector<int64_t> nextFirst(static_cast<size_t>(pass.Workers()), 1);
+  std::vector<int64_t> nextFirst(static_cast<size_t>(pass.Workers()), plan.firstDeal);
   passed.status = pass.Run(
       [&](int, DealUnit& unit) {
         std::vector<std::string>& records = units[static_cast<size_t>(unit.slot())];
@@ -154,6 +154,11 @@ TEST_F(DealPassForms, EveryFormGivesTheDealsOneByOneWouldGiveWhateverTheThreadsA
       plan.lastDeal = 57;
       const Passed first = ThroughThePass(deals, plan);
       EXPECT_EQ(first.deals, std::vector<std::string>(expected.begin(), expected.begin() + 57)) << library.what;
+      // A pass that goes on where deals taken before it stopped.
+      plan.firstDeal = 31;
+      const Passed later = ThroughThePass(deals, plan);
+      EXPECT_TRUE(later.inOrder) << library.what;
+      EXPECT_EQ(later.deals, std::vector<std::string>(expected.begin() + 30, expected.begin() + 57)) << library.what;
     }
   }
 }
