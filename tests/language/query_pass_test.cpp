@@ -33,8 +33,8 @@ std::string RunOn(int threads, const std::string& text) {
   std::string out;
   const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(library, run, options, out);
   EXPECT_EQ(result.outcome, kestro::language::QueryPassResult::Outcome::kDone) << result.message;
-  std::string error;
-  EXPECT_TRUE(run.Finish(out, 0.0, error)) << error;
+  const kestro::Status finished = run.Finish(out, 0.0);
+  EXPECT_TRUE(finished) << finished.message();
   return out;
 }
 

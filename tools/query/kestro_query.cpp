@@ -106,10 +106,9 @@ int Query(const kestro::query::Arguments& arguments) {
   }
   const int64_t dealsRead = result.dealsRead;
   progress.EndLine();
-  std::string error;
-  if (!run.Finish(out, progress.Seconds(), error)) {
+  if (const kestro::Status finished = run.Finish(out, progress.Seconds()); !finished) {
     Flush(out);
-    return tool.Fail(error);
+    return tool.Fail(finished.message());
   }
   if (!Flush(out) || std::fflush(stdout) != 0) return tool.Fail("cannot write the output");
   if (kestro::tools::StopRequested())

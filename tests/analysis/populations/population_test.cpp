@@ -118,8 +118,7 @@ TEST(Population, AConditionTalliesTheScansHandsThatMeetIt) {
 TEST(Population, AConditionEveryPairMeetsChangesNoCount) {
   ScratchDir scratch;
   InstallLibrary(scratch.path(), "first200.bin");
-  std::string error;
-  const CountSelection all = *ParseCountSelection("all", error);
+  const CountSelection all = *ParseCountSelection("all");
   const ComparisonResult plain = CompareOrFail(scratch.path(), Population{}, all);
   const ComparisonResult met = CompareOrFail(scratch.path(), MakeOrFail("hcp(north) >= 0"), all);
   ASSERT_EQ(plain.counts.size(), met.counts.size());
