@@ -117,7 +117,7 @@ class CacheReader {
 
   // Loads record recordNumber into currentRecord, or sets recordNumber to -1 when the cache
   // holds no such record. A failed read is reported and leaves recordNumber as it was.
-  Status GetRec25bin(int64_t& recordNumber);
+  Status ReadRecord(int64_t& recordNumber);
 
   const CacheRecord& currentRecord() const { return currentRecord_; }
 

@@ -24,7 +24,7 @@ void TallyPairHand(RunState& state, const PairHand& hand) {
   if (hand.Admitted(state.options)) {
     const int correction = hand.Correction(state.options);
     const int column = EnterWeightedHand(state.tally, state.weights, correction, kind, hand.play.tricks, hand.hcp);
-    state.marks.Mark(kind, hand.play.tricks, column);
+    state.changedCells |= state.watchedCells.Bit(kind, hand.play.tricks, column);
     // The diagnostic file is only appended to when the user has created it.
     if (EarnsFailLine(hand, correction, state.currentDeal)) {
       const std::filesystem::path log = state.folder / kFailLogFile;
