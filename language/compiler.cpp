@@ -97,8 +97,20 @@ std::variant<Expression, SourceError> CompileExpression(std::string_view text, s
   return Compiler(text, sourceName, true).CompileOne();
 }
 
-std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName) {
-  return Compiler(text, sourceName, false).CompileFile();
+std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName,
+                                                      DealOrigin origin) {
+  return Compiler(text, sourceName, false, origin).CompileFile();
+}
+
+TrickRequest TricksAskedByCondition(const QueryFile& file) {
+  return file.condition ? file.condition->TricksAsked() : TrickRequest{};
+}
+
+TrickRequest TricksAsked(const QueryFile& file) {
+  TrickRequest request = TricksAskedByCondition(file);
+  for (const Action& action : file.actions)
+    for (const Expression& expression : action.expressions) request |= expression.TricksAsked();
+  return request;
 }
 
 }  // namespace kestro::language

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/deal.h"
+#include "library/trick_request.h"
 
 namespace kestro::language {
 
@@ -34,12 +35,16 @@ struct DealContext {
   const Deal* deal = nullptr;
   int pair = 1;
   int declarer = -1, dummy = -1;
+  // The counts of deal->tricks not known yet (TrickRequest::Bits): a deal dealt for a
+  // run and not solved, or solved in part. tricks() of one of them is a fault.
+  uint32_t unknownTricks = 0;
 };
 
-// Why an evaluation gave no value: a division or remainder by zero, or `declarer`/`dummy`
-// where the context has no contract. `offset` is the place in the source text.
+// Why an evaluation gave no value: a division or remainder by zero, `declarer`/`dummy`
+// where the context has no contract, or tricks() the deal does not know yet. `offset`
+// is the place in the source text.
 struct EvaluationFault {
-  enum class Kind { kNone, kDivisionByZero, kRemainderByZero, kNoContract };
+  enum class Kind { kNone, kDivisionByZero, kRemainderByZero, kNoContract, kTricksUnknown };
   Kind kind = Kind::kNone;
   int offset = 0;
   explicit operator bool() const { return kind != Kind::kNone; }
@@ -65,6 +70,10 @@ class Expression {
 
   // Whether the expression names `declarer` or `dummy`, which only a tallied contract has.
   bool UsesContractSeats() const;
+
+  // The double-dummy counts its tricks() may ask for (every seat of a denomination
+  // where the seat is the contract's declarer or dummy).
+  TrickRequest TricksAsked() const;
 
   // A fault as the tools print it: the file, line and column of its place and what went
   // wrong, with `where` (say "deal 1234") added to the message.
