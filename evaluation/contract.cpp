@@ -117,10 +117,4 @@ Status ReadAndEvaluateDeal(RecordFile& library, int libraryKind, int64_t current
   return status;
 }
 
-TallyChoice ChooseTallies(const ContractTables& tables, int pair) {
-  const int notrump = tables.Row(pair, kNotrump).score;
-  const int suit = tables.pairContract[pair].score;
-  return {notrump > 0 && notrump >= suit, suit > 0};
-}
-
 }  // namespace kestro

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "evaluation/duplicate_score.h"
 #include "library/deal.h"
 #include "library/library_file.h"
 #include "base/status.h"
@@ -35,21 +36,12 @@ struct ContractTables {
   DenominationRow& Row(int pair, int denomination) { return denominationResult[pair][DenominationIndex(denomination)]; }
 };
 
-// Trick score of the contract bid to the level of the tricks taken, plus 500 for 12
-// tricks and 1000 for 13; 0 for six tricks or fewer.
+// The tallies' score: the trick score of the contract bid to the level of the tricks
+// taken, plus the (not vulnerable) slam bonus, 500 for 12 tricks and 1000 for 13; no game
+// or part-score bonus; 0 for six tricks or fewer.
 constexpr int32_t ContractScore(int denomination, int tricks) {
-  const int overSix = tricks - 6;
-  if (overSix <= 0) return 0;
-  int32_t score;
-  if (denomination == kNotrump)
-    score = 30 * overSix + 10;
-  else if (denomination <= 1)
-    score = 30 * overSix;
-  else
-    score = 20 * overSix;
-  if (tricks == 12) score += 500;
-  if (tricks == 13) score += 1000;
-  return score;
+  const int level = tricks - 6;
+  return TrickScore(level, denomination) + SlamBonus(level, false);
 }
 
 struct DeclarerChoice {
@@ -86,6 +78,10 @@ struct TallyChoice {
   bool notrump;
   bool suit;
 };
-TallyChoice ChooseTallies(const ContractTables& tables, int pair);
+inline TallyChoice ChooseTallies(const ContractTables& tables, int pair) {
+  const int notrump = tables.Row(pair, kNotrump).score;
+  const int suit = tables.pairContract[pair].score;
+  return {notrump > 0 && notrump >= suit, suit > 0};
+}
 
 }  // namespace kestro

@@ -15,12 +15,12 @@ constexpr struct {
     {ContractRule::kClubs, "clubs"},   {ContractRule::kMajorOrNotrump, "major-or-notrump"},
 };
 
-PairPlay PlayIn(const Deal& deal, int pair, int denomination) {
+}  // namespace
+
+PairPlay PlayInDenomination(const Deal& deal, int pair, int denomination) {
   const DeclarerChoice choice = ChooseDeclarer(deal, pair, denomination);
   return {denomination, choice.seat, PartnerSeat(choice.seat), choice.tricks};
 }
-
-}  // namespace
 
 const char* ContractRuleName(ContractRule rule) {
   for (const auto& entry : kRuleNames)
@@ -60,29 +60,7 @@ PairPlay DeclaredBy(const Deal& deal, int pair, const PairPlay& play, int seen) 
 
 PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair) {
   PairPlays result;
-  const auto add = [&result](const PairPlay& play) { result.plays[result.count++] = play; };
-  switch (rule) {
-    case ContractRule::kParts: {
-      const TallyChoice choice = ChooseTallies(tables, pair);
-      if (choice.notrump) {
-        const DenominationRow& row = tables.Row(pair, kNotrump);
-        add({kNotrump, row.declarer, PartnerSeat(row.declarer), row.tricks});
-      }
-      if (choice.suit) {
-        const int trump = tables.pairContract[pair].denomination;
-        const DenominationRow& row = tables.Row(pair, trump);
-        add({trump, row.declarer, PartnerSeat(row.declarer), row.tricks});
-      }
-      break;
-    }
-    case ContractRule::kNotrump: add(PlayIn(deal, pair, kNotrump)); break;
-    case ContractRule::kFit: add(PlayIn(deal, pair, LongestFitSuit(deal, pair))); break;
-    case ContractRule::kSpades: add(PlayIn(deal, pair, 0)); break;
-    case ContractRule::kHearts: add(PlayIn(deal, pair, 1)); break;
-    case ContractRule::kDiamonds: add(PlayIn(deal, pair, 2)); break;
-    case ContractRule::kClubs: add(PlayIn(deal, pair, 3)); break;
-    case ContractRule::kMajorOrNotrump: add(PlayIn(deal, pair, MajorFitOrNotrump(deal, pair))); break;
-  }
+  ForEachPlayOfPair(deal, tables, rule, pair, [&result](const PairPlay& play) { result.plays[result.count++] = play; });
   return result;
 }
 

@@ -50,10 +50,41 @@ int LongestFitSuit(const Deal& deal, int pair);
 // eight cards or more there together (spades when both do as many), else notrump.
 int MajorFitOrNotrump(const Deal& deal, int pair);
 
-// The contracts of pair (0 West-East, 1 North-South) on an evaluated deal (tables as
-// EvaluateDeal leaves them). Under the best-scoring rule a pair enters only where it
-// scores (seven tricks or more), exactly as the tallies take it; under the other rules
-// every pair enters.
+// The pair's contract in a denomination of an evaluated deal, as its row gives it.
+inline PairPlay PlayOfRow(const DenominationRow& row, int denomination) {
+  return {denomination, row.declarer, PartnerSeat(row.declarer), row.tricks};
+}
+// The pair in a denomination, its declarer chosen as the tallies choose it.
+PairPlay PlayInDenomination(const Deal& deal, int pair, int denomination);
+
+// fn(play) for each contract of pair (0 West-East, 1 North-South) on an evaluated deal
+// (tables as EvaluateDeal leaves them), in order. Under the best-scoring rule a pair
+// enters only where it scores (seven tricks or more), exactly as the tallies take it,
+// notrump first; under the other rules every pair enters once. Inline: the scans take
+// every pair of every deal through it.
+template <typename Fn>
+inline void ForEachPlayOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair, Fn&& fn) {
+  switch (rule) {
+    case ContractRule::kParts: {
+      const TallyChoice choice = ChooseTallies(tables, pair);
+      if (choice.notrump) fn(PlayOfRow(tables.Row(pair, kNotrump), kNotrump));
+      if (choice.suit) {
+        const int trump = tables.pairContract[pair].denomination;
+        fn(PlayOfRow(tables.Row(pair, trump), trump));
+      }
+      break;
+    }
+    case ContractRule::kNotrump: fn(PlayInDenomination(deal, pair, kNotrump)); break;
+    case ContractRule::kFit: fn(PlayInDenomination(deal, pair, LongestFitSuit(deal, pair))); break;
+    case ContractRule::kSpades: fn(PlayInDenomination(deal, pair, 0)); break;
+    case ContractRule::kHearts: fn(PlayInDenomination(deal, pair, 1)); break;
+    case ContractRule::kDiamonds: fn(PlayInDenomination(deal, pair, 2)); break;
+    case ContractRule::kClubs: fn(PlayInDenomination(deal, pair, 3)); break;
+    case ContractRule::kMajorOrNotrump: fn(PlayInDenomination(deal, pair, MajorFitOrNotrump(deal, pair))); break;
+  }
+}
+
+// The same contracts in an array.
 PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair);
 
 // The same contract declared by another seat of the pair: `seen` is a seat of the deal

@@ -135,18 +135,26 @@ int CombineCorrection(const OptionSet& options, const CorrectionParts& parts) {
   return correction;
 }
 
-int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts) {
+void FillNotrumpParts(const Deal& deal, int pair, int dummy, CorrectionParts& parts) {
   parts.part[1] = 0;
   parts.part[2] = LengthPointsNotrump(deal, dummy);
   FillCommonParts(deal, pair, parts);
+}
+
+void FillSuitParts(const Deal& deal, int pair, int declarer, int dummy, int trump, CorrectionParts& parts) {
+  parts.part[1] = DummyPoints(deal, dummy, trump);
+  parts.part[2] = LengthPointsSuit(deal, declarer);
+  FillCommonParts(deal, pair, parts);
+}
+
+int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts) {
+  FillNotrumpParts(deal, pair, dummy, parts);
   return CombineCorrection(options, parts);
 }
 
 int SuitCorrection(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,
                    CorrectionParts& parts) {
-  parts.part[1] = DummyPoints(deal, dummy, trump);
-  parts.part[2] = LengthPointsSuit(deal, declarer);
-  FillCommonParts(deal, pair, parts);
+  FillSuitParts(deal, pair, declarer, dummy, trump, parts);
   return CombineCorrection(options, parts);
 }
 

@@ -58,6 +58,11 @@ int Aceless(const Deal& deal, int pair);
 // The signed correction of the parts whose options are on.
 int CombineCorrection(const OptionSet& options, const CorrectionParts& parts);
 
+// Fill all six parts of a pair's notrump or suit contract (the dummy's length points in
+// notrump, the declarer's in a suit; dummy points only in a suit).
+void FillNotrumpParts(const Deal& deal, int pair, int dummy, CorrectionParts& parts);
+void FillSuitParts(const Deal& deal, int pair, int declarer, int dummy, int trump, CorrectionParts& parts);
+
 // Fill all six parts and return the signed correction under the options.
 int NotrumpCorrection(const Deal& deal, const OptionSet& options, int pair, int dummy, CorrectionParts& parts);
 int SuitCorrection(const Deal& deal, const OptionSet& options, int pair, int declarer, int dummy, int trump,

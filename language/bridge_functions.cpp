@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 
 namespace kestro::language {
 
@@ -73,32 +72,6 @@ int HandCccc(const uint16_t (&ranks)[4]) {
   if (shortness > 0) evaluation += shortness - 100;
   if (flat) evaluation -= 50;
   return evaluation;
-}
-
-int ContractScoreOf(bool vulnerable, int level, int denomination, int tricks) {
-  const int needed = level + 6;
-  if (tricks < needed) return -(needed - tricks) * (vulnerable ? 100 : 50);
-  const int perTrick = denomination == 2 || denomination == 3 ? 20 : 30;
-  const int contractPoints = perTrick * level + (denomination == -1 ? 10 : 0);
-  int score = contractPoints + perTrick * (tricks - needed);
-  score += contractPoints >= 100 ? (vulnerable ? 500 : 300) : 50;
-  if (level == 6) score += vulnerable ? 750 : 500;
-  if (level == 7) score += vulnerable ? 1500 : 1000;
-  return score;
-}
-
-int Imps(int difference) {
-  // The upper ends of the WBF scale's steps: up to 10 is 0 IMPs, 20 to 40 is 1, ... ;
-  // a difference between two steps (scores are multiples of 10) takes the higher step.
-  static constexpr int kStepEnds[] = {10, 40, 80, 120, 160, 210, 260, 310, 360, 420, 490, 590,
-                                      740, 890, 1090, 1290, 1490, 1740, 1990, 2240, 2490, 2990, 3490, 3990};
-  const int size = std::abs(difference);
-  int imps = 0;
-  for (const int end : kStepEnds) {
-    if (size <= end) break;
-    ++imps;
-  }
-  return difference < 0 ? -imps : imps;
 }
 
 }  // namespace kestro::language

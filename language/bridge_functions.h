@@ -1,6 +1,7 @@
 // The bridge functions of dealer's language on one holding or one hand, with dealer's
 // meanings: losers, controls, the Kaplan-Rubens suit quality and hand evaluation (in
-// hundredths, as dealer gives them), the duplicate score of a contract and the IMP scale.
+// hundredths, as dealer gives them). The score and imps functions are the duplicate
+// scoring and the IMP scale of evaluation/ (duplicate_score.h, imp_scale.h).
 // Holdings are rank masks: bit r for rank r, 0 the ace .. 12 the two.
 #pragma once
 
@@ -24,12 +25,5 @@ int SuitQuality(uint16_t ranks);
 
 // The Kaplan-Rubens evaluation of a hand (its four holdings), times 100.
 int HandCccc(const uint16_t (&ranks)[4]);
-
-// The duplicate score of an undoubled contract of `level` in `denomination` (-1 notrump,
-// 0..3 the suits) taking `tricks`: positive when it makes, negative when it goes down.
-int ContractScoreOf(bool vulnerable, int level, int denomination, int tricks);
-
-// IMPs of a score difference, with its sign.
-int Imps(int difference);
 
 }  // namespace kestro::language

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "evaluation/contract_rule.h"
+#include "evaluation/duplicate_score.h"
+#include "evaluation/imp_scale.h"
 #include "language/bridge_functions.h"
 #include "language/lexer.h"
 #include "language/program.h"
@@ -124,7 +126,7 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         stack[++top] = deal.Tricks(seat, step.suit);
         break;
       case Op::kScore:
-        stack[top] = ContractScoreOf(step.seat != 0, step.arg, step.suit, static_cast<int>(stack[top]));
+        stack[top] = DuplicateScore(step.arg, step.suit, step.seat != 0, static_cast<int>(stack[top]));
         break;
       case Op::kImps: stack[top] = Imps(static_cast<int>(stack[top])); break;
       case Op::kNegate: stack[top] = -stack[top]; break;

@@ -4,47 +4,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <filesystem>
 #include <vector>
-
-#include "base/workers.h"
 
 namespace kestro::language {
 
 namespace {
 
-constexpr int kBlockDeals = 8192;
 constexpr size_t kFlushBytes = 1 << 20;
+// The deals taken on one thread first, to time reading them against judging them.
+constexpr int64_t kProbeDeals = 8192;
 
 enum class Verdict : uint8_t { kLeftOut, kMeets, kFault };
-
-// One block of deals as the workers leave it.
-struct Block {
-  std::vector<uint8_t> records;
-  std::vector<Deal> deals;
-  std::vector<Verdict> verdicts;
-  std::vector<EvaluationFault> faults;
-  int count = 0;
-
-  Block() : records(kBlockDeals * kBinaryRecordLength), deals(kBlockDeals), verdicts(kBlockDeals), faults(kBlockDeals) {}
-};
-
-// Decodes and tests deals [begin, end) of the block.
-void Judge(Block& block, const Expression* condition, int begin, int end) {
-  for (int i = begin; i < end; ++i) {
-    Deal& deal = block.deals[static_cast<size_t>(i)];
-    // The source has checked the record: it decodes.
-    DecodeBinaryRecord(block.records.data() + static_cast<size_t>(i) * kBinaryRecordLength, deal);
-    if (condition == nullptr) {
-      block.verdicts[static_cast<size_t>(i)] = Verdict::kMeets;
-      continue;
-    }
-    EvaluationFault& fault = block.faults[static_cast<size_t>(i)];
-    fault = EvaluationFault{};
-    const double value = condition->Evaluate(DealContext{&deal}, fault);
-    block.verdicts[static_cast<size_t>(i)] = fault ? Verdict::kFault : value != 0 ? Verdict::kMeets : Verdict::kLeftOut;
-  }
-}
 
 // Where the time of deals taken one by one went: reading and decoding them, and judging
 // them and running the actions.
@@ -52,10 +23,10 @@ struct OneByOneTimes {
   std::chrono::steady_clock::duration reading{}, taking{};
 };
 
-// The judging threads that pay, at most `threads`: the serial part (reading, the
-// actions) is the caller's whatever the number of threads, so threads beyond the share
-// of the time that judging takes only wait; a condition that costs less than reading
-// stays on one thread, which decodes each deal straight where it is judged.
+// The judging threads that pay, at most `threads`: the actions are the caller's whatever
+// the number of threads, so threads beyond the share of the time that judging takes
+// only wait; a condition that costs less than reading stays on one thread, which
+// decodes each deal straight where it is judged.
 int ThreadsThatPay(const OneByOneTimes& times, int threads) {
   if (times.reading.count() <= 0) return 1;
   const double ratio = std::chrono::duration<double>(times.taking).count() /
@@ -64,9 +35,16 @@ int ThreadsThatPay(const OneByOneTimes& times, int threads) {
   return std::clamp(static_cast<int>(std::lround(ratio)) + 1, 2, threads);
 }
 
+// One unit's deals as the workers judged them.
+struct Verdicts {
+  std::vector<Verdict> verdicts;
+  std::vector<EvaluationFault> faults;
+};
+
 }  // namespace
 
-QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassOptions& options, std::string& out) {
+QueryPassResult RunQueryPass(const DealLibrary& library, QueryRun& run, const QueryPassOptions& options,
+                             std::string& out) {
   QueryPassResult result;
   const auto flush = [&] {
     if (options.flush && !options.flush(out)) {
@@ -75,20 +53,30 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
     }
     return true;
   };
-  Status status = Status::Ok();
+  const auto readFailed = [&result](const Status& status) {
+    result.outcome = QueryPassResult::Outcome::kReadFailed;
+    result.message = status.message();
+    return result;
+  };
+  const std::vector<std::filesystem::path> files =
+      library.files.empty() ? std::vector<std::filesystem::path>{library.folderLibrary} : library.files;
+  DealSource source;
+  Status status = source.Open(files, library.reading);
+  if (!status) return readFailed(status);
+
   // Deals taken one by one, until the run wants no more or `until` deals are read; the
   // time of each part is measured into times when given. False when the pass is over.
   const auto oneByOne = [&](int64_t until, OneByOneTimes* times) {
     using Clock = std::chrono::steady_clock;
     Deal deal;
     while (run.WantsMore() && result.dealsRead < until) {
-      if ((result.dealsRead & (kBlockDeals - 1)) == 0) {
+      if ((result.dealsRead & (kProbeDeals - 1)) == 0) {
         if (options.stop != nullptr && options.stop->load()) {
           result.outcome = QueryPassResult::Outcome::kStopped;
           return false;
         }
         if (!flush()) return false;
-        if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
+        if (options.progress) options.progress(source.bytesRead(), source.totalBytes(), result.dealsRead);
       }
       const Clock::time_point started = times ? Clock::now() : Clock::time_point{};
       if (!source.NextDeal(deal, status)) break;
@@ -107,17 +95,16 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
       if (out.size() > kFlushBytes && !flush()) return false;
     }
     if (!status) {
-      result.outcome = QueryPassResult::Outcome::kReadFailed;
-      result.message = status.message();
+      readFailed(status);
       return false;
     }
     return run.WantsMore() && result.dealsRead >= until;
   };
-  // The first block on one thread, timed, says how many threads judging needs.
+  // The first deals on one thread, timed, say how many threads judging needs.
   int threads = options.allThreads ? options.threads : 1;
   if (options.threads > 1 && !options.allThreads) {
     OneByOneTimes times;
-    if (!oneByOne(kBlockDeals, &times)) return result;
+    if (!oneByOne(kProbeDeals, &times)) return result;
     threads = ThreadsThatPay(times, options.threads);
   }
   if (threads <= 1) {
@@ -125,53 +112,73 @@ QueryPassResult RunQueryPass(DealSource& source, QueryRun& run, const QueryPassO
     return result;
   }
 
+  // The rest on the deal pass's workers, each reading and judging its units.
+  DealPassPlan plan;
+  plan.threads = threads;
+  plan.keepDeals = true;  // the actions print them
+  plan.stop = options.stop;
+  // No more deals than the file's generate limit lets the run look at.
+  plan.firstDeal = result.dealsRead + 1;
+  plan.lastDeal = result.dealsRead + run.DealsStillWanted();
+  DealPass pass;
+  status = pass.Open(library, plan);
+  if (!status) return readFailed(status);
+  const auto showProgress = [&] {
+    if (!options.progress) return;
+    uint64_t done = 0, total = 0;
+    pass.Progress(done, total);
+    options.progress(done, total, result.dealsRead);
+  };
+  showProgress();
   const Expression* condition = run.condition();
-  auto block = std::make_unique<Block>();
-  // The caller reads each block, then judges its share of it beside the pool's threads.
-  WorkerPool judges(threads);
-  const int workers = judges.Workers();
-  bool ended = false;
-  while (!ended && run.WantsMore()) {
-    if (options.stop != nullptr && options.stop->load()) {
-      result.outcome = QueryPassResult::Outcome::kStopped;
-      return result;
-    }
-    // No more deals than the file's generate limit lets the run look at.
-    const int wanted = static_cast<int>(std::min<int64_t>(kBlockDeals, run.DealsStillWanted()));
-    block->count = 0;
-    while (block->count < wanted) {
-      if (!source.NextRecord(block->records.data() + static_cast<size_t>(block->count) * kBinaryRecordLength,
-                             status)) {
-        ended = true;
-        break;
-      }
-      ++block->count;
-    }
-    const int count = block->count;
-    judges.Run([&](int k) { Judge(*block, condition, count * k / workers, count * (k + 1) / workers); });
-    for (int i = 0; i < block->count && run.WantsMore(); ++i) {
-      ++result.dealsRead;
-      const Verdict verdict = block->verdicts[static_cast<size_t>(i)];
-      SourceError error;
-      if (verdict == Verdict::kFault) {
-        result.outcome = QueryPassResult::Outcome::kFault;
-        result.message = condition->FaultError(block->faults[static_cast<size_t>(i)],
-                                               "deal " + std::to_string(run.generated() + 1)).Format();
-        return result;
-      }
-      if (!run.TakeJudged(block->deals[static_cast<size_t>(i)], verdict == Verdict::kMeets, out, error)) {
-        result.outcome = QueryPassResult::Outcome::kFault;
-        result.message = error.Format();
-        return result;
-      }
-      if (out.size() > kFlushBytes && !flush()) return result;
-    }
-    if (!flush()) return result;
-    if (options.progress) options.progress(source.bytesRead(), source.totalBytes());
-  }
+  std::vector<Verdicts> units(static_cast<size_t>(pass.Slots()));
+  status = pass.Run(
+      [&](int, DealUnit& unit) {
+        Verdicts& judged = units[static_cast<size_t>(unit.slot())];
+        judged.verdicts.resize(static_cast<size_t>(unit.count()));
+        judged.faults.resize(static_cast<size_t>(unit.count()));
+        return unit.ForEachDeal([&](int64_t number, const Deal& deal) {
+          const size_t i = static_cast<size_t>(number - unit.first());
+          if (condition == nullptr) {
+            judged.verdicts[i] = Verdict::kMeets;
+            return true;
+          }
+          EvaluationFault& fault = judged.faults[i];
+          fault = EvaluationFault{};
+          const double value = condition->Evaluate(DealContext{&deal}, fault);
+          judged.verdicts[i] = fault ? Verdict::kFault : value != 0 ? Verdict::kMeets : Verdict::kLeftOut;
+          return true;
+        });
+      },
+      [&](int, const DealUnit& unit) {
+        const Verdicts& judged = units[static_cast<size_t>(unit.slot())];
+        for (int64_t i = 0; i < unit.count() && run.WantsMore(); ++i) {
+          ++result.dealsRead;
+          const Verdict verdict = judged.verdicts[static_cast<size_t>(i)];
+          SourceError error;
+          if (verdict == Verdict::kFault) {
+            result.outcome = QueryPassResult::Outcome::kFault;
+            result.message = condition->FaultError(judged.faults[static_cast<size_t>(i)],
+                                                   "deal " + std::to_string(run.generated() + 1)).Format();
+            return false;
+          }
+          if (!run.TakeJudged(unit.DealAt(i), verdict == Verdict::kMeets, out, error)) {
+            result.outcome = QueryPassResult::Outcome::kFault;
+            result.message = error.Format();
+            return false;
+          }
+          if (out.size() > kFlushBytes && !flush()) return false;
+        }
+        if (!flush()) return false;
+        showProgress();
+        return run.WantsMore();
+      });
+  if (result.outcome != QueryPassResult::Outcome::kDone) return result;
   if (!status) {
     result.outcome = QueryPassResult::Outcome::kReadFailed;
     result.message = status.message();
+  } else if (pass.stopped()) {
+    result.outcome = QueryPassResult::Outcome::kStopped;
   }
   return result;
 }

@@ -290,7 +290,7 @@ bool QueryRun::RunActions(const Deal& deal, std::string& out, SourceError& error
   return true;
 }
 
-bool QueryRun::Finish(std::string& out, double seconds, std::string& error) {
+Status QueryRun::Finish(std::string& out, double seconds) {
   for (size_t index = 0; index < file_.actions.size(); ++index) {
     const Action& action = file_.actions[index];
     ActionState& state = *states_[index];
@@ -359,8 +359,7 @@ bool QueryRun::Finish(std::string& out, double seconds, std::string& error) {
             size_t got;
             while ((got = std::fread(chunk, 1, sizeof chunk, page)) > 0) out.append(chunk, got);
             if (std::ferror(page)) {
-              error = "cannot read print's pages back from their temporary file";
-              return false;
+              return Status::Error("cannot read print's pages back from their temporary file");
             }
           }
           if (!state.pendingRow.empty()) AppendPrintRow(out, state.pendingRow, state.firstOfRow, seat);
@@ -376,7 +375,7 @@ bool QueryRun::Finish(std::string& out, double seconds, std::string& error) {
                static_cast<long long>(produced_));
   if (settings_.seedGiven) AppendFormat(out, "Initial random seed %llu\n", settings_.seed);
   AppendFormat(out, "Time needed %8.3f sec\n", seconds);
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace kestro::language

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "language/query_file.h"
 #include "library/deal.h"
 
@@ -55,9 +56,9 @@ class QueryRun {
   int64_t produceLimit() const { return produceLimit_; }
 
   // What is printed after the last deal: print's pages, the averages and frequencies in
-  // the order of the actions, then the counts of deals generated and produced. Returns
-  // false when a page cannot be read back (error set to the reason).
-  bool Finish(std::string& out, double seconds, std::string& error);
+  // the order of the actions, then the counts of deals generated and produced. Fails
+  // when a page cannot be read back.
+  Status Finish(std::string& out, double seconds);
 
   int64_t generated() const { return generated_; }
   int64_t produced() const { return produced_; }

@@ -90,15 +90,6 @@ NameTables MakeNameTables() {
   return tables;
 }
 
-int PartnerSeat(int seat) {
-  switch (seat) {
-    case 0: return 2;
-    case 1: return 3;
-    case 3: return 1;
-    default: return 0;
-  }
-}
-
 std::string NextToken(std::string& text) {
   const size_t blank = text.find(' ');
   if (blank == std::string::npos) {

@@ -85,7 +85,7 @@ struct NameTables {
 NameTables MakeNameTables();
 
 // Seat 0 gives 2, 1 gives 3, 3 gives 1, anything else gives 0.
-int PartnerSeat(int seat);
+constexpr int PartnerSeat(int seat) { return seat == 0 ? 2 : seat == 1 ? 3 : seat == 3 ? 1 : 0; }
 
 // Returns the text before the first blank and replaces the text by what follows
 // that blank, trimmed. A text without a blank is returned whole and emptied.

@@ -47,6 +47,13 @@ const char* CheckCacheRecord(const CacheRecord& record) {
   return nullptr;
 }
 
+Status CheckCacheRecordOf(const CacheRecord& record, int64_t recordNumber, const std::filesystem::path& path) {
+  const char* reason = CheckCacheRecord(record);
+  if (reason == nullptr) return Status::Ok();
+  return Status::Error("Record " + std::to_string(recordNumber) + " of the evaluation cache " + path.string() +
+                       " is malformed: " + reason);
+}
+
 CacheStartup ApplyCacheStartupRule(const std::filesystem::path& folder) {
   CacheStartup startup;
   const std::filesystem::path path = folder / kCacheFileName;
@@ -181,6 +188,22 @@ Status CacheReader::ReadRecord(int64_t& recordNumber) {
   }
   lastReadFromBlock_ = false;
   return ReadAt((recordNumber - 1) * 4, currentRecord_.bytes.data(), 4, recordNumber);
+}
+
+Status CacheReader::ReadCheckedWords(int64_t first, int64_t count, uint32_t* words) {
+  if (fd_ < 0) return Status::Error("The evaluation cache " + path_.string() + " is not open");
+  if (4 * (first + count - 1) > cacheLength_)
+    return Status::Error("The evaluation cache " + path_.string() + " holds no record " +
+                         std::to_string(first + count - 1));
+  Status status = ReadAt((first - 1) * 4, words, static_cast<size_t>(count) * 4, first);
+  if (!status) return status;
+  for (int64_t i = 0; i < count; ++i) {
+    const uint32_t word = words[i];
+    const CacheRecord record{{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                              static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)}};
+    if (CheckCacheRecord(record) != nullptr) return CheckCacheRecordOf(record, first + i, path_);
+  }
+  return Status::Ok();
 }
 
 ReplayTables MakeReplayTables(const OptionSet& options) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "evaluation/options.h"
+#include "evaluation/pair_hands.h"
 #include "base/status.h"
 #include "tally/tally.h"
 
@@ -28,6 +29,13 @@ CacheRecord MakeCacheRecord(int kind, int pattern, int hcp, int tricks, const Co
 // The same four bytes as one little-endian word (byte 0 lowest), as the writer takes them.
 uint32_t MakeCacheWord(int kind, int pattern, int hcp, int tricks, const CorrectionParts& parts);
 
+// The contract kind of the tallies that a hand of a pair enters.
+inline int ContractKindOf(const PairHand& hand) { return hand.InNotrump() ? kNotrumpContract : kSuitContract; }
+// The cache record of a hand of a pair, as a word.
+inline uint32_t CacheWordOf(const PairHand& hand) {
+  return MakeCacheWord(ContractKindOf(hand), hand.pattern, hand.hcp, hand.play.tricks, hand.parts);
+}
+
 struct CacheHand {
   int kind;
   bool patternPassed;
@@ -39,6 +47,9 @@ CacheHand DecodeCacheRecord(const CacheRecord& record);
 // nullptr, or why the record cannot be tallied (HCP above 40 or tricks above 13 would
 // index outside the tallies).
 const char* CheckCacheRecord(const CacheRecord& record);
+// The same as a refusal of record recordNumber of the cache at path, as every reader of
+// the cache refuses it.
+Status CheckCacheRecordOf(const CacheRecord& record, int64_t recordNumber, const std::filesystem::path& path);
 
 inline const char kCacheFileName[] = "DataFiles/Kestro.bin";
 constexpr int64_t kCacheAcceptBytes = 1'000'000;
@@ -109,6 +120,11 @@ class CacheReader {
   Status ReadRecord(int64_t& recordNumber);
 
   const CacheRecord& currentRecord() const { return currentRecord_; }
+
+  // Records first..first + count - 1, which lie within cacheLength, as the words the
+  // writer took (MakeCacheWord), in one read; each is checked (CheckCacheRecordOf), and
+  // the first that cannot be tallied is refused with its number.
+  Status ReadCheckedWords(int64_t first, int64_t count, uint32_t* words);
   // How the last record was read, for tests of the block boundary.
   bool lastReadFromBlock() const { return lastReadFromBlock_; }
 

@@ -78,8 +78,8 @@ constexpr int64_t kMinChunkDeals = 4096, kMaxChunkDeals = 16384;
 // A suit hand that earns a line in the diagnostic file, should the file exist.
 struct FailEvent {
   int64_t deal;
-  int declarer, tricks, trump, hcp, correction;
-  CorrectionParts parts;
+  PairHand hand;
+  int correction;
 };
 
 // One chunk of deals as a reader left it: per deal West-East's combined HCP; per hand,
@@ -115,7 +115,7 @@ class ChunkReader {
   }
   NumberedDeals& deals() { return deals_; }
 
-  // The hands of deals chunk.first.. as TallyNotrumpHand and TallySuitHand tally and cache them.
+  // The hands of deals chunk.first.. as TallyPairHand tallies and caches them.
   void Fill(Chunk& chunk, const OptionSet& options, const CellWatch& watch, bool identity) {
     chunk.westEastHcp.clear();
     const int64_t firstRun = chunk.first / kLibraryCheckpointDeals;
@@ -131,7 +131,6 @@ class ChunkReader {
     chunk.failedAt = 0;
     chunk.status = Status::Ok();
     if (identity) chunk.identity.resize(static_cast<size_t>(chunk.count) * kBinaryRecordLength);
-    const bool limitPattern = options[kLimitPatternOption];
     for (int64_t i = 0; i < chunk.count; ++i) {
       const int64_t dealNumber = chunk.first + i;
       uint8_t* record = identity ? chunk.identity.data() + i * kBinaryRecordLength : nullptr;
@@ -146,39 +145,20 @@ class ChunkReader {
       const size_t run = static_cast<size_t>(dealNumber / kLibraryCheckpointDeals - firstRun);
       for (; runsStarted <= run; ++runsStarted) chunk.runStart[runsStarted] = static_cast<uint32_t>(chunk.words.size());
       uint64_t& marks = chunk.runMarks[run];
-      for (int pair = 0; pair < 2; ++pair) {
-        parts_.Clear();
-        const int hcp = deal_.Hcp(pair) + deal_.Hcp(pair + 2);
-        if (pair == 0) {
-          chunk.westEastHcp.push_back(static_cast<uint8_t>(hcp));
-          ++chunk.hcpCounts[static_cast<size_t>(hcp)];
-        }
-        const TallyChoice choice = ChooseTallies(contracts_, pair);
-        if (choice.notrump) {
-          const DenominationRow& row = contracts_.Row(pair, kNotrump);
-          const int dummy = PartnerSeat(row.declarer);
-          const int pattern = CheckNotrumpPattern(deal_, row.declarer, dummy);
-          const int correction = NotrumpCorrection(deal_, options, pair, dummy, parts_);
-          const bool tallied = !limitPattern || pattern == 64;
-          chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
-          chunk.tallyOps.push_back(tallied ? TallyOp(watch, kNotrumpContract, row.tricks, hcp, correction) : kKeptOut);
+      const int westEastHcp = deal_.Hcp(kWest) + deal_.Hcp(kEast);
+      chunk.westEastHcp.push_back(static_cast<uint8_t>(westEastHcp));
+      ++chunk.hcpCounts[static_cast<size_t>(westEastHcp)];
+      for (int pair = 0; pair < 2; ++pair)
+        ForEachHandOfPair(deal_, contracts_, ContractRule::kParts, pair, [&](const PairHand& hand) {
+          const bool admitted = hand.Admitted(options);
+          const int correction = hand.Correction(options);
+          if (admitted && EarnsFailLine(hand, correction, dealNumber))
+            chunk.failEvents.push_back({dealNumber, hand, correction});
+          chunk.words.push_back(CacheWordOf(hand));
+          chunk.tallyOps.push_back(admitted ? TallyOp(watch, ContractKindOf(hand), hand.play.tricks, hand.hcp, correction)
+                                            : kKeptOut);
           marks |= MarkOfTallyOp(chunk.tallyOps.back());
-        }
-        if (choice.suit) {
-          const int trump = contracts_.pairContract[pair].denomination;
-          const DenominationRow& row = contracts_.Row(pair, trump);
-          const int declarer = row.declarer;
-          const int dummy = PartnerSeat(declarer);
-          const int pattern = CheckSuitPattern(deal_, declarer, trump);
-          const int correction = SuitCorrection(deal_, options, pair, declarer, dummy, trump, parts_);
-          const bool tallied = !limitPattern || pattern == 64;
-          if (tallied && hcp + correction == 25 && row.tricks < 10 && dealNumber <= 20000)
-            chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
-          chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
-          chunk.tallyOps.push_back(tallied ? TallyOp(watch, kSuitContract, row.tricks, hcp, correction) : kKeptOut);
-          marks |= MarkOfTallyOp(chunk.tallyOps.back());
-        }
-      }
+        });
     }
     // The run a deal could not be read in ends with the hands read before it.
     for (; runsStarted <= runs; ++runsStarted) chunk.runStart[runsStarted] = static_cast<uint32_t>(chunk.words.size());
@@ -188,7 +168,6 @@ class ChunkReader {
   NumberedDeals deals_;
   Deal deal_;
   ContractTables contracts_{};
-  CorrectionParts parts_;
 };
 
 // The chunks in flight: readers fill the slots ahead of the merge, at most slots.size()
@@ -376,7 +355,8 @@ void MergeDeals(RunState& state, const ReplayWeights& weights, const Chunk& chun
     // out of the user's trace; the results never depend on it.
     if (*logExists)
       static_cast<void>(
-          AppendToFile(log, FailLine(state.names, e.deal, e.declarer, e.tricks, e.trump, e.hcp, e.correction, e.parts)));
+          AppendToFile(log, FailLine(state.names, e.deal, e.hand.play.declarer, e.hand.play.tricks,
+                                     e.hand.play.denomination, e.hand.hcp, e.correction, e.hand.parts)));
   }
 }
 

@@ -68,7 +68,6 @@ struct RunState {
   // The deal being evaluated.
   Deal deal;
   ContractTables contracts{};
-  CorrectionParts parts;
 
   // The scan.
   CacheWriter cacheFile;

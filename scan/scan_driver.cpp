@@ -108,14 +108,10 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
       status = fromFiles ? NextFileDeal(files, state)
                          : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
       if (!status) break;
-      for (int pair = 0; pair < 2; ++pair) {
-        state.parts.Clear();
-        const int hcp = state.deal.Hcp(pair) + state.deal.Hcp(pair + 2);
-        if (pair == 0) ++state.hcpFrequency[hcp];
-        const TallyChoice choice = ChooseTallies(state.contracts, pair);
-        if (choice.notrump) TallyNotrumpHand(state, pair, hcp);
-        if (choice.suit) TallySuitHand(state, pair, hcp);
-      }
+      ++state.hcpFrequency[state.deal.Hcp(kWest) + state.deal.Hcp(kEast)];
+      for (int pair = 0; pair < 2; ++pair)
+        ForEachHandOfPair(state.deal, state.contracts, ContractRule::kParts, pair,
+                          [&state](const PairHand& hand) { TallyPairHand(state, hand); });
     }
   }
   library.Close();
@@ -169,7 +165,6 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
   int64_t cacheRecordNumber = 0;
   int64_t dealShownLast = -1;  // at the end: none, unless every record was replayed
   while (true) {
-    state.parts.Clear();
     ++cacheRecordNumber;
     if (cacheRecordNumber % kCacheCheckpointRecords == 0) {
       // The deal the records replayed so far come to, were the cache's records spread
@@ -184,11 +179,8 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
       dealShownLast = last;
       break;
     }
-    if (const char* reason = CheckCacheRecord(reader.currentRecord())) {
-      status = Status::Error("Record " + std::to_string(cacheRecordNumber) + " of the evaluation cache " +
-                             (state.folder / kCacheFileName).string() + " is malformed: " + reason);
-      break;
-    }
+    status = CheckCacheRecordOf(reader.currentRecord(), cacheRecordNumber, state.folder / kCacheFileName);
+    if (!status) break;
     const CacheRecord& record = reader.currentRecord();
     const int column = TallyCacheRecord(record, replay, state.tally, state.weights);
     if (column >= 0)

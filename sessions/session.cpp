@@ -11,8 +11,8 @@ std::string BidContractText(const BidContract& contract) {
 }
 
 int NorthSouthScore(const BidContract& contract, int declarer, int tricks, Vulnerability vulnerability) {
-  const int score = DuplicateScore(contract.level, contract.denomination, contract.doubling,
-                                   IsVulnerable(vulnerability, declarer), tricks);
+  const int score = DuplicateScore(contract.level, contract.denomination,
+                                   IsVulnerable(vulnerability, declarer), tricks, contract.doubling);
   return declarer == kNorth || declarer == kSouth ? score : -score;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/decisions/duplicate_score.h"
+#include "evaluation/duplicate_score.h"
 #include "library/board_conditions.h"
 #include "library/record_writer.h"
 

@@ -1,7 +1,7 @@
 #include "simulation/partnership_tricks.h"
 
 #include "analysis/decisions/decision.h"
-#include "analysis/decisions/duplicate_score.h"
+#include "evaluation/duplicate_score.h"
 #include "evaluation/contract.h"
 
 namespace kestro::simulation {

@@ -9,8 +9,7 @@
 #include "base/number_text.h"
 #include "base/usable_processors.h"
 #include "base/workers.h"
-#include "library/deal_source.h"
-#include "library/library_file.h"
+#include "library/deal_pass.h"
 #include "scan/cache.h"
 #include "stats/theory.h"
 
@@ -30,66 +29,45 @@ const CountTally* ComparisonResult::Find(const CountId& id) const {
 
 namespace {
 
-constexpr int kDealsPerWorker = 4096;
 constexpr int64_t kCacheBuffer = 65536;
 
-// The kept hands of a library pass grow by the workers' buffers, in deal order: room is
-// made for all of them at once, and each worker then copies its own buffer in place.
-struct PanelGrowth {
-  size_t hands[64]{}, deals[64]{};  // [worker]: where its buffer goes
-
-  void MakeRoom(const std::vector<LibraryWorker>& workers, const std::vector<NamedCount>& named, int userSlots,
-                HandPanel& panel) {
-    panel.kept = true;
-    panel.named = named;
-    panel.valuesPerHand = static_cast<int>(named.size()) + userSlots;
-    size_t h = panel.words.size(), d = panel.dealKeys.size();
-    for (size_t w = 0; w < workers.size(); ++w) {
-      hands[w] = h;
-      deals[w] = d;
-      h += workers[w].buffer.words.size();
-      d += workers[w].buffer.keys.size();
-    }
-    panel.words.resize(h);
-    panel.deals.resize(h);
-    panel.namedValues.resize(h * static_cast<size_t>(panel.valuesPerHand));
-    panel.dealKeys.resize(d);
-  }
-  void Copy(int worker, const HandBuffer& buffer, HandPanel& panel) const {
-    const size_t h = hands[worker], d = deals[worker], slots = static_cast<size_t>(panel.valuesPerHand);
-    std::copy(buffer.words.begin(), buffer.words.end(), panel.words.begin() + static_cast<ptrdiff_t>(h));
-    std::copy(buffer.deals.begin(), buffer.deals.end(), panel.deals.begin() + static_cast<ptrdiff_t>(h));
-    std::copy(buffer.named.begin(), buffer.named.end(), panel.namedValues.begin() + static_cast<ptrdiff_t>(h * slots));
-    std::copy(buffer.keys.begin(), buffer.keys.end(), panel.dealKeys.begin() + static_cast<ptrdiff_t>(d));
-  }
-};
+// Appends a unit's kept hands to the panel, in deal order.
+void KeepHands(const HandBuffer& buffer, HandPanel& panel) {
+  panel.words.insert(panel.words.end(), buffer.words.begin(), buffer.words.end());
+  panel.deals.insert(panel.deals.end(), buffer.deals.begin(), buffer.deals.end());
+  panel.namedValues.insert(panel.namedValues.end(), buffer.named.begin(), buffer.named.end());
+  panel.dealKeys.insert(panel.dealKeys.end(), buffer.keys.begin(), buffer.keys.end());
+}
 
 // The deal of every cache record, found by evaluating the library's deals as the scan
 // that wrote the cache did (the records do not say where one deal's hands end): the
 // deals' keys into panel.dealKeys, each record's deal into panel.deals.
 Status FindDealsOfRecords(const AnalysisSource& source, int workers, int64_t records, HandPanel& panel) {
-  const std::filesystem::path path = source.folder / source.library.libraryPath;
-  std::vector<LibraryWorker> evaluators(static_cast<size_t>(workers));
-  for (LibraryWorker& worker : evaluators) {
-    Status status = worker.library.Open(path, source.library.recordLength);
-    if (!status) return status;
-  }
-  int64_t last = evaluators[0].library.RecordCount();
-  if (source.coveredDeals >= 0) last = std::min(last, source.coveredDeals);
-  const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
-  WorkerPool pool(workers);
-  for (int64_t first = 1; first <= last; first += perBuffer) {
-    pool.Run([&](int w) {
-      const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
-      const int64_t to = std::min(last, from + kDealsPerWorker - 1);
-      evaluators[static_cast<size_t>(w)].FindRecordDeals(source.library.libraryKind, from, to);
-    });
-    for (const LibraryWorker& worker : evaluators) {
-      if (!worker.status) return worker.status;
-      panel.deals.insert(panel.deals.end(), worker.buffer.deals.begin(), worker.buffer.deals.end());
-      panel.dealKeys.insert(panel.dealKeys.end(), worker.buffer.keys.begin(), worker.buffer.keys.end());
-    }
-  }
+  DealPassPlan plan;
+  plan.threads = workers;
+  plan.lastDeal = source.coveredDeals;
+  DealPass pass;
+  Status status = pass.Open(DealLibraryOf(source), plan);
+  if (!status) return status;
+  std::vector<HandTaker> takers(static_cast<size_t>(pass.Workers()));
+  std::vector<HandBuffer> buffers(static_cast<size_t>(pass.Slots()));
+  status = pass.Run(
+      [&](int worker, DealUnit& unit) {
+        HandBuffer& buffer = buffers[static_cast<size_t>(unit.slot())];
+        buffer.Clear();
+        HandTaker& taker = takers[static_cast<size_t>(worker)];
+        return unit.ForEachDeal([&](int64_t number, const Deal& deal) {
+          taker.FindRecordDeal(deal, number, buffer);
+          return true;
+        });
+      },
+      [&](int, const DealUnit& unit) {
+        const HandBuffer& buffer = buffers[static_cast<size_t>(unit.slot())];
+        panel.deals.insert(panel.deals.end(), buffer.deals.begin(), buffer.deals.end());
+        panel.dealKeys.insert(panel.dealKeys.end(), buffer.keys.begin(), buffer.keys.end());
+        return true;
+      });
+  if (!status) return status;
   if (static_cast<int64_t>(panel.deals.size()) != records)
     return Status::Error("The evaluation cache holds " + IntToText(records) + " records but the library's deals give " +
                          IntToText(static_cast<int64_t>(panel.deals.size())) +
@@ -179,9 +157,9 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
     std::vector<Status> statuses(static_cast<size_t>(workers), Status::Ok());
     std::atomic<bool> workerStopped{false};
     OnWorkers(workers, [&](int w) {
-      RecordFile cache;
+      CacheReader cache;
       Status& status = statuses[static_cast<size_t>(w)];
-      status = cache.Open(path, 4);
+      status = cache.Open(path, source.cacheLength);
       if (!status) return;
       HandBuffer buffer;
       const std::vector<const HandBuffer*> buffers = {&buffer};
@@ -192,32 +170,21 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
         }
         buffer.Clear();
         const int64_t last = std::min(records, first + kCacheBuffer - 1);
+        buffer.words.resize(static_cast<size_t>(last - first + 1));
+        status = cache.ReadCheckedWords(first, last - first + 1, buffer.words.data());
+        if (!status) return;
         for (int64_t n = first; n <= last; ++n) {
-          const uint8_t* bytes = cache.Record(n);
-          if (!bytes) {
-            status = Status::Error("Cannot read record " + IntToText(n) + " of the evaluation cache " +
-                                   path.string() + ": it has changed since it was measured");
-            return;
-          }
-          if ((bytes[0] & 0x3F) > 40 || bytes[1] > 13) {
-            CacheRecord record;
-            std::copy(bytes, bytes + 4, record.bytes.begin());
-            status = Status::Error("Record " + IntToText(n) + " of the evaluation cache " + path.string() +
-                                   " is malformed: " + CheckCacheRecord(record));
-            return;
-          }
-          buffer.words.push_back(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                                 uint32_t{bytes[3]} << 24);
           // Cache records do not say which deal they came from: with the deals found from
           // the library the folds are those of the deals, else they alternate by record.
           if (control.keepHands) {
             buffer.folds.push_back(static_cast<uint8_t>(
                 FoldOfKey(panel.dealKeys[panel.deals[static_cast<size_t>(n - 1)]])));
-            if (w == 0) panel.words.push_back(buffer.words.back());
           } else {
             buffer.folds.push_back((n % 2 == 1) ? 0 : 1);
           }
         }
+        if (control.keepHands && w == 0)
+          panel.words.insert(panel.words.end(), buffer.words.begin(), buffer.words.end());
         buffer.split.Split(buffer.words);
         tallies.Add(w, buffers, weights);
         if (w == 0) {
@@ -236,85 +203,85 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
     if (!result.stopped) result.hcpFrequency = source.cacheFrequency;
     result.coveredDeals = source.coveredDeals;
   } else {
-    // The folder's library file is read by every worker at its own stretch; library
-    // files named on the command line are read in order here and handed out decoded.
+    // Any form of the library, read by the one deal pass: the units' hands are taken on
+    // any worker, and tallied in deal order by every worker, each its own counts.
     const bool fromFiles = !source.libraryFiles.empty();
-    const std::filesystem::path path = source.folder / source.library.libraryPath;
-    std::vector<LibraryWorker> evaluators(static_cast<size_t>(workers));
-    if (ownHands)
-      for (LibraryWorker& worker : evaluators) {
-        worker.population = &population;
-        worker.userCounts = &selection.user;
-      }
-    DealSource files;
-    int64_t available = source.library.dealCount;
-    if (fromFiles) {
-      Status status = files.Open(source.libraryFiles, source.libraryReading);
-      if (!status) return status;
-    } else {
-      for (LibraryWorker& worker : evaluators) {
-        Status status = worker.library.Open(path, source.library.recordLength);
-        if (!status) return status;
-      }
-      available = evaluators[0].library.RecordCount();
-    }
-    const std::string libraryName = fromFiles ? source.library.libraryPath : path.string();
+    DealPassPlan plan;
+    plan.threads = workers;
+    plan.everyWorkerMerges = true;
+    plan.stop = control.stop;
+    // Library files were counted when they were chosen; the folder's file is counted as
+    // it is opened.
+    plan.lastDeal = fromFiles ? std::min(control.deals.value_or(source.library.dealCount), source.library.dealCount)
+                              : control.deals.value_or(-1);
+    DealPass pass;
+    Status status = pass.Open(DealLibraryOf(source), plan);
+    if (!status) return status;
+    const int64_t available = fromFiles ? source.library.dealCount : pass.KnownDeals();
+    const std::string libraryName =
+        fromFiles ? source.library.libraryPath : (source.folder / source.library.libraryPath).string();
     const int64_t last = std::min(control.deals.value_or(available), available);
     if (last > kMaxScanDeals)
       return Status::Error("A scan can count at most " + IntToText(kMaxScanDeals) + " deals exactly, and " +
                            libraryName + " holds " + IntToText(available) + ": ask for at most " +
                            IntToText(kMaxScanDeals));
-    std::vector<const HandBuffer*> buffers;
-    for (const LibraryWorker& worker : evaluators) buffers.push_back(&worker.buffer);
-    const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
-    if (control.keepHands && !ownHands && last > 0) {
-      // About two hands a deal in the default population: room for them at once.
+    if (control.keepHands && last > 0) {
       HandPanel& panel = result.keptHands;
-      const size_t hands = static_cast<size_t>(last) * 2, slots = named.size();
-      panel.words.reserve(hands);
-      panel.deals.reserve(hands);
-      panel.namedValues.reserve(hands * slots);
-      panel.dealKeys.reserve(static_cast<size_t>(last));
-    }
-    std::vector<Deal> decoded(fromFiles ? static_cast<size_t>(std::min(perBuffer, std::max<int64_t>(last, 0))) : 0);
-    // One pool of workers for every buffer of the pass, started once.
-    WorkerPool pool(workers);
-    for (int64_t first = 1; first <= last; first += perBuffer) {
-      if (stopped()) {
-        result.stopped = true;
-        break;
+      panel.kept = true;
+      panel.named = named;
+      panel.valuesPerHand = static_cast<int>(named.size() + selection.user.size());
+      if (!ownHands) {
+        // About two hands a deal in the default population: room for them at once.
+        const size_t hands = static_cast<size_t>(last) * 2, slots = named.size();
+        panel.words.reserve(hands);
+        panel.deals.reserve(hands);
+        panel.namedValues.reserve(hands * slots);
+        panel.dealKeys.reserve(static_cast<size_t>(last));
       }
-      for (int64_t i = 0; fromFiles && i < std::min(perBuffer, last - first + 1); ++i) {
-        Status status = Status::Ok();
-        if (!files.NextDeal(decoded[static_cast<size_t>(i)], status)) {
-          if (status) status = Status::Error(libraryName + " ended before deal " + IntToText(first + i));
-          return status;
-        }
-      }
-      pool.Run([&](int w) {
-        const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
-        const int64_t to = std::min(last, from + kDealsPerWorker - 1);
-        LibraryWorker& worker = evaluators[static_cast<size_t>(w)];
-        if (fromFiles)
-          worker.Evaluate(decoded.data() + (from - first), from, to - from + 1, named);
-        else
-          worker.Evaluate(source.library.libraryKind, from, to, named);
-      });
-      for (const LibraryWorker& worker : evaluators)
-        if (!worker.status) return worker.status;  // the workers' stretches are in deal order
-      PanelGrowth growth;
-      if (control.keepHands)
-        growth.MakeRoom(evaluators, named, static_cast<int>(selection.user.size()), result.keptHands);
-      pool.Run([&](int w) {
-        if (control.keepHands) growth.Copy(w, evaluators[static_cast<size_t>(w)].buffer, result.keptHands);
-        tallies.Add(w, buffers, weights);
-      });
-      for (const LibraryWorker& worker : evaluators) result.hands += static_cast<int64_t>(worker.buffer.words.size());
-      result.dealsRead = std::min(last, first + perBuffer - 1);
-      if (control.progress) control.progress(result.dealsRead, last);
     }
-    for (const LibraryWorker& worker : evaluators)
-      for (int hcp = 0; hcp < kPointColumns; ++hcp) result.hcpFrequency[hcp] += worker.hcpFrequency[hcp];
+    // Every worker tallies its counts; the pass may start fewer workers than asked for
+    // (a short library), so the counts of the workers not started are tallied by worker 0.
+    const int started = pass.Workers();
+    std::vector<HandTaker> takers(static_cast<size_t>(started));
+    if (ownHands)
+      for (HandTaker& taker : takers) {
+        taker.population = &population;
+        taker.userCounts = &selection.user;
+      }
+    std::vector<UnitHands> units(static_cast<size_t>(pass.Slots()));
+    status = pass.Run(
+        [&](int worker, DealUnit& unit) {
+          UnitHands& hands = units[static_cast<size_t>(unit.slot())];
+          hands.Clear();
+          HandTaker& taker = takers[static_cast<size_t>(worker)];
+          Status failure = unit.ForEachDeal([&](int64_t number, const Deal& deal) {
+            Status fault = Status::Ok();
+            if (taker.TakeDeal(deal, number, named, hands, fault)) return true;
+            unit.Fail(number - unit.first(), std::move(fault));
+            return false;
+          });
+          hands.buffer.split.Split(hands.buffer.words);
+          return failure;
+        },
+        [&](int worker, const DealUnit& unit) {
+          const UnitHands& hands = units[static_cast<size_t>(unit.slot())];
+          const std::vector<const HandBuffer*> buffers = {&hands.buffer};
+          for (int w = worker; w < workers; w += started) tallies.Add(w, buffers, weights);
+          if (worker == 0) {
+            if (control.keepHands) KeepHands(hands.buffer, result.keptHands);
+            for (int hcp = 0; hcp < kPointColumns; ++hcp) result.hcpFrequency[hcp] += hands.hcpFrequency[hcp];
+            result.hands += static_cast<int64_t>(hands.buffer.words.size());
+            result.dealsRead = unit.first() + unit.count() - 1;
+            if (control.progress) control.progress(result.dealsRead, last);
+          }
+          return true;
+        });
+    if (!status) return status;
+    if (pass.stopped()) {
+      result.stopped = true;
+    } else if (result.dealsRead < last) {
+      return Status::Error(libraryName + " ended before deal " + IntToText(result.dealsRead + 1));
+    }
   }
   Finish(tallies, weights, selection, workers, result);
   // The words of the option combinations' histogram are the kept hands' distinct words.

@@ -2,89 +2,50 @@
 
 #include "base/number_text.h"
 #include "evaluation/contract_rule.h"
+#include "evaluation/pair_hands.h"
 
 namespace kestro::comparison {
 
-template <typename PerDeal>
-void LibraryWorker::ReadDeals(int libraryKind, int64_t first, int64_t last, PerDeal perDeal) {
-  buffer.Clear();
-  status = Status::Ok();
-  for (int64_t dealNumber = first; dealNumber <= last; ++dealNumber) {
-    status = ReadAndEvaluateDeal(library, libraryKind, dealNumber, deal, contracts);
-    if (!status) return;
-    perDeal(dealNumber);
-    if (!status) return;
+bool HandTaker::TakeDeal(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named,
+                         UnitHands& hands, Status& failure) {
+  EvaluateDeal(deal, contracts);
+  if (!population) {
+    AddHands(deal, dealNumber, named, hands);
+    return true;
   }
+  return AddPopulationHands(deal, dealNumber, named, hands, failure);
 }
 
-void LibraryWorker::Evaluate(int libraryKind, int64_t first, int64_t last, const std::vector<NamedCount>& named) {
-  ReadDeals(libraryKind, first, last, [&](int64_t dealNumber) {
-    if (population) AddPopulationHands(deal, dealNumber, named);
-    else AddHands(deal, dealNumber, named);
-  });
-  if (status) buffer.split.Split(buffer.words);
-}
-
-void LibraryWorker::Evaluate(const Deal* deals, int64_t first, int64_t count, const std::vector<NamedCount>& named) {
-  buffer.Clear();
-  status = Status::Ok();
-  for (int64_t i = 0; i < count; ++i) {
-    EvaluateDeal(deals[i], contracts);
-    if (population) {
-      AddPopulationHands(deals[i], first + i, named);
-      if (!status) return;
-    } else {
-      AddHands(deals[i], first + i, named);
-    }
-  }
-  buffer.split.Split(buffer.words);
-}
-
-void LibraryWorker::AddHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named) {
-  const OptionSet noOptions;
+void HandTaker::AddHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named,
+                         UnitHands& unit) {
+  HandBuffer& buffer = unit.buffer;
   const int slots = static_cast<int>(named.size());
   // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
   const CanonicalKey key = CanonicalDealKey(deal);
   buffer.keys.push_back(key);
   const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
   const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
+  ++unit.hcpFrequency[deal.Hcp(kWest) + deal.Hcp(kEast)];
   for (int pair = 0; pair < 2; ++pair) {
-    parts.Clear();
-    const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
-    if (pair == 0) ++hcpFrequency[hcp];
-    const TallyChoice choice = ChooseTallies(contracts, pair);
-    if (!choice.notrump && !choice.suit) continue;
     int16_t values[kNamedCounts]{};
-    if (slots > 0) {
-      const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
-      NamedPairValues(named.data(), slots, first, second, values);
-    }
-    const auto push = [&](uint32_t word) {
-      buffer.words.push_back(word);
+    bool valuesReady = slots == 0;
+    ForEachHandOfPair(deal, contracts, ContractRule::kParts, pair, [&](const PairHand& hand) {
+      if (!valuesReady) {
+        const HandCards first = HandCardsOf(deal, pair), second = HandCardsOf(deal, pair + 2);
+        NamedPairValues(named.data(), slots, first, second, values);
+        valuesReady = true;
+      }
+      buffer.words.push_back(CacheWordOf(hand));
       buffer.folds.push_back(fold);
       buffer.deals.push_back(dealIndex);
       buffer.named.insert(buffer.named.end(), values, values + slots);
-    };
-    if (choice.notrump) {
-      const DenominationRow& row = contracts.Row(pair, kNotrump);
-      const int dummy = PartnerSeat(row.declarer);
-      const int pattern = CheckNotrumpPattern(deal, row.declarer, dummy);
-      NotrumpCorrection(deal, noOptions, pair, dummy, parts);
-      push(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts));
-    }
-    if (choice.suit) {
-      const int trump = contracts.pairContract[pair].denomination;
-      const DenominationRow& row = contracts.Row(pair, trump);
-      const int dummy = PartnerSeat(row.declarer);
-      const int pattern = CheckSuitPattern(deal, row.declarer, trump);
-      SuitCorrection(deal, noOptions, pair, row.declarer, dummy, trump, parts);
-      push(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts));
-    }
+    });
   }
 }
 
-void LibraryWorker::AddPopulationHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named) {
-  const OptionSet noOptions;
+bool HandTaker::AddPopulationHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named,
+                                   UnitHands& unit, Status& failure) {
+  HandBuffer& buffer = unit.buffer;
   const int namedSlots = static_cast<int>(named.size());
   const int userSlots = static_cast<int>(userCounts->size());
   // Copies of a deal (up to the symmetries of its double-dummy results) share a fold.
@@ -93,22 +54,21 @@ void LibraryWorker::AddPopulationHands(const Deal& deal, int64_t dealNumber, con
   const uint8_t fold = static_cast<uint8_t>(FoldOfKey(key));
   const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
   language::EvaluationFault fault;
+  ++unit.hcpFrequency[deal.Hcp(kWest) + deal.Hcp(kEast)];
   for (int pair = 0; pair < 2; ++pair) {
-    const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
-    if (pair == 0) ++hcpFrequency[hcp];
-    const PairPlays plays = PlaysOfPair(deal, contracts, population->rule, pair);
+    const PairHands hands = HandsOfPair(deal, contracts, population->rule, pair);
     int16_t values[kNamedCounts + kMaxUserCounts]{};
     bool namedDone = false;
     // Whether the condition's verdict is known for the pair (it names no contract seat
     // and was met by an earlier play); the same for each count's value.
     bool admitted = false;
     bool valueKnown[kMaxUserCounts]{};
-    for (int p = 0; p < plays.count; ++p) {
-      const PairPlay& play = plays.plays[p];
+    for (const PairHand& hand : hands) {
+      const PairPlay& play = hand.play;
       if (!admitted && !population->Admits(deal, pair, play.declarer, play.dummy, fault)) {
         if (fault) {
-          status = Status::Error(population->condition->FaultError(fault, DealAndPair(dealNumber, pair)).Format());
-          return;
+          failure = Status::Error(population->condition->FaultError(fault, DealAndPair(dealNumber, pair)).Format());
+          return false;
         }
         continue;
       }
@@ -124,44 +84,33 @@ void LibraryWorker::AddPopulationHands(const Deal& deal, int64_t dealNumber, con
         const double value =
             expression.Evaluate(language::DealContext{&deal, pair, play.declarer, play.dummy}, fault);
         if (fault) {
-          status = Status::Error(expression.FaultError(fault, DealAndPair(dealNumber, pair)).Format());
-          return;
+          failure = Status::Error(expression.FaultError(fault, DealAndPair(dealNumber, pair)).Format());
+          return false;
         }
         values[namedSlots + u] = static_cast<int16_t>(UserCountUnits(value));
         valueKnown[u] = !expression.UsesContractSeats();
       }
-      parts.Clear();
-      uint32_t word;
-      if (play.denomination == kNotrump) {
-        const int pattern = CheckNotrumpPattern(deal, play.declarer, play.dummy);
-        NotrumpCorrection(deal, noOptions, pair, play.dummy, parts);
-        word = MakeCacheWord(kNotrumpContract, pattern, hcp, play.tricks, parts);
-      } else {
-        const int pattern = CheckSuitPattern(deal, play.declarer, play.denomination);
-        SuitCorrection(deal, noOptions, pair, play.declarer, play.dummy, play.denomination, parts);
-        word = MakeCacheWord(kSuitContract, pattern, hcp, play.tricks, parts);
-      }
-      buffer.words.push_back(word);
+      buffer.words.push_back(CacheWordOf(hand));
       buffer.folds.push_back(fold);
       buffer.deals.push_back(dealIndex);
       buffer.named.insert(buffer.named.end(), values, values + namedSlots + userSlots);
     }
   }
+  return true;
 }
 
-void LibraryWorker::FindRecordDeals(int libraryKind, int64_t first, int64_t last) {
-  ReadDeals(libraryKind, first, last, [&](int64_t dealNumber) {
-    buffer.keys.push_back(CanonicalDealKey(deal));
-    const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
-    for (int pair = 0; pair < 2; ++pair) {
-      const TallyChoice choice = ChooseTallies(contracts, pair);
-      const int records = (choice.notrump ? 1 : 0) + (choice.suit ? 1 : 0);
-      for (int r = 0; r < records; ++r) buffer.deals.push_back(dealIndex);
-    }
-  });
+void HandTaker::FindRecordDeal(const Deal& deal, int64_t dealNumber, HandBuffer& buffer) {
+  EvaluateDeal(deal, contracts);
+  buffer.keys.push_back(CanonicalDealKey(deal));
+  const uint32_t dealIndex = static_cast<uint32_t>(dealNumber - 1);
+  // A scan records each hand the tallies take.
+  for (int pair = 0; pair < 2; ++pair) {
+    const int records = PlaysOfPair(deal, contracts, ContractRule::kParts, pair).count;
+    for (int r = 0; r < records; ++r) buffer.deals.push_back(dealIndex);
+  }
 }
 
-std::string LibraryWorker::DealAndPair(int64_t dealNumber, int pair) {
+std::string HandTaker::DealAndPair(int64_t dealNumber, int pair) {
   return "deal " + IntToText(dealNumber) + (pair == 0 ? ", pair West-East" : ", pair North-South");
 }
 

@@ -1,7 +1,7 @@
-// The hands a comparison takes from the deals of a library: each worker decodes and
-// evaluates its stretch of deals into a HandBuffer, exactly as a library scan tallies
-// them and writes their cache records (or, for another population, as the population's
-// rule and condition give them). Internal to the comparison.
+// The hands a comparison takes from the deals of a library: each deal is evaluated and
+// its hands go into the buffer of its unit of the pass, exactly as a library scan
+// tallies them and writes their cache records (or, for another population, as the
+// population's rule and condition give them). Internal to the comparison.
 #pragma once
 
 #include <cstdint>
@@ -13,53 +13,45 @@
 #include "analysis/populations/population.h"
 #include "base/status.h"
 #include "evaluation/contract.h"
-#include "evaluation/options.h"
-#include "library/library_file.h"
+#include "library/deal.h"
 #include "tally/tally.h"
 
 namespace kestro::comparison {
 
-// One worker's stretch of the library: it decodes and evaluates its deals into hands,
-// exactly as a library scan tallies them and writes their cache records.
-struct LibraryWorker {
-  RecordFile library;
-  Deal deal;
-  ContractTables contracts{};
-  CorrectionParts parts;
+// The hands of one unit of deals, and the West-East HCP frequencies of its deals.
+struct UnitHands {
   HandBuffer buffer;
   HcpFrequency hcpFrequency{};
-  Status status = Status::Ok();
 
+  void Clear() {
+    buffer.Clear();
+    hcpFrequency.fill(0);
+  }
+};
+
+// What one worker needs to take the hands of its deals.
+struct HandTaker {
+  ContractTables contracts{};
   // The population and the user's counts of the pass; null for the default population
   // without counts of the user's, whose hands are exactly a scan's.
   const Population* population = nullptr;
   const std::vector<UserCount>* userCounts = nullptr;
 
-  // Reads and evaluates deals first..last of the folder's library file into deal and
-  // contracts, calling perDeal(dealNumber) after each, into an empty buffer; stops at a
-  // fault of reading, or when perDeal sets status.
-  template <typename PerDeal>
-  void ReadDeals(int libraryKind, int64_t first, int64_t last, PerDeal perDeal);
+  // The hands of one deal (evaluated here) into the unit's; false, with failure set,
+  // at a fault of the condition or of a count.
+  bool TakeDeal(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named, UnitHands& hands,
+                Status& failure);
 
-  // Deals first..last of the folder's library file.
-  void Evaluate(int libraryKind, int64_t first, int64_t last, const std::vector<NamedCount>& named);
-
-  // Deals read already, decoded; the first is deal number first.
-  void Evaluate(const Deal* deals, int64_t first, int64_t count, const std::vector<NamedCount>& named);
-
-  // The hands of one evaluated deal (contracts holds its evaluation).
-  void AddHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named);
-
-  // The hands of one evaluated deal in the population: each pair's contracts by the
-  // rule, those meeting the condition, with the values of the user's counts after the
-  // named ones. A fault of the condition or a count sets status.
-  void AddPopulationHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named);
-
-  // Deals first..last of the folder's library file, for the deals of a cache's records:
-  // each deal's key, and its index once for each hand that a scan records of it.
-  void FindRecordDeals(int libraryKind, int64_t first, int64_t last);
+  // For the deals of a cache's records: the deal's key, and its index once for each hand
+  // that a scan records of it.
+  void FindRecordDeal(const Deal& deal, int64_t dealNumber, HandBuffer& buffer);
 
   static std::string DealAndPair(int64_t dealNumber, int pair);
+
+ private:
+  void AddHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named, UnitHands& hands);
+  bool AddPopulationHands(const Deal& deal, int64_t dealNumber, const std::vector<NamedCount>& named,
+                          UnitHands& hands, Status& failure);
 };
 
 }  // namespace kestro::comparison

@@ -71,7 +71,7 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
-std::optional<CountSelection> ParseCountSelection(std::string_view text, std::string& error) {
+Result<CountSelection> ParseCountSelection(std::string_view text) {
   CountSelection selection;
   if (text == "all" || text == "options") selection.combinations.fill(true);
   if (text == "all" || text == "named") selection.named.fill(true);
@@ -93,10 +93,9 @@ std::optional<CountSelection> ParseCountSelection(std::string_view text, std::st
       if (options) selection.combinations[CombinationNumber(*options)] = found = true;
     }
     if (!found) {
-      error = "unknown count '" + std::string(item) +
-              "': give all, options, named, or a list of HCP, Fifths, BUM-RAP, Controls, Zar, LTC, NLTC, "
-              "Kaplan-Rubens, Kaplan-Rubens2 and option codes such as (DL) or none";
-      return std::nullopt;
+      return Status::Error("unknown count '" + std::string(item) +
+                           "': give all, options, named, or a list of HCP, Fifths, BUM-RAP, Controls, Zar, LTC, "
+                           "NLTC, Kaplan-Rubens, Kaplan-Rubens2 and option codes such as (DL) or none");
     }
     if (comma == text.size()) break;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/counts/user_count.h"
+#include "base/result.h"
 #include "evaluation/options.h"
 
 namespace kestro {
@@ -69,7 +70,7 @@ struct CountSelection {
 
 // "all", "options", "named", or a comma-separated list whose items are named counts
 // (case as printed or any case) or option combinations ("(DL)", "DL", "(none)", "none").
-// Returns nullopt and sets error for an unknown item.
-std::optional<CountSelection> ParseCountSelection(std::string_view text, std::string& error);
+// An unknown item is refused with a sentence that names it.
+Result<CountSelection> ParseCountSelection(std::string_view text);
 
 }  // namespace kestro

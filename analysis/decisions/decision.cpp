@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "analysis/decisions/duplicate_score.h"
-#include "analysis/decisions/imp_scale.h"
+#include "evaluation/duplicate_score.h"
+#include "evaluation/imp_scale.h"
 #include "library/deal.h"
 
 namespace kestro {

@@ -6,12 +6,11 @@
 
 #include "analysis/counts/named_counts.h"
 #include "base/number_text.h"
-#include "base/usable_processors.h"
 #include "base/workers.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
-#include "library/deal_source.h"
-#include "library/library_file.h"
+#include "evaluation/pair_hands.h"
+#include "library/deal_pass.h"
 #include "scan/scan_driver.h"
 
 namespace kestro {
@@ -97,8 +96,6 @@ TrickDistribution DecisionTally::Replicate(int bin, int replicate) const {
 
 namespace {
 
-constexpr int kDealsPerWorker = 4096;
-
 // One hand of a buffer: its deal's group, its strain class and tricks.
 struct BufferedHand {
   uint32_t group;
@@ -120,38 +117,32 @@ struct HandBuffer {
 
 int ClampBin(int64_t bin, int bins) { return static_cast<int>(bin < 0 ? 0 : bin >= bins ? bins - 1 : bin); }
 
-// Decodes and evaluates one stretch of deals into hands.
-struct Reader {
-  RecordFile library;
+// What one worker needs to take the hands of its deals.
+struct HandReader {
   ContractTables contracts{};
-  CorrectionParts parts;
-  HandBuffer buffer;
-  Status status = Status::Ok();
-  std::vector<OptionSet> options;  // [count] for the combinations
+  const std::vector<OptionSet>* options = nullptr;  // [count] for the combinations
   std::vector<int> named;          // [count] the pair's value of each named count
 
-  void Begin() {
-    buffer.Clear();
-    status = Status::Ok();
-  }
-
+  // The hands of one deal (evaluated here) into buffer.
   void AddDeal(const Deal& deal, int64_t dealNumber, const DecisionPopulation& population,
-               const std::vector<DecisionCount>& counts, const DecisionControl& control) {
+               const std::vector<DecisionCount>& counts, const DecisionControl& control, HandBuffer& buffer) {
+    EvaluateDeal(deal, contracts);
     const size_t countNumber = counts.size();
     const uint32_t group = static_cast<uint32_t>(DealGroup(control.seed, dealNumber));
     for (int pair = 0; pair < 2; ++pair) {
-      const PairPlays plays = PlaysOfPair(deal, contracts, population.rule, pair);
-      if (plays.count == 0) continue;
-      const int hcp = deal.Hcp(pair) + deal.Hcp(pair + 2);
+      const PairHands hands = HandsOfPair(deal, contracts, population.rule, pair);
       // The named counts do not depend on the contract: computed once for the pair.
       bool namedReady = false;
-      for (int p = 0; p < plays.count; ++p) {
-        const PairPlay play =
-            population.declarer < 0 ? plays.plays[p] : DeclaredBy(deal, pair, plays.plays[p], population.declarer);
+      for (const PairHand& ruleHand : hands) {
+        // A population of one declarer takes the contract as that seat of the pair
+        // declares it: its tricks, and its pattern check and corrections from that seat.
+        const PairHand hand = population.declarer < 0
+                                  ? ruleHand
+                                  : HandOfPlay(deal, pair, ruleHand.hcp,
+                                               DeclaredBy(deal, pair, ruleHand.play, population.declarer));
+        const PairPlay& play = hand.play;
         if (population.condition && !population.condition(deal, pair, play)) continue;
         ++buffer.populationHands;
-        bool partsReady = false;
-        int pattern = 0;
         buffer.hands.push_back({group, static_cast<uint8_t>(StrainClassOf(play.denomination)),
                                 static_cast<uint8_t>(play.tricks)});
         for (size_t c = 0; c < countNumber; ++c) {
@@ -170,20 +161,9 @@ struct Reader {
               break;
             }
             case DecisionCount::Kind::kCombination: {
-              if (!partsReady) {
-                const OptionSet none;
-                if (play.denomination == kNotrump) {
-                  pattern = CheckNotrumpPattern(deal, play.declarer, play.dummy);
-                  NotrumpCorrection(deal, none, pair, play.dummy, parts);
-                } else {
-                  pattern = CheckSuitPattern(deal, play.declarer, play.denomination);
-                  SuitCorrection(deal, none, pair, play.declarer, play.dummy, play.denomination, parts);
-                }
-                partsReady = true;
-              }
-              const OptionSet& set = options[c];
-              if (set[kLimitPatternOption] && pattern == 0) break;
-              bin = ClampBin(hcp + CombineCorrection(set, parts), count.scale.bins);
+              const OptionSet& set = (*options)[c];
+              if (!hand.Admitted(set)) break;
+              bin = ClampBin(hand.hcp + hand.Correction(set), count.scale.bins);
               break;
             }
             case DecisionCount::Kind::kUser: {
@@ -226,7 +206,7 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
   result.libraryDeals = source.library.dealCount;
   if (control.replicates < 0 || control.replicates > kMaxReplicates)
     return Status::Error("The replicates must number 0 to " + IntToText(kMaxReplicates));
-  const int workers = std::clamp(control.threads, 1, kMaxThreads);
+  const int workers = std::clamp(control.threads, 1, 64);
   result.counts.resize(counts.size());
   for (size_t c = 0; c < counts.size(); ++c) {
     result.counts[c].name = counts[c].name;
@@ -237,77 +217,58 @@ Status RunDecisionPass(const AnalysisSource& source, const DecisionPopulation& p
   for (size_t c = 0; c < counts.size(); ++c)
     if (counts[c].kind == DecisionCount::Kind::kCombination) options[c] = CombinationOptions(counts[c].id.combination);
 
-  // The folder's library file is read by every worker at its own stretch; library files
-  // named on the command line are read in order here and handed out decoded.
+  // Any form of the library, read by the one deal pass: the units' hands are taken on
+  // any worker, and tallied in deal order by every worker, each its own counts.
   const bool fromFiles = !source.libraryFiles.empty();
-  const std::filesystem::path path = source.folder / source.library.libraryPath;
-  std::vector<Reader> readers(static_cast<size_t>(workers));
-  for (Reader& reader : readers) {
-    reader.options = options;
+  DealPassPlan plan;
+  plan.threads = workers;
+  plan.everyWorkerMerges = true;
+  plan.stop = control.stop;
+  // Library files were counted when they were chosen; the folder's file is counted as
+  // it is opened.
+  plan.lastDeal = fromFiles ? std::min(control.deals.value_or(source.library.dealCount), source.library.dealCount)
+                            : control.deals.value_or(-1);
+  DealPass pass;
+  Status status = pass.Open(DealLibraryOf(source), plan);
+  if (!status) return status;
+  const int64_t available = fromFiles ? source.library.dealCount : pass.KnownDeals();
+  const std::string libraryName =
+      fromFiles ? source.library.libraryPath : (source.folder / source.library.libraryPath).string();
+  const int64_t last = std::min(control.deals.value_or(available), available);
+  const int started = pass.Workers();
+  std::vector<HandReader> readers(static_cast<size_t>(started));
+  for (HandReader& reader : readers) {
+    reader.options = &options;
     reader.named.assign(counts.size(), 0);
   }
-  DealSource files;
-  int64_t available = source.library.dealCount;
-  if (fromFiles) {
-    Status status = files.Open(source.libraryFiles, source.libraryReading);
-    if (!status) return status;
-  } else {
-    for (Reader& reader : readers) {
-      Status status = reader.library.Open(path, source.library.recordLength);
-      if (!status) return status;
-    }
-    available = readers[0].library.RecordCount();
-  }
-  const std::string libraryName = fromFiles ? source.library.libraryPath : path.string();
-  const int64_t last = std::min(control.deals.value_or(available), available);
-  std::vector<const HandBuffer*> buffers;
-  for (const Reader& reader : readers) buffers.push_back(&reader.buffer);
-  const int64_t perBuffer = static_cast<int64_t>(kDealsPerWorker) * workers;
-  std::vector<Deal> decoded(fromFiles ? static_cast<size_t>(std::min(perBuffer, std::max<int64_t>(last, 0))) : 0);
-  const auto stopped = [&control] { return control.stop && control.stop->load(std::memory_order_relaxed); };
-  for (int64_t first = 1; first <= last; first += perBuffer) {
-    if (stopped()) {
-      result.stopped = true;
-      break;
-    }
-    const int64_t inBuffer = std::min(perBuffer, last - first + 1);
-    for (int64_t i = 0; fromFiles && i < inBuffer; ++i) {
-      Status status = Status::Ok();
-      if (!files.NextDeal(decoded[static_cast<size_t>(i)], status)) {
-        if (status) status = Status::Error(libraryName + " ended before deal " + IntToText(first + i));
-        return status;
-      }
-    }
-    OnWorkers(workers, [&](int w) {
-      const int64_t from = first + static_cast<int64_t>(w) * kDealsPerWorker;
-      const int64_t to = std::min(last, from + kDealsPerWorker - 1);
-      Reader& reader = readers[static_cast<size_t>(w)];
-      reader.Begin();
-      Deal deal;
-      for (int64_t number = from; number <= to; ++number) {
-        if (fromFiles) {
-          const Deal& given = decoded[static_cast<size_t>(number - first)];
-          EvaluateDeal(given, reader.contracts);
-          reader.AddDeal(given, number, population, counts, control);
-        } else {
-          const Status read = ReadAndEvaluateDeal(reader.library, source.library.libraryKind, number, deal, reader.contracts);
-          if (!read) {
-            reader.status = read;
-            return;
-          }
-          reader.AddDeal(deal, number, population, counts, control);
+  std::vector<HandBuffer> buffers(static_cast<size_t>(pass.Slots()));
+  status = pass.Run(
+      [&](int worker, DealUnit& unit) {
+        HandBuffer& buffer = buffers[static_cast<size_t>(unit.slot())];
+        buffer.Clear();
+        HandReader& reader = readers[static_cast<size_t>(worker)];
+        return unit.ForEachDeal([&](int64_t number, const Deal& deal) {
+          reader.AddDeal(deal, number, population, counts, control, buffer);
+          return true;
+        });
+      },
+      [&](int worker, const DealUnit& unit) {
+        const HandBuffer& buffer = buffers[static_cast<size_t>(unit.slot())];
+        const std::vector<const HandBuffer*> one = {&buffer};
+        for (size_t c = static_cast<size_t>(worker); c < counts.size(); c += static_cast<size_t>(started))
+          AddToTally(result.counts[c], c, counts.size(), one);
+        if (worker == 0) {
+          result.populationHands += buffer.populationHands;
+          result.dealsRead = unit.first() + unit.count() - 1;
+          if (control.progress) control.progress(result.dealsRead, last);
         }
-      }
-    });
-    for (const Reader& reader : readers)
-      if (!reader.status) return reader.status;
-    OnWorkers(workers, [&](int w) {
-      for (size_t c = static_cast<size_t>(w); c < counts.size(); c += static_cast<size_t>(workers))
-        AddToTally(result.counts[c], c, counts.size(), buffers);
-    });
-    for (const Reader& reader : readers) result.populationHands += reader.buffer.populationHands;
-    result.dealsRead = first + inBuffer - 1;
-    if (control.progress) control.progress(result.dealsRead, last);
+        return true;
+      });
+  if (!status) return status;
+  if (pass.stopped()) {
+    result.stopped = true;
+  } else if (result.dealsRead < last) {
+    return Status::Error(libraryName + " ended before deal " + IntToText(result.dealsRead + 1));
   }
   // The plain cells are the groups' summed.
   for (DecisionTally& tally : result.counts) {

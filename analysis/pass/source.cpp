@@ -7,6 +7,18 @@
 
 namespace kestro {
 
+DealLibrary DealLibraryOf(const AnalysisSource& source) {
+  DealLibrary library;
+  if (source.libraryFiles.empty()) {
+    library.folderLibrary = source.folder / source.library.libraryPath;
+    library.folderForm = source.library.libraryKind == kTextLibrary ? LibraryForm::kText : LibraryForm::kBinary;
+  } else {
+    library.files = source.libraryFiles;
+    library.reading = source.libraryReading;
+  }
+  return library;
+}
+
 AnalysisSource AnalysisSourceOfRun(const RunState& run, bool combinationsOnly) {
   AnalysisSource source =
       AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, combinationsOnly);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "library/deal_pass.h"
 #include "library/library_choice.h"
 #include "base/status.h"
 #include "scan/run_files.h"
@@ -31,6 +32,10 @@ struct AnalysisSource {
   int64_t coveredDeals = -1;
   HcpFrequency cacheFrequency{};
 };
+
+// The deals of the source's library, as every pass reads them: the folder's library
+// file, or the library files with the source's reading options.
+DealLibrary DealLibraryOf(const AnalysisSource& source);
 
 // The source of a run whose start-up steps have been made (PrepareRunFiles, or
 // PrepareLibraryFiles with files): what its scans would read. The cache is used only

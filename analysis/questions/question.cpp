@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analysis/decisions/decision_report.h"
-#include "analysis/decisions/duplicate_score.h"
+#include "evaluation/duplicate_score.h"
 #include "language/lexer.h"
 
 namespace kestro {

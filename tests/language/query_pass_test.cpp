@@ -10,7 +10,7 @@
 #include "language/query_file.h"
 #include "language/query_pass.h"
 #include "language/query_run.h"
-#include "library/deal_source.h"
+#include "library/deal_pass.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ std::string RunOn(int threads, const std::string& text) {
     ADD_FAILURE() << std::get<kestro::language::SourceError>(compiled).Format();
     return {};
   }
-  kestro::DealSource source;
-  EXPECT_TRUE(source.Open({kestro_test::TestData("first200.bin")}));
+  kestro::DealLibrary library;
+  library.files = {kestro_test::TestData("first200.bin")};
   kestro::language::QueryRunSettings settings;
   settings.fileName = "q.dl";
   settings.date = "2026.01.01";
@@ -31,10 +31,10 @@ std::string RunOn(int threads, const std::string& text) {
   options.threads = threads;
   options.allThreads = true;
   std::string out;
-  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(source, run, options, out);
+  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(library, run, options, out);
   EXPECT_EQ(result.outcome, kestro::language::QueryPassResult::Outcome::kDone) << result.message;
-  std::string error;
-  EXPECT_TRUE(run.Finish(out, 0.0, error)) << error;
+  const kestro::Status finished = run.Finish(out, 0.0);
+  EXPECT_TRUE(finished) << finished.message();
   return out;
 }
 

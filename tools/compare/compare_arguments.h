@@ -103,16 +103,14 @@ inline void DeclareCompareOptions(tools::CommandLine& line, CompareArguments& a)
 inline std::string CheckCompareArguments(CompareArguments& a) {
   if (std::string alone = tools::LibraryReadingWithoutFiles(a.libraries, a.libraryReading); !alone.empty())
     return alone;
-  std::string countsError;
-  const std::optional<CountSelection> counts = ParseCountSelection(a.countsText, countsError);
-  if (!counts) return "--counts: " + countsError;
+  const Result<CountSelection> counts = ParseCountSelection(a.countsText);
+  if (!counts) return "--counts: " + counts.message();
   a.counts = *counts;
   std::string error;
   if (!tools::CompilePopulationArguments(a.population, a.where, a.counts.user, error)) return error;
   if (!a.counts.AnyCombination() && !a.counts.AnyNamed() && a.counts.user.empty()) return "--counts names no count";
   if (!a.againstText.empty()) {
-    std::string againstError;
-    const std::optional<CountSelection> against = ParseCountSelection(a.againstText, againstError);
+    const Result<CountSelection> against = ParseCountSelection(a.againstText);
     const std::vector<CountId> ids = against ? against->Counts() : std::vector<CountId>{};
     if (ids.size() != 1) return "--against takes one count, not '" + a.againstText + "'";
     a.against = ids.front();

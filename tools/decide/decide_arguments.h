@@ -112,9 +112,8 @@ inline std::string CheckDecideArguments(DecideArguments& a) {
       a.userCounts.push_back(std::move(user));
       continue;
     }
-    std::string error;
-    const std::optional<CountSelection> selection = ParseCountSelection(text, error);
-    if (!selection) return "--count: " + error;
+    const Result<CountSelection> selection = ParseCountSelection(text);
+    if (!selection) return "--count: " + selection.message();
     for (int c = 0; c < kCombinations; ++c) a.counts.combinations[c] |= selection->combinations[c];
     for (int n = 0; n < kNamedCounts; ++n) a.counts.named[n] |= selection->named[n];
   }

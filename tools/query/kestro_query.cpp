@@ -61,8 +61,9 @@ int Query(const kestro::query::Arguments& arguments) {
       return tool.Fail("Library File \"" + choice.libraryPath + "\" is not found in " + arguments.folder);
     files.push_back(std::filesystem::path(arguments.folder) / choice.libraryPath);
   }
-  kestro::DealSource source;
-  if (const kestro::Status status = source.Open(files, arguments.reading); !status) return tool.Fail(status.message());
+  kestro::DealLibrary library;
+  library.files = files;
+  library.reading = arguments.reading;
 
   kestro::tools::TerminalProgress progress;
   kestro::language::QueryRunSettings settings;
@@ -75,13 +76,13 @@ int Query(const kestro::query::Arguments& arguments) {
   kestro::language::QueryPassOptions options;
   options.threads = arguments.threads;
   options.stop = &kestro::tools::StopFlag();
-  options.progress = [&progress, &source](uint64_t done, uint64_t total) {
-    progress.ShowShare(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0, source.dealsRead(),
+  options.progress = [&progress](uint64_t done, uint64_t total, int64_t dealsTaken) {
+    progress.ShowShare(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0, dealsTaken,
                        "deals");
   };
   options.flush = Flush;
   std::string out;
-  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(source, run, options, out);
+  const kestro::language::QueryPassResult result = kestro::language::RunQueryPass(library, run, options, out);
   using Outcome = kestro::language::QueryPassResult::Outcome;
   if (result.outcome == Outcome::kReadFailed || result.outcome == Outcome::kFault ||
       result.outcome == Outcome::kWriteFailed) {
@@ -93,10 +94,9 @@ int Query(const kestro::query::Arguments& arguments) {
   }
   const int64_t dealsRead = result.dealsRead;
   progress.EndLine();
-  std::string error;
-  if (!run.Finish(out, progress.Seconds(), error)) {
+  if (const kestro::Status finished = run.Finish(out, progress.Seconds()); !finished) {
     Flush(out);
-    return tool.Fail(error);
+    return tool.Fail(finished.message());
   }
   if (!Flush(out) || std::fflush(stdout) != 0) return tool.Fail("cannot write the output");
   if (kestro::tools::StopRequested())

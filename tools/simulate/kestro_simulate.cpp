@@ -249,10 +249,9 @@ int Simulate(const Tool& tool, const kestro::simulate::Arguments& arguments, Pro
     continueLine();
     return endAll(kestro::tools::kExitFailed);
   }
-  std::string error;
-  if (!run.Finish(out, progress.Seconds(), error)) {
+  if (const kestro::Status finished = run.Finish(out, progress.Seconds()); !finished) {
     Flush(out);
-    return failed(error);
+    return failed(finished.message());
   }
   if (!Flush(out) || std::fflush(stdout) != 0) return failed("cannot write the output");
   if (!closed) return failed(closed.message());

@@ -12,8 +12,7 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads)
 ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads, const Population& population,
                                    const std::vector<UserCount>& userCounts) {
   thread_ = std::make_unique<std::thread>([this, source, threads, population, userCounts] {
-    std::string error;
-    std::optional<CountSelection> selection = ParseCountSelection("all", error);
+    Result<CountSelection> selection = ParseCountSelection("all");
     if (selection) selection->user = userCounts;
     ComparisonControl control;
     control.threads = threads;
@@ -24,9 +23,9 @@ ComparisonWorker::ComparisonWorker(const AnalysisSource& source, int threads, co
       done_.store(done, std::memory_order_relaxed);
     };
     ComparisonResult result;
-    Status status = selection.has_value() ? RunComparison(source, population, *selection, control, result)
-                                          : Status::Error(error);
-    if (status.ok() && !result.stopped && selection.has_value()) {
+    Status status = selection.ok() ? RunComparison(source, population, *selection, control, result)
+                                          : selection.status();
+    if (status.ok() && !result.stopped && selection.ok()) {
       RankingOptions options;
       options.threads = threads;
       ranking_ = RankOnSameHands(std::move(result.keptHands), *selection, options);

@@ -272,8 +272,7 @@ void DecisionWindow::StartPass() {
   } else {
     countError_->clear();
     countError_->hide();
-    std::string error;
-    const std::optional<CountSelection> selection = ParseCountSelection(countBox_->currentText().toStdString(), error);
+    const Result<CountSelection> selection = ParseCountSelection(countBox_->currentText().toStdString());
     if (selection)
       for (const CountId& id : selection->Counts()) counts.push_back(DecisionCount::Of(id));
   }

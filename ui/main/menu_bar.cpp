@@ -63,17 +63,12 @@ const InEachLanguage<MenuTexts> kTexts = {
      "KestroPlay について(&A)"},
 };
 
-// What the analysis windows read: the run's library, the files opened from the menu
-// among them, never the evaluation cache (the passes need the cards).
-AnalysisSource SourceOfRun(MainWindow& main) {
-  const RunState& run = main.run();
-  AnalysisSource source =
-      AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
-  source.libraryFiles = run.libraryFiles;
-  return source;
-}
+// What the analysis windows read: the library the main window reads, in whatever form,
+// with the files opened from the menu and its reading options; never the evaluation
+// cache (the passes need the cards).
+AnalysisSource SourceOfRun(MainWindow& main) { return AnalysisSourceOfRun(main.run(), false); }
 
-int AnalysisThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4); }
+int AnalysisThreads() { return std::clamp(UsableProcessors() / 4, 1, 4); }
 
 // Opens a window of the main window's library, or brings the open one forward.
 template <typename Window>
@@ -268,8 +263,7 @@ void MainMenu::OpenSessionFiles(const QStringList& files) {
   std::optional<AnalysisSource> library;
   const RunState& run = window_.run();
   if (run.library.found) {
-    library = AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
-    library->libraryFiles = run.libraryFiles;
+    library = AnalysisSourceOfRun(run, false);
   }
   sessionWindow_ = new SessionWindow(window_.ui(), files, threads, std::move(library));
   sessionWindow_->show();

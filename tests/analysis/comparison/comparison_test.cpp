@@ -65,8 +65,7 @@ ComparisonResult Compare(const fs::path& folder, const CountSelection& selection
 }
 
 CountSelection AllOf(std::string_view text) {
-  std::string error;
-  return *ParseCountSelection(text, error);
+  return *ParseCountSelection(text);
 }
 
 void ExpectSameTallies(const TrickTally& a, const TrickTally& b, const std::string& what) {
@@ -383,18 +382,18 @@ TEST(AnalysisSource, TheCacheOnlyForCombinationsAndOnlyWhenTheStartUpRuleAccepts
 }
 
 TEST(CountSelection, ParsesNamesCodesAndGroups) {
-  std::string error;
-  const std::optional<CountSelection> list = ParseCountSelection("hcp,(DL),none,Kaplan-Rubens,SU", error);
-  ASSERT_TRUE(list) << error;
+  const Result<CountSelection> list = ParseCountSelection("hcp,(DL),none,Kaplan-Rubens,SU");
+  ASSERT_TRUE(list) << list.message();
   std::vector<std::string> names;
   for (const CountId& id : list->Counts()) names.push_back(id.Name());
   EXPECT_EQ(names, (std::vector<std::string>{"(none)", "(DL)", "(SU)", "HCP", "Kaplan-Rubens"}));
-  EXPECT_EQ(ParseCountSelection("all", error)->Counts().size(), 137u);
-  EXPECT_EQ(ParseCountSelection("options", error)->Counts().size(), 128u);
-  EXPECT_EQ(ParseCountSelection("named", error)->Counts().size(), 9u);
+  EXPECT_EQ(ParseCountSelection("all")->Counts().size(), 137u);
+  EXPECT_EQ(ParseCountSelection("options")->Counts().size(), 128u);
+  EXPECT_EQ(ParseCountSelection("named")->Counts().size(), 9u);
   for (const char* bad : {"", "HCP,", "(DX)", "DD", "()", "Goren"}) {
-    EXPECT_FALSE(ParseCountSelection(bad, error)) << bad;
-    EXPECT_FALSE(error.empty());
+    const Result<CountSelection> refused = ParseCountSelection(bad);
+    EXPECT_FALSE(refused) << bad;
+    EXPECT_FALSE(refused.message().empty());
   }
   for (int n = 0; n < kCombinations; ++n) EXPECT_EQ(CombinationNumber(CombinationOptions(n)), n);
 }

@@ -1,7 +1,6 @@
-// Duplicate scoring against the published table, the IMP scale, the decisions' expected
-// scores, gains and break-evens on hand-made trick distributions, where bidding higher
-// starts to pay, and the pass over a fixture library (against a hand-made tally, across
-// threads, with a condition and the resampled replicates).
+// The decisions' expected scores, gains and break-evens on hand-made trick distributions,
+// where bidding higher starts to pay, and the pass over a fixture library (against a
+// hand-made tally, across threads, with a condition and the resampled replicates).
 
 #include <gtest/gtest.h>
 
@@ -12,137 +11,11 @@
 #include "analysis/decisions/decision.h"
 #include "analysis/decisions/decision_pass.h"
 #include "analysis/decisions/decision_report.h"
-#include "analysis/decisions/duplicate_score.h"
-#include "analysis/decisions/imp_scale.h"
 #include "evaluation/contract.h"
 #include "library/deal_source.h"
 
 namespace kestro {
 namespace {
-
-// The duplicate scores of made contracts as the published table lists them: for each
-// level, the score with 0, 1, 2, ... overtricks. [strain class][vulnerable][level - 1].
-const std::vector<int> kMade[3][2][7] = {
-    // Notrump
-    {{{90, 120, 150, 180, 210, 240, 270},
-      {120, 150, 180, 210, 240, 270},
-      {400, 430, 460, 490, 520},
-      {430, 460, 490, 520},
-      {460, 490, 520},
-      {990, 1020},
-      {1520}},
-     {{90, 120, 150, 180, 210, 240, 270},
-      {120, 150, 180, 210, 240, 270},
-      {600, 630, 660, 690, 720},
-      {630, 660, 690, 720},
-      {660, 690, 720},
-      {1440, 1470},
-      {2220}}},
-    // Spades and hearts
-    {{{80, 110, 140, 170, 200, 230, 260},
-      {110, 140, 170, 200, 230, 260},
-      {140, 170, 200, 230, 260},
-      {420, 450, 480, 510},
-      {450, 480, 510},
-      {980, 1010},
-      {1510}},
-     {{80, 110, 140, 170, 200, 230, 260},
-      {110, 140, 170, 200, 230, 260},
-      {140, 170, 200, 230, 260},
-      {620, 650, 680, 710},
-      {650, 680, 710},
-      {1430, 1460},
-      {2210}}},
-    // Diamonds and clubs
-    {{{70, 90, 110, 130, 150, 170, 190},
-      {90, 110, 130, 150, 170, 190},
-      {110, 130, 150, 170, 190},
-      {130, 150, 170, 190},
-      {400, 420, 440},
-      {920, 940},
-      {1440}},
-     {{70, 90, 110, 130, 150, 170, 190},
-      {90, 110, 130, 150, 170, 190},
-      {110, 130, 150, 170, 190},
-      {130, 150, 170, 190},
-      {600, 620, 640},
-      {1370, 1390},
-      {2140}}},
-};
-// Undoubled undertricks, 1 to 13 down: not vulnerable, vulnerable.
-const int kDown[2][13] = {{50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650},
-                          {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300}};
-
-TEST(DuplicateScore, EveryLevelStrainVulnerabilityAndTricksAsThePublishedTable) {
-  const int strainsOfClass[3][2] = {{kNotrump, kNotrump}, {0, 1}, {2, 3}};
-  for (int strainClass = 0; strainClass < 3; ++strainClass)
-    for (const int strain : strainsOfClass[strainClass])
-      for (int vulnerable = 0; vulnerable < 2; ++vulnerable)
-        for (int level = 1; level <= 7; ++level) {
-          const std::vector<int>& made = kMade[strainClass][vulnerable][level - 1];
-          ASSERT_EQ(made.size(), static_cast<size_t>(8 - level));
-          for (int tricks = 0; tricks <= 13; ++tricks) {
-            const int needed = level + 6;
-            const int expected = tricks >= needed ? made[static_cast<size_t>(tricks - needed)]
-                                                  : -kDown[vulnerable][needed - tricks - 1];
-            EXPECT_EQ(DuplicateScore(level, strain, vulnerable == 1, tricks), expected)
-                << level << " strain " << strain << (vulnerable ? " vul " : " not vul ") << tricks << " tricks";
-          }
-        }
-}
-
-// Doubled and redoubled contracts as the published scoring table gives them: the score
-// of each contract made exactly [doubling - 1][strain class][level - 1] = {not vulnerable,
-// vulnerable}; each overtrick; the penalties 1 to 13 down.
-const int kMadeDoubled[2][3][7][2] = {
-    {{{180, 180}, {490, 690}, {550, 750}, {610, 810}, {670, 870}, {1230, 1680}, {1790, 2490}},
-     {{160, 160}, {470, 670}, {530, 730}, {590, 790}, {650, 850}, {1210, 1660}, {1770, 2470}},
-     {{140, 140}, {180, 180}, {470, 670}, {510, 710}, {550, 750}, {1090, 1540}, {1630, 2330}}},
-    {{{560, 760}, {680, 880}, {800, 1000}, {920, 1120}, {1040, 1240}, {1660, 2110}, {2280, 2980}},
-     {{520, 720}, {640, 840}, {760, 960}, {880, 1080}, {1000, 1200}, {1620, 2070}, {2240, 2940}},
-     {{230, 230}, {560, 760}, {640, 840}, {720, 920}, {800, 1000}, {1380, 1830}, {1960, 2660}}},
-};
-const int kOvertrickDoubled[2][2] = {{100, 200}, {200, 400}};
-const int kDownDoubled[2][2][13] = {
-    {{100, 300, 500, 800, 1100, 1400, 1700, 2000, 2300, 2600, 2900, 3200, 3500},
-     {200, 500, 800, 1100, 1400, 1700, 2000, 2300, 2600, 2900, 3200, 3500, 3800}},
-    {{200, 600, 1000, 1600, 2200, 2800, 3400, 4000, 4600, 5200, 5800, 6400, 7000},
-     {400, 1000, 1600, 2200, 2800, 3400, 4000, 4600, 5200, 5800, 6400, 7000, 7600}},
-};
-
-TEST(DuplicateScore, DoubledAndRedoubledAsThePublishedTable) {
-  const int strainsOfClass[3][2] = {{kNotrump, kNotrump}, {0, 1}, {2, 3}};
-  for (const Doubling doubling : {Doubling::kDoubled, Doubling::kRedoubled}) {
-    const int row = doubling == Doubling::kDoubled ? 0 : 1;
-    for (int strainClass = 0; strainClass < 3; ++strainClass)
-      for (const int strain : strainsOfClass[strainClass])
-        for (int vulnerable = 0; vulnerable < 2; ++vulnerable)
-          for (int level = 1; level <= 7; ++level)
-            for (int tricks = 0; tricks <= 13; ++tricks) {
-              const int needed = level + 6;
-              const int expected = tricks >= needed ? kMadeDoubled[row][strainClass][level - 1][vulnerable] +
-                                                          (tricks - needed) * kOvertrickDoubled[row][vulnerable]
-                                                    : -kDownDoubled[row][vulnerable][needed - tricks - 1];
-              EXPECT_EQ(DuplicateScore(level, strain, doubling, vulnerable == 1, tricks), expected)
-                  << level << " strain " << strain << (row == 0 ? " X" : " XX") << (vulnerable ? " vul " : " not vul ")
-                  << tricks << " tricks";
-            }
-  }
-}
-
-TEST(ImpScale, StepsOfTheScale) {
-  const struct {
-    int difference, imps;
-  } kCases[] = {{0, 0},      {10, 0},     {20, 1},     {40, 1},     {50, 2},     {80, 2},     {90, 3},
-                {120, 3},    {130, 4},    {160, 4},    {170, 5},    {210, 5},    {220, 6},    {260, 6},
-                {270, 7},    {310, 7},    {320, 8},    {360, 8},    {370, 9},    {420, 9},    {430, 10},
-                {490, 10},   {500, 11},   {590, 11},   {600, 12},   {740, 12},   {750, 13},   {890, 13},
-                {900, 14},   {1090, 14},  {1100, 15},  {1290, 15},  {1300, 16},  {1490, 16},  {1500, 17},
-                {1740, 17},  {1750, 18},  {1990, 18},  {2000, 19},  {2240, 19},  {2250, 20},  {2490, 20},
-                {2500, 21},  {2990, 21},  {3000, 22},  {3490, 22},  {3500, 23},  {3990, 23},  {4000, 24},
-                {7600, 24},  {-170, -5},  {-450, -10}, {-4000, -24}};
-  for (const auto& c : kCases) EXPECT_EQ(Imps(c.difference), c.imps) << c.difference;
-}
 
 TrickDistribution Tricks(StrainClass strain, std::initializer_list<std::pair<int, double>> hands) {
   TrickDistribution distribution;

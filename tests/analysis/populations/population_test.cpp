@@ -98,16 +98,9 @@ TEST(Population, AConditionTalliesTheScansHandsThatMeetIt) {
       for (int64_t number = 1; number <= library.RecordCount(); ++number) {
         ASSERT_TRUE(ReadAndEvaluateDeal(library, kBinaryLibrary, number, state->deal, state->contracts));
         state->currentDeal = number;
-        for (int pair = 0; pair < 2; ++pair) {
-          const int hcp = state->deal.Hcp(pair) + state->deal.Hcp(pair + 2);
-          const TallyChoice choice = ChooseTallies(state->contracts, pair);
-          const int trump = state->contracts.pairContract[pair].denomination;
-          state->parts.Clear();
-          if (choice.notrump && c.condition(state->deal, pair, state->contracts.Row(pair, kNotrump).declarer))
-            TallyNotrumpHand(*state, pair, hcp), ++hands;
-          if (choice.suit && c.condition(state->deal, pair, state->contracts.Row(pair, trump).declarer))
-            TallySuitHand(*state, pair, hcp), ++hands;
-        }
+        for (int pair = 0; pair < 2; ++pair)
+          for (const PairHand& hand : HandsOfPair(state->deal, state->contracts, ContractRule::kParts, pair))
+            if (c.condition(state->deal, pair, hand.play.declarer)) TallyPairHand(*state, hand), ++hands;
       }
       ASSERT_GT(hands, 10);
       CountSelection selection;
@@ -125,8 +118,7 @@ TEST(Population, AConditionTalliesTheScansHandsThatMeetIt) {
 TEST(Population, AConditionEveryPairMeetsChangesNoCount) {
   ScratchDir scratch;
   InstallLibrary(scratch.path(), "first200.bin");
-  std::string error;
-  const CountSelection all = *ParseCountSelection("all", error);
+  const CountSelection all = *ParseCountSelection("all");
   const ComparisonResult plain = CompareOrFail(scratch.path(), Population{}, all);
   const ComparisonResult met = CompareOrFail(scratch.path(), MakeOrFail("hcp(north) >= 0"), all);
   ASSERT_EQ(plain.counts.size(), met.counts.size());

@@ -100,8 +100,7 @@ void ComparePopulationTest::aCountAndAConditionRunThePassAgain() {
 
   // The same population through the comparison itself.
   auto made = kestro::MakePopulation(condition.toStdString(), "condition", "fit");
-  std::string error;
-  kestro::CountSelection selection = *kestro::ParseCountSelection("HCP", error);
+  kestro::CountSelection selection = *kestro::ParseCountSelection("HCP");
   kestro::ComparisonControl control;
   kestro::ComparisonResult reference;
   QVERIFY(kestro::RunComparison(LibrarySource(folder), std::get<kestro::Population>(made), selection, control,

@@ -86,9 +86,8 @@ void CompareWindowTest::initTestCase() {
   folder_ = std::make_unique<ProgramFolder>();
   folder_->WriteSampleDeals(3000);
   // The comparison run on its own, as kestro-compare runs it.
-  std::string error;
-  const auto all = kestro::ParseCountSelection("all", error);
-  QVERIFY(all.has_value());
+  const auto all = kestro::ParseCountSelection("all");
+  QVERIFY(all.ok());
   QVERIFY(kestro::RunComparison(LibrarySource(*folder_), *all, {}, reference_).ok());
   measures_ = kestro::MeasureRowsOf(reference_.counts);
 }

@@ -1,6 +1,7 @@
 // The window "When to bid": its curves against the decision pass run on its own, the
 // population chosen in the window (rule, condition, your count) with the language's
-// errors marked, the hover text, both languages, the exports, and the menu entry.
+// errors marked, the hover text, both languages, the exports, the menu entry, and every
+// form of library chosen with File > Open library.
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -13,8 +14,11 @@
 
 #include "analysis/decisions/decision_pass.h"
 #include "analysis/decisions/decision_report.h"
+#include "library/deal_source.h"
+#include "library/library_writer.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/decision/decision_window.h"
+#include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
 
@@ -41,6 +45,7 @@ class DecisionWindowTest : public QObject {
   void populationChosenInTheWindow();
   void exportsAndJapanese();
   void openedFromTheMenu();
+  void everyFormOpenedWithFileOpenLibrary();
 
  private:
   std::unique_ptr<ProgramFolder> folder_;
@@ -187,6 +192,55 @@ void DecisionWindowTest::openedFromTheMenu() {
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(window.isNull());
+}
+
+// The library the main window reads, whatever its form, is the one the window reads: the
+// fixture's deals as .asc, .zrd and .pbn files give the report of the .bin file.
+void DecisionWindowTest::everyFormOpenedWithFileOpenLibrary() {
+  ProgramFolder folder;
+  folder.CopyIn(kestro::test::TestDataPath("first200.bin"), QStringLiteral("Library.bin"));
+  for (const auto form : {kestro::LibraryForm::kText, kestro::LibraryForm::kZrd, kestro::LibraryForm::kPbn}) {
+    kestro::DealSource source;
+    QVERIFY(source.Open({folder.fsPath() / "Library.bin"}));
+    kestro::LibraryWriter writer;
+    QVERIFY(writer.Open(folder.fsPath() / (std::string("chosen.") + kestro::LibraryFormName(form)), form, false));
+    kestro::LibraryDeal deal;
+    kestro::Status status = kestro::Status::Ok();
+    while (source.NextBoard(deal, status)) QVERIFY(writer.Write(deal));
+    QVERIFY(status);
+    QVERIFY(writer.Commit());
+  }
+  MainWindow::Options options;
+  options.programFolder = folder.path();
+  options.fontInstalled = [](const QString&) { return false; };
+  options.openWebPage = [](const QString&) { return true; };
+  MainWindow main(options);
+  QCOMPARE(main.Startup(), MainWindow::StartupResult::kReady);
+  const auto reportOfTheWindow = [&main](kestro::DecisionReport& report) {
+    main.menu()->decide()->trigger();
+    QPointer<DecisionWindow> window = main.menu()->decisionWindow();
+    QVERIFY(window != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Finished(), 120000);
+    QVERIFY2(!window->StatusText().contains(QStringLiteral("malformed")), qPrintable(window->StatusText()));
+    QCOMPARE(window->result().dealsRead, 200);
+    report = window->report();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+  };
+  kestro::DecisionReport ofTheFolder;
+  reportOfTheWindow(ofTheFolder);
+  QVERIFY(!ofTheFolder.rows.empty());
+  for (const char* name : {"chosen.asc", "chosen.zrd", "chosen.pbn"}) {
+    QVERIFY(kestro::ui::UseLibraryFiles(main, {folder.file(QString::fromLatin1(name))}));
+    kestro::DecisionReport report;
+    reportOfTheWindow(report);
+    QCOMPARE(report.rows.size(), ofTheFolder.rows.size());
+    for (size_t i = 0; i < report.rows.size(); ++i) {
+      QCOMPARE(report.rows[i].hands, ofTheFolder.rows[i].hands);
+      QCOMPARE(report.rows[i].gain, ofTheFolder.rows[i].gain);
+    }
+  }
 }
 
 QTEST_MAIN(DecisionWindowTest)

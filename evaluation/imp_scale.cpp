@@ -1,6 +1,7 @@
-#include "analysis/decisions/imp_scale.h"
+#include "evaluation/imp_scale.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace kestro {
@@ -13,7 +14,8 @@ constexpr int kStepTops[] = {10,  40,   80,   120,  160,  210,  260,  310,  360,
 }  // namespace
 
 int Imps(int pointDifference) {
-  const int size = pointDifference < 0 ? -pointDifference : pointDifference;
+  // In 64 bits, so that the size of the most negative difference is a number too.
+  const int64_t size = pointDifference < 0 ? -int64_t{pointDifference} : int64_t{pointDifference};
   const int imps = static_cast<int>(std::lower_bound(std::begin(kStepTops), std::end(kStepTops), size) -
                                     std::begin(kStepTops));
   return pointDifference < 0 ? -imps : imps;
