@@ -18,7 +18,10 @@ std::string DoubleDummyJson(const SessionBoard& board) {
   std::string text = "{\"solved\": " + std::string(board.solved ? "true" : "false");
   for (const int seat : {kNorth, kEast, kSouth, kWest}) {
     text += ", \"" + std::string(SeatLetter(seat)) + "\": [";
-    for (int d = 0; d < kDenominations; ++d) text += (d > 0 ? ", " : "") + Number(board.tricks.tricks[seat][d]);
+    for (int d = 0; d < kDenominations; ++d) {
+      if (d > 0) text += ", ";
+      text += Number(board.tricks.tricks[seat][d]);
+    }
     text += "]";
   }
   return text + "}";
@@ -27,8 +30,10 @@ std::string DoubleDummyJson(const SessionBoard& board) {
 std::string ParJson(const std::optional<Par>& par) {
   if (!par) return "null";
   std::string text = "{\"score_ns\": " + Number(par->scoreNorthSouth) + ", \"contracts\": [";
-  for (int k = 0; k < par->count; ++k)
-    text += (k > 0 ? ", " : "") + JsonQuoted(ParContractText(par->contracts[static_cast<size_t>(k)]));
+  for (int k = 0; k < par->count; ++k) {
+    if (k > 0) text += ", ";
+    text += JsonQuoted(ParContractText(par->contracts[static_cast<size_t>(k)]));
+  }
   return text + "]}";
 }
 

@@ -117,8 +117,11 @@ TEST(PredealtDeal, TheOtherHandsAreDealtUniformlyAroundAWholeHand) {
   std::vector<int64_t> westHcp(41), westSpades(14), northHearts(14);
   for (int64_t n = 1; n <= kDeals; ++n) {
     const CardHolders cards = RandomDeal(35, static_cast<uint64_t>(n), predeal);
-    for (int card = 0; card < kCards; ++card)
-      if (predeal.holders[card] != Predeal::kOpen) ASSERT_EQ(cards[card], predeal.holders[card]) << "deal " << n;
+    for (int card = 0; card < kCards; ++card) {
+      if (predeal.holders[card] != Predeal::kOpen) {
+        ASSERT_EQ(cards[card], predeal.holders[card]) << "deal " << n;
+      }
+    }
     ++westHcp[static_cast<size_t>(Hcp(cards, kWest))];
     ++westSpades[static_cast<size_t>(Length(cards, kWest, 0))];
     ++northHearts[static_cast<size_t>(Length(cards, kNorth, 1))];
@@ -147,7 +150,9 @@ TEST(PredealtDeal, PartialHandsGetTheRestOfTheirCardsUniformly) {
     int perSeat[kSeats] = {};
     for (int card = 0; card < kCards; ++card) {
       ++perSeat[cards[card]];
-      if (predeal.holders[card] != Predeal::kOpen) ASSERT_EQ(cards[card], predeal.holders[card]) << "deal " << n;
+      if (predeal.holders[card] != Predeal::kOpen) {
+        ASSERT_EQ(cards[card], predeal.holders[card]) << "deal " << n;
+      }
     }
     for (const int count : perSeat) ASSERT_EQ(count, 13) << "deal " << n;
     ++westHearts[static_cast<size_t>(Length(cards, kWest, 1))];

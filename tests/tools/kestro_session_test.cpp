@@ -247,7 +247,9 @@ TEST(KestroSession, HtmlReportOpensInChromiumAndItsNumbersEqualTheCsv) {
       const auto& shown = pageRows[k];
       EXPECT_EQ(shown.at("board"), expected.at("board"));
       EXPECT_EQ(shown.at("table"), expected.at("table"));
-      if (!expected.at("contract").empty()) EXPECT_EQ(ContractLetters(shown.at("contract")), expected.at("contract"));
+      if (!expected.at("contract").empty()) {
+        EXPECT_EQ(ContractLetters(shown.at("contract")), expected.at("contract"));
+      }
       const std::pair<const char*, const char*> same[] = {
           {"declarer", "declarer"}, {"tricks", "tricks"},        {"dd", "dd_tricks"},
           {"vs-dd", "tricks_vs_dd"}, {"score", "score_ns"},      {"vs-par", "vs_par_ns"},

@@ -149,7 +149,9 @@ TEST(PairLookup, FindsWhatTheDecisionPassFindsForTheSameConditionInDealersLangua
           EXPECT_EQ(got.distribution.hands[strain][tricks], expected.hands[strain][tricks]) << strain << " " << tricks;
           sum += tricks * expected.hands[strain][tricks];
         }
-      if (answer.pairs > 0) EXPECT_NEAR(got.mean, sum / static_cast<double>(answer.pairs), 1e-9);
+      if (answer.pairs > 0) {
+        EXPECT_NEAR(got.mean, sum / static_cast<double>(answer.pairs), 1e-9);
+      }
       EXPECT_LE(got.meanInterval.low, got.mean);
       EXPECT_GE(got.meanInterval.high, got.mean);
       if (s.strain != LookupStrain::kPlayed) continue;
