@@ -21,6 +21,12 @@ struct LibraryChoice {
 // The caption gets one blank before and after the name.
 LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder);
 
+// When no library was found, the sentence that says so: "Library File "Library.bin" is
+// not found in DIR", or, when a folder, a FIFO or a device holds one of the library's
+// names, that ("DIR/Library.bin is a folder, not a file"): no library, but not a missing
+// one either.
+std::string LibraryNotFoundText(const std::filesystem::path& folder, const LibraryChoice& choice);
+
 // A click on the library label: switches to the other form when its file exists.
 // Returns whether anything changed. The deal count stays as it was: RecountLibrary
 // counts the deals of the form now chosen.

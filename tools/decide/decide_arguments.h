@@ -82,7 +82,8 @@ inline void DeclareDecideOptions(tools::CommandLine& line, DecideArguments& a) {
   tools::AddDistinctOption(line, &a.libraryReading, tools::kDistinctHelp);
   tools::AddStrictOption(line, &a.libraryReading, tools::kStrictHelp);
   tools::AddThreadsOption(line, &a.threads, nullptr, "threads to use, " + tools::ThreadsRangeText());
-  tools::AddDealsOption(line, &a.deals, 0, tools::kMostDeals, "library deals 1..N (default: all; 0 reads nothing)");
+  tools::AddDealsOption(line, &a.deals, 1, tools::kMostDeals,
+                        "library deals 1..N (default: all; a number above the library's size\nreads the whole library)");
   line.Number("--replicates", "N",
               "deal-resampled replicates behind the intervals (default " + std::to_string(kDefaultReplicates) +
                   "; 0: none)",
