@@ -1,5 +1,6 @@
 #include "language/expression.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -38,6 +39,17 @@ std::string SourceError::Format() const {
   text += '^';
   return text;
 }
+
+namespace {
+
+// score() and imps() take whole numbers that fit an int: a value beyond these bounds is
+// taken at the bound, which means the same (every difference past 3990 is 24 IMPs, and a
+// trick count past a million is as meaningless as one of a million).
+constexpr double kMostTricks = 1'000'000, kLargestImpsDifference = 1'000'000'000;
+
+int WholeNumberWithin(double value, double bound) { return static_cast<int>(std::clamp(value, -bound, bound)); }
+
+}  // namespace
 
 double Expression::Evaluate(const DealContext& context) const {
   EvaluationFault fault;
@@ -120,15 +132,29 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
       case Op::kHasCard: stack[++top] = Holds(hand[step.suit].ranks, step.arg); break;
       case Op::kTricks: stack[++top] = deal.Tricks(seat, step.suit); break;
       case Op::kScore:
-        stack[top] = ContractScoreOf(step.seat != 0, step.arg, step.suit, static_cast<int>(stack[top]));
+        if (std::isinf(stack[top])) return failed(EvaluationFault::Kind::kInfiniteTricks, step.offset);
+        stack[top] = ContractScoreOf(step.seat != 0, step.arg, step.suit, WholeNumberWithin(stack[top], kMostTricks));
         break;
-      case Op::kImps: stack[top] = Imps(static_cast<int>(stack[top])); break;
+      // Beyond 3990 every difference is 24 IMPs, an infinite one too.
+      case Op::kImps: stack[top] = Imps(WholeNumberWithin(stack[top], kLargestImpsDifference)); break;
       case Op::kNegate: stack[top] = -stack[top]; break;
       case Op::kNot: stack[top] = stack[top] == 0; break;
       case Op::kTruth: stack[top] = stack[top] != 0; break;
-      case Op::kAdd: --top; stack[top] += stack[top + 1]; break;
-      case Op::kSubtract: --top; stack[top] -= stack[top + 1]; break;
-      case Op::kMultiply: --top; stack[top] *= stack[top + 1]; break;
+      case Op::kAdd:
+        --top;
+        stack[top] += stack[top + 1];
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
+        break;
+      case Op::kSubtract:
+        --top;
+        stack[top] -= stack[top + 1];
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
+        break;
+      case Op::kMultiply:
+        --top;
+        stack[top] *= stack[top + 1];
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
+        break;
       case Op::kDivide: {
         --top;
         const double divisor = stack[top + 1];
@@ -137,6 +163,7 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         // Whole numbers divide as dealer divides them, truncating (arg 0); an operand
         // with a decimal number in it divides exactly (arg 1).
         stack[top] = step.arg != 0 ? quotient : std::trunc(quotient);
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
         break;
       }
       case Op::kRemainder: {
@@ -144,6 +171,7 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         const double divisor = stack[top + 1];
         if (divisor == 0) return failed(EvaluationFault::Kind::kRemainderByZero, step.offset);
         stack[top] = std::fmod(stack[top], divisor);
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
         break;
       }
       case Op::kEqual: --top; stack[top] = stack[top] == stack[top + 1]; break;
@@ -190,6 +218,10 @@ SourceError Expression::FaultError(const EvaluationFault& fault, std::string_vie
     case EvaluationFault::Kind::kDivisionByZero: error.message = "division by zero"; break;
     case EvaluationFault::Kind::kRemainderByZero: error.message = "remainder of a division by zero"; break;
     case EvaluationFault::Kind::kNoContract: error.message = "no contract is tallied here, so no declarer or dummy"; break;
+    case EvaluationFault::Kind::kNotANumber:
+      error.message = "the result is no number (infinity less infinity, infinity times 0 or over infinity)";
+      break;
+    case EvaluationFault::Kind::kInfiniteTricks: error.message = "score() of an infinite number of tricks"; break;
     case EvaluationFault::Kind::kNone: error.message = "no fault"; break;
   }
   if (!where.empty()) error.message += " (" + std::string(where) + ")";

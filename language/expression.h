@@ -39,7 +39,9 @@ struct DealContext {
 // Why an evaluation gave no value: a division or remainder by zero, or `declarer`/`dummy`
 // where the context has no contract. `offset` is the place in the source text.
 struct EvaluationFault {
-  enum class Kind { kNone, kDivisionByZero, kRemainderByZero, kNoContract };
+  // kNotANumber: an arithmetic step without a number for its result (infinity less
+  // infinity, infinity times 0); kInfiniteTricks: score() of an infinite trick count.
+  enum class Kind { kNone, kDivisionByZero, kRemainderByZero, kNoContract, kNotANumber, kInfiniteTricks };
   Kind kind = Kind::kNone;
   int offset = 0;
   explicit operator bool() const { return kind != Kind::kNone; }

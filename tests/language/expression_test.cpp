@@ -120,6 +120,39 @@ TEST(Expression, ARunTimeFaultGivesNoValueAndSaysWhere) {
   EXPECT_EQ(Value("spades(north) == 4 ? 2 : 1 / 0"), 2);
 }
 
+// A value that overflows to infinity keeps a meaning where it has one (imps() of it is
+// 24, a comparison is true or false); a step left without a number, or score() of
+// infinite tricks, is a fault with its place, never a value passed on.
+TEST(Expression, InfinityKeepsItsMeaningAndNoNumberIsAFault) {
+  const std::string big = "big = 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000\n";
+  EXPECT_TRUE(std::isinf(Value(big + "big")));
+  EXPECT_EQ(Value(big + "imps(big)"), 24);
+  EXPECT_EQ(Value(big + "imps(-big)"), -24);
+  EXPECT_EQ(Value(big + "big > 1000"), 1);
+  EXPECT_EQ(Value("imps(1000000000000000)"), 24);
+  const struct {
+    std::string text;
+    EvaluationFault::Kind kind;
+  } kFaults[] = {
+      {"big - big", EvaluationFault::Kind::kNotANumber},
+      {"big * 0 + 1", EvaluationFault::Kind::kNotANumber},
+      {"big / big", EvaluationFault::Kind::kNotANumber},
+      {"big % 3", EvaluationFault::Kind::kNotANumber},
+      {"score(nv, 3N, big)", EvaluationFault::Kind::kInfiniteTricks},
+  };
+  for (const auto& c : kFaults) {
+    SCOPED_TRACE(c.text);
+    EvaluationFault fault;
+    EXPECT_TRUE(std::isnan(Compiled(big + c.text).Evaluate({&SampleDeal()}, fault)));
+    EXPECT_EQ(fault.kind, c.kind);
+  }
+}
+
 TEST(Expression, DeclarerAndDummyNeedAContract) {
   const auto expression = Compiled("hcp(declarer) > 5 || hcp(dummy) > 5");
   EXPECT_TRUE(expression.UsesContractSeats());

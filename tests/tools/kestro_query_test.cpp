@@ -190,6 +190,30 @@ TEST_F(KestroQueryOnFourBoards, ARunTimeFaultStopsWithItsPlaceAndDeal) {
             "                           ^\n");
 }
 
+// frequency and average of a value without a number stop at its place and deal, in
+// both forms of frequency; an infinite value falls in the high row, as any value above
+// the range does.
+TEST_F(KestroQueryOnFourBoards, ValuesWithoutANumberStopAndInfinityCountsHigh) {
+  const std::string big = "big = 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000\n";
+  for (const std::string action : {"frequency (big - big, 0, 10)", "frequency (big - big, 0, 10, hcp(north), 0, 5)",
+                                   "average big - big", "printes (imps(big - big))"}) {
+    SCOPED_TRACE(action);
+    const ToolRun run = Run(big + "action " + action + "\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(":2:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the result is no number"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(deal 1)"), std::string::npos) << run.output;
+  }
+  const ToolRun run = Run(big + "condition big > 0 && hcp(north) >= 0\naction frequency (big, 0, 2)\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("High\t       4"), std::string::npos) << run.output;
+}
+
 TEST_F(KestroQueryOnFourBoards, ErrorsNameTheLineAndColumnAndWriteNothing) {
   const ToolRun run = Run("a = hcp(north)\ncondition a >= 10 &&\n  shape(north, any 4333 + 5xx)\naction printall\n");
   EXPECT_EQ(run.status, 2);
@@ -269,6 +293,31 @@ TEST(KestroQuery, RefusesSwappingAndBadArguments) {
   run = RunWords({kQuery, file.string(), "--folder", scratch.path().string()});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Generated 40 hands\nProduced 40 hands\n"), std::string::npos) << run.output;
+}
+
+// A library that holds no deals answers nothing: it is refused, as every other tool
+// refuses it, whatever its form.
+TEST(KestroQuery, RefusesALibraryWithoutDeals) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file, "action printall\n");
+  const std::vector<std::pair<std::string, std::string>> libraries = {
+      {"empty.bin", ""}, {"short.bin", std::string(25, '\0')}, {"empty.pbn", ""},
+      {"header.pbn", "% PBN 2.1\n% EXPORT\n"}};
+  for (const auto& [name, bytes] : libraries) {
+    SCOPED_TRACE(name);
+    kestro_test::WriteBytes(scratch.path() / name, bytes);
+    const ToolRun run = RunWords({kQuery, file.string(), "--library", (scratch.path() / name).string()});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(name + " holds no deals"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Generated"), std::string::npos) << run.output;
+  }
+  const fs::path folder = scratch.path() / "pf";
+  fs::create_directories(folder);
+  kestro_test::WriteBytes(folder / "Library.bin", "");
+  const ToolRun run = RunWords({kQuery, file.string(), "--folder", folder.string()});
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("holds no deals"), std::string::npos) << run.output;
 }
 
 }  // namespace
