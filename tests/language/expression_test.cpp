@@ -143,7 +143,7 @@ TEST(Expression, InfinityKeepsItsMeaningAndNoNumberIsAFault) {
       {"big * 0 + 1", EvaluationFault::Kind::kNotANumber},
       {"big / big", EvaluationFault::Kind::kNotANumber},
       {"big % 3", EvaluationFault::Kind::kNotANumber},
-      {"score(nv, 3N, big)", EvaluationFault::Kind::kInfiniteTricks},
+      {"score(nv, x3N, big)", EvaluationFault::Kind::kInfiniteTricks},
   };
   for (const auto& c : kFaults) {
     SCOPED_TRACE(c.text);
