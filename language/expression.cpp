@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "evaluation/contract_rule.h"
 #include "language/bridge_functions.h"
@@ -65,7 +66,13 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
   seats[detail::kDummySeat] = context.dummy;
   const detail::ShapeSet* shapes = program.shapes->data();
 
-  double stack[detail::kMaxStackDepth + 1];
+  double shallow[detail::kShallowStackDepth + 1];
+  std::unique_ptr<double[]> deep;
+  double* stack = shallow;
+  if (program.maxDepth > detail::kShallowStackDepth) {
+    deep = std::make_unique<double[]>(static_cast<size_t>(program.maxDepth) + 1);
+    stack = deep.get();
+  }
   int top = -1;
   const Instruction* code = program.code.data();
   const int size = static_cast<int>(program.code.size());

@@ -77,6 +77,8 @@ void AppendHandDots(std::string& out, const Deal& deal, int seat) {
 
 // A value as printes and printcompact print it: whole numbers without decimals.
 void AppendValue(std::string& out, double value) {
+  // dealer's whole numbers have no negative zero (-3 / 4, 0 * -1 print 0).
+  if (value == 0) value = 0;
   if (value == std::trunc(value) && std::fabs(value) < 1e15) AppendFormat(out, "%.0f", value);
   else AppendFormat(out, "%g", value);
 }
@@ -139,8 +141,9 @@ QueryRun::QueryRun(const QueryFile& file, QueryRunSettings settings)
   bool prints = file.actions.empty();
   for (const Action& action : file.actions)
     if (action.kind != Action::Kind::kAverage && action.kind != Action::Kind::kFrequency) prints = true;
-  generateLimit_ = file.generate >= 0 ? file.generate : kDefaultGenerate;
-  produceLimit_ = file.produce >= 0 ? file.produce : (prints ? kDefaultPrintedProduce : generateLimit_);
+  // 0, as no number, means dealer's default.
+  generateLimit_ = file.generate > 0 ? file.generate : kDefaultGenerate;
+  produceLimit_ = file.produce > 0 ? file.produce : (prints ? kDefaultPrintedProduce : generateLimit_);
   for (const Action& action : file.actions) {
     auto state = std::make_unique<ActionState>();
     if (action.kind == Action::Kind::kFrequency) {
@@ -314,7 +317,7 @@ bool QueryRun::Finish(std::string& out, double seconds, std::string& error) {
     ActionState& state = *states_[index];
     switch (action.kind) {
       case Action::Kind::kAverage:
-        if (!action.label.empty()) out += action.label + ": ";
+        if (action.labelGiven) out += action.label + ": ";
         AppendFormat(out, "%g\n", state.sum / static_cast<double>(state.count));
         break;
       case Action::Kind::kFrequency: {

@@ -233,17 +233,24 @@ TEST(QueryFile, RefusesWhatALibraryCannotDoAndTablesTooLarge) {
 
 // Nesting and identifiers that expand without end are refused, not followed.
 TEST(Expression, RunawayExpressionsAreRefused) {
-  EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(std::string(5000, '(') + "1", "t")));
-  EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(std::string(5000, '-') + "1", "t")));
+  // As deep as dealer takes, and twice that; beyond, a refusal, not a crash.
+  EXPECT_EQ(Value(std::string(5000, '(') + "hcp(north)" + std::string(5000, ')')), 10);
+  EXPECT_EQ(Value(std::string(5000, '-') + "hcp(north)"), 10);
+  std::string right = "1";
+  for (int i = 0; i < 5000; ++i) right = "1 + (" + right + ")";
+  EXPECT_EQ(Value(right), 5001);
+  for (const std::string& text : {std::string(20000, '(') + "1", std::string(120000, '-') + "1"}) {
+    const auto refused = CompileExpression(text, "t");
+    ASSERT_TRUE(std::holds_alternative<SourceError>(refused));
+    EXPECT_EQ(std::get<SourceError>(refused).message, "the expression nests too deeply");
+  }
   std::string doubling = "a0 = hcp(north)\n";
   for (int i = 1; i <= 24; ++i)
     doubling += "a" + std::to_string(i) + " = a" + std::to_string(i - 1) + " + a" + std::to_string(i - 1) + "\n";
   auto result = CompileExpression(doubling + "a24", "t");
   ASSERT_TRUE(std::holds_alternative<SourceError>(result));
   EXPECT_NE(std::get<SourceError>(result).message.find("too large"), std::string::npos);
-  std::string deep = "1";
-  for (int i = 0; i < 300; ++i) deep = "(" + deep + " + (1 + 2 * 3))";
-  EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(deep, "t")));
+
 }
 
 }  // namespace

@@ -54,12 +54,36 @@ ToolRun Query(const fs::path& file, const std::vector<std::string>& more = {}) {
   return RunWords(words);
 }
 
-// dealer's examples that need no predeal run unchanged over a library of the deals
-// dealer generated for them: dealer with the same seed and no condition prints every
-// deal it generates, and that file, with made-up tricks added, is the library.
-TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
+// Runs dealer on the file with the seed, then kestro-query over a library of the deals
+// dealer generated for it: dealer with the same seed and no condition prints every deal
+// it generates, and that file, with made-up tricks added, is the library. The two
+// outputs must be the same.
+void ExpectWhatDealerPrints(const fs::path& file, int seedNumber, const fs::path& folder) {
   const std::string dealer = DealerProgram();
-  if (dealer.empty() || !fs::exists(kExamples)) GTEST_SKIP() << "dealer or its examples are not installed";
+  const std::string seed = std::to_string(seedNumber);
+  const ToolRun expected = RunWords({dealer, "-s", seed, file.string()});
+  ASSERT_EQ(expected.status, 0) << expected.output;
+  const size_t generatedAt = expected.output.find("Generated ");
+  ASSERT_NE(generatedAt, std::string::npos);
+  const long long generated = std::stoll(expected.output.substr(generatedAt + 10));
+
+  const fs::path everyDeal = folder / "every.dl";
+  const fs::path library = folder / (file.filename().string() + ".pbn");
+  kestro_test::WriteBytes(everyDeal, "generate " + std::to_string(generated) + "\nproduce " +
+                                         std::to_string(generated) + "\naction printpbn\n");
+  const ToolRun made = RunCommandLine(ShellQuote(dealer) + " -s " + seed + " " + ShellQuote(everyDeal.string()) +
+                                      " | sed 's/^\\(\\[Deal .*\\]\\)$/\\1\\n[DoubleDummyTricks \"789a789a789a789a789a\"]/' > " +
+                                      ShellQuote(library.string()));
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  const ToolRun ours = Query(file, {"--library", library.string(), "--seed", seed});
+  ASSERT_EQ(ours.status, 0) << ours.output;
+  EXPECT_EQ(Comparable(ours.output), Comparable(expected.output));
+}
+
+// dealer's examples that need no predeal run unchanged.
+TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
+  if (DealerProgram().empty() || !fs::exists(kExamples)) GTEST_SKIP() << "dealer or its examples are not installed";
   kestro_test::ScratchDir scratch;
   const struct {
     const char* name;
@@ -68,27 +92,45 @@ TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
                   {"pbn", 5}, {"yarb", 6}, {"test_operator_order", 7}};
   for (const auto& example : examples) {
     SCOPED_TRACE(example.name);
-    const fs::path file = kExamples / (std::string("Descr.") + example.name);
-    const std::string seed = std::to_string(example.seed);
-    const ToolRun expected = RunWords({dealer, "-s", seed, file.string()});
-    ASSERT_EQ(expected.status, 0) << expected.output;
-    const size_t generatedAt = expected.output.find("Generated ");
-    ASSERT_NE(generatedAt, std::string::npos);
-    const long long generated = std::stoll(expected.output.substr(generatedAt + 10));
-
-    const fs::path everyDeal = scratch.path() / "every.dl";
-    const fs::path library = scratch.path() / (std::string(example.name) + ".pbn");
-    kestro_test::WriteBytes(everyDeal, "generate " + std::to_string(generated) + "\nproduce " +
-                                           std::to_string(generated) + "\naction printpbn\n");
-    const ToolRun made = RunCommandLine(ShellQuote(dealer) + " -s " + seed + " " + ShellQuote(everyDeal.string()) +
-                                        " | sed 's/^\\(\\[Deal .*\\]\\)$/\\1\\n[DoubleDummyTricks \"789a789a789a789a789a\"]/' > " +
-                                        ShellQuote(library.string()));
-    ASSERT_EQ(made.status, 0) << made.output;
-
-    const ToolRun ours = Query(file, {"--library", library.string(), "--seed", seed});
-    ASSERT_EQ(ours.status, 0) << ours.output;
-    EXPECT_EQ(Comparable(ours.output), Comparable(expected.output));
+    ExpectWhatDealerPrints(kExamples / (std::string("Descr.") + example.name), example.seed, scratch.path());
   }
+}
+
+// Files written to find where the two might part: zero printed without a sign, produce
+// and generate 0 as dealer's defaults, print's seats each once in dealer's order, an
+// empty average label, and parentheses nested as deeply as dealer takes them.
+TEST(KestroQuery, HandWrittenFilesPrintWhatDealerPrints) {
+  if (DealerProgram().empty()) GTEST_SKIP() << "dealer is not installed";
+  kestro_test::ScratchDir scratch;
+  const std::string deep = std::string(5000, '(') + "hcp(north)" + std::string(5000, ')');
+  const std::vector<std::string> files = {
+      "produce 5\naction printes(-3 / 4, \" \", -7 % 7, \" \", 0 * -1, \" \", (hcp(north) - 40) / 50, \" \","
+      " (0 - hcp(south)) % 1, \\n)\n",
+      "produce 0\naction printes(hcp(north), \\n)\n",
+      "generate 100\nproduce 0\naction average \"\" hcp(north), average \"hcp\" hcp(south), average hcp(east)\n",
+      "generate 0\nproduce 3\naction printes(hcp(west), \\n)\n",
+      "produce 4\naction print(south, north, east, north)\n",
+      "produce 2\naction printes(" + deep + ", \\n)\n",
+  };
+  for (size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE(files[k].substr(0, 80));
+    const fs::path file = scratch.path() / ("hand" + std::to_string(k) + ".dl");
+    kestro_test::WriteBytes(file, files[k]);
+    ExpectWhatDealerPrints(file, static_cast<int>(k) + 11, scratch.path());
+  }
+}
+
+// dealer refuses a name defined twice; so does kestro-query, naming both places.
+TEST(KestroQuery, ANameDefinedTwiceIsRefusedAsDealerRefusesIt) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "twice.dl";
+  kestro_test::WriteBytes(file, "x = hcp(north)\ncondition x > 10\n  x = hcp(south)\naction printes(x, \\n)\n");
+  if (!DealerProgram().empty()) EXPECT_NE(RunWords({DealerProgram(), "-s", "1", file.string()}).status, 0);
+  const ToolRun ours = Query(file, {"--library", kestro_test::TestData("query4.pbn").string()});
+  EXPECT_EQ(ours.status, 2);
+  EXPECT_NE(ours.output.find(file.string() + ":3:3: 'x' is defined again; it is defined at line 1, column 1\n"),
+            std::string::npos)
+      << ours.output;
 }
 
 TEST(KestroQuery, PredealIsRefusedWithTheReason) {
