@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "evaluation/contract_rule.h"
 #include "language/bridge_functions.h"
@@ -33,10 +34,26 @@ const std::array<int16_t, 8192>& QualityTable() {
 }  // namespace
 
 std::string SourceError::Format() const {
-  std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message + "\n" +
-                     sourceLine + "\n";
-  for (int i = 0; i + 1 < column && i < static_cast<int>(sourceLine.size()); ++i)
-    text += sourceLine[static_cast<size_t>(i)] == '\t' ? '\t' : ' ';
+  std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message + "\n";
+  // The line's characters (UTF-8: a lead byte and its continuations), of which a window
+  // of kShown around the caret is shown, "..." marking what is left out on either side.
+  constexpr size_t kShown = 100;
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < sourceLine.size(); ++i)
+    if ((static_cast<unsigned char>(sourceLine[i]) & 0xC0u) != 0x80u) starts.push_back(i);
+  const size_t characters = starts.size();
+  const size_t caret = std::min(static_cast<size_t>(std::max(column, 1) - 1), characters);
+  size_t first = 0, last = characters;
+  if (characters > kShown) {
+    first = caret > kShown / 2 ? caret - kShown / 2 : 0;
+    last = std::min(characters, first + kShown);
+    first = last - kShown;
+  }
+  const auto byteOf = [&](size_t character) { return character < characters ? starts[character] : sourceLine.size(); };
+  const std::string lead = first > 0 ? "..." : "";
+  text += lead + sourceLine.substr(byteOf(first), byteOf(last) - byteOf(first)) + (last < characters ? "..." : "") + "\n";
+  text += std::string(lead.size(), ' ');
+  for (size_t c = first; c < caret; ++c) text += sourceLine[byteOf(c)] == '\t' ? '\t' : ' ';
   text += '^';
   return text;
 }

@@ -211,6 +211,28 @@ TEST(Expression, AnErrorPrintsTheLineAndACaretUnderThePlace) {
             "	               ^");
 }
 
+// The column counts characters, not bytes; a long line is shown as a window around
+// the caret, not whole.
+TEST(Expression, AnErrorOnALongLineShowsAWindowAroundTheCaret) {
+  auto accented = CompileExpression("/* é ü */ hcp(nort)", "t");
+  ASSERT_TRUE(std::holds_alternative<SourceError>(accented));
+  EXPECT_EQ(std::get<SourceError>(accented).column, 15);
+  EXPECT_EQ(std::get<SourceError>(accented).Format(),
+            "t:1:15: expected a seat (north, east, south, west, declarer, dummy), found 'nort'\n"
+            "/* é ü */ hcp(nort)\n"
+            "              ^");
+  std::string line;
+  for (int i = 0; i < 100000; ++i) line += "1 + ";
+  auto result = CompileExpression(line + ")", "t");
+  ASSERT_TRUE(std::holds_alternative<SourceError>(result));
+  const std::string shown = std::get<SourceError>(result).Format();
+  EXPECT_LT(shown.size(), 400u) << shown.size();
+  EXPECT_NE(shown.find("\n... + 1 + 1 + "), std::string::npos) << shown;
+  const size_t lineStart = shown.find('\n') + 1, caretStart = shown.find('\n', lineStart) + 1;
+  EXPECT_EQ(shown.substr(caretStart + (shown.size() - caretStart - 1)), "^");
+  EXPECT_EQ(shown[lineStart + (shown.size() - caretStart - 1)], ')');
+}
+
 TEST(QueryFile, RefusesWhatALibraryCannotDoAndTablesTooLarge) {
   const ErrorCase cases[] = {
       {"generate 10\npredeal north SAK", 2, 1, "predeal cannot be used here"},
