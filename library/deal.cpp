@@ -280,8 +280,7 @@ const char* DecodeSuitFields(const uint32_t (&fields)[kSuits], const uint64_t (&
 const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
   ClearDeal(deal);
   // Honours seen so far in each suit. An honour held twice would let a pair count more
-  // than the 40 points of a deal, beyond the columns of the tallies; cards without
-  // points (other characters included) do no harm there and are taken as they stand.
+  // than the 40 points of a deal, beyond the columns of the tallies.
   uint8_t seen[kSuits] = {0, 0, 0, 0};
   for (int seat = 0; seat < kSeats; ++seat) {
     const uint8_t* field = record + 17 * seat;
@@ -295,13 +294,16 @@ const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
       }
       SuitText& holding = deal.hands[seat][suit];
       if (holding.length == 13) return "a hand does not hold 13 cards";
+      // A lower-case 'a', an 'x' spot or a '1' for the ten would be a card without
+      // points: the deal would count wrongly, so it is refused, as every reader does.
+      const int rank = RankOfLetter(c);
+      if (rank < 0) return "a card is not a rank letter";
       const uint8_t honour = kHonourBit.bit[static_cast<uint8_t>(c)];
       if (seen[suit] & honour) return "an honour appears twice";
       seen[suit] |= honour;
       holding.letters[holding.length++] = c;
       holding.literal = true;
-      for (int rank = 0; rank < 13; ++rank)
-        if (kRankLetters[rank] == c) holding.ranks = static_cast<uint16_t>(holding.ranks | (1u << rank));
+      holding.ranks = static_cast<uint16_t>(holding.ranks | (1u << rank));
       if (c == 'A') deal.aceSuits[seat] |= 1u << suit;
     }
     if (suit < 3) return "a hand field has fewer than three dots";

@@ -271,11 +271,13 @@ TEST(LibraryReading, ATextLibraryWithWindowsLineEndsIsRefusedByItsLineEnds) {
   RecordFile library;
   ASSERT_TRUE(library.Open(Fixture("windows.asc"), kTextRecordLength));
   Deal deal;
-  EXPECT_TRUE(ReadDeal(library, kTextLibrary, 1, deal));
-  const Status second = ReadDeal(library, kTextLibrary, 2, deal);
-  ASSERT_FALSE(second.ok());
-  EXPECT_NE(second.message().find("Record 2 of "), std::string::npos);
-  EXPECT_NE(second.message().find("Windows line ends (CR LF)"), std::string::npos) << second.message();
+  // The first record's 89th byte is the CR: refused there already.
+  for (const int record : {1, 2}) {
+    const Status refused = ReadDeal(library, kTextLibrary, record, deal);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("Record " + std::to_string(record) + " of "), std::string::npos);
+    EXPECT_NE(refused.message().find("Windows line ends (CR LF)"), std::string::npos) << refused.message();
+  }
   // A line of another length is found at the record it spoils.
   ScratchDir scratch;
   std::string text = ReadBytes(TestData("first40.asc")).substr(0, 5 * kTextRecordLength);
