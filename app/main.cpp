@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   // message line said at start-up (where the library and results are, read-only runs).
   QStringList said;
   if (started == kestro::ui::MainWindow::StartupResult::kArchiveFolder)
-    said << kestro::ui::ArchiveMessageLines(window.ui().LanguageIndex).join(QLatin1Char(' ')).simplified();
-  if (!window.messageLine()->text().isEmpty()) said << window.messageLine()->text();
+    said << kestro::ui::ArchiveMessageLines(window.ui().language).join(QLatin1Char(' ')).simplified();
+  if (!window.Message().isEmpty()) said << window.Message();
   for (const QString& line : said) std::fprintf(stderr, "kestroplay: %s\n", line.toUtf8().constData());
   if (window.Ended()) return 0;
   return application.exec();

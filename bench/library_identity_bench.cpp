@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
     state->folder = folder;
     kestro::bench::Require(kestro::PrepareRunFiles(*state));
     kestro::SilentScanHooks hooks;
-    state->startCaption = kestro::StartText(0);
-    kestro::PressStart(*state, hooks, "10");  // writes the record of the library
+    kestro::ScanDeals(*state, hooks, 1, 10);  // writes the record of the library
   }
   const double unchangedMs = MedianMilliseconds(runs, [&] {
     auto state = std::make_unique<kestro::RunState>();

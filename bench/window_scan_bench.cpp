@@ -35,17 +35,20 @@ double TimedScan(const QString& folder, bool hideTable, bool& cacheMode) {
   cacheMode = window.run().cache.cacheMode;
   QApplication::processEvents();
   if (hideTable) {
-    // Handled at the scan's first checkpoint, as a click on Hide Table would be.
+    // Handled as soon as the scan has begun, as a click on Hide Table would be.
     QTimer::singleShot(0, &window, [&window] {
       if (window.tableWindow() != nullptr) window.tableWindow()->hideButton()->click();
     });
   }
   QElapsedTimer timer;
   timer.start();
-  window.cmdStart()->click();
+  window.PressStart();
+  // The scan runs on its own thread; the window takes its reports as the event loop
+  // runs, and its end.
+  while (window.Scanning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   const double seconds = timer.nsecsElapsed() / 1e9;
   if (window.lastOutcome() != kestro::ScanOutcome::kFinished) {
-    std::fprintf(stderr, "the scan did not finish: %s\n", qPrintable(window.messageLine()->text()));
+    std::fprintf(stderr, "the scan did not finish: %s\n", qPrintable(window.Message()));
     std::exit(1);
   }
   return seconds;

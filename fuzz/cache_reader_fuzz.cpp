@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t last = 0;
   for (int64_t n = 1;; ++n) {
     int64_t recordNumber = n;
-    const Status status = reader.GetRec25bin(recordNumber);
+    const Status status = reader.ReadRecord(recordNumber);
     if (!status) {
       // Only a cacheLength beyond the real end (a file that shrank since start-up) may
       // fail; a block that reaches past the real end fails as a whole.
@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (4 * n <= cacheLength) fuzz::Fail("the cache ended before cacheLength");
       break;
     }
-    if (recordNumber != n) fuzz::Fail("GetRec25bin changed the record number");
+    if (recordNumber != n) fuzz::Fail("ReadRecord changed the record number");
     if (n > readable) fuzz::Fail("a record beyond the file or cacheLength was read");
     if (std::memcmp(reader.currentRecord().bytes.data(), file + 4 * (n - 1), 4) != 0)
-      fuzz::Fail("GetRec25bin gave the wrong bytes");
+      fuzz::Fail("ReadRecord gave the wrong bytes");
     last = n;
     if (CheckCacheRecord(reader.currentRecord()) != nullptr) continue;
     TallyCacheRecordByOptions(reader.currentRecord(), options, state.tally, state.theory);

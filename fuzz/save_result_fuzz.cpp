@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     success.value[0][9][points] = static_cast<float>(points) / 40.0f;
     success.value[1][10][points] = static_cast<float>(points) / 50.0f;
   }
-  if (!SaveResult(state.folder, names.optionCode, success, data[0] >> 7))
+  if (!SaveResult(state.folder, names.optionCode, success, data[0] >> 7 != 0 ? Language::kJapanese : Language::kEnglish))
     fuzz::Fail("SaveResult failed on a writable folder");
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

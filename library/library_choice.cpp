@@ -22,12 +22,6 @@ void SetForm(LibraryChoice& choice, bool binary) {
   choice.libraryKind = binary ? 1 : 0;
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder) {
@@ -39,7 +33,6 @@ LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / choice.libraryPath;
   if (!IsFile(path)) return choice;
   choice.found = true;
-  choice.labelCaption = " " + choice.libraryPath + " ";
   RecountLibrary(folder, choice);
   return choice;
 }
@@ -57,18 +50,16 @@ void RecountLibrary(const std::filesystem::path& folder, LibraryChoice& choice) 
 }
 
 bool SwitchLibraryForm(const std::filesystem::path& folder, LibraryChoice& choice) {
-  const std::string shown = Trimmed(choice.labelCaption);
   bool toBinary;
-  if (shown == kBinaryName) {
+  if (choice.libraryPath == kBinaryName) {
     toBinary = false;
-  } else if (shown == kTextName) {
+  } else if (choice.libraryPath == kTextName) {
     toBinary = true;
   } else {
     return false;
   }
   if (!IsFile(folder / (toBinary ? kBinaryName : kTextName))) return false;
   SetForm(choice, toBinary);
-  choice.labelCaption = " " + choice.libraryPath;
   return true;
 }
 

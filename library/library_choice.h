@@ -13,12 +13,10 @@ struct LibraryChoice {
   int libraryKind = 1;                      // 1 binary form, 0 text form
   int64_t dealCount = 0;
   bool found = false;                       // false: no library file; libraryPath names the one looked for
-  std::string labelCaption = " Library.bin";  // caption of the library label
 };
 
 // The start-up choice: the binary form when "Library.bin" exists, else the text form
 // when "Library.asc" exists; with neither, found is false and the binary name is kept.
-// The caption gets one blank before and after the name.
 LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder);
 
 // When no library was found, the sentence that says so: "Library File "Library.bin" is
@@ -27,8 +25,9 @@ LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder);
 // one either.
 std::string LibraryNotFoundText(const std::filesystem::path& folder, const LibraryChoice& choice);
 
-// A click on the library label: switches to the other form when its file exists.
-// Returns whether anything changed. The deal count stays as it was: RecountLibrary
+// The folder's own library in its other form, when its file exists: "Library.bin" for
+// "Library.asc" and back. Returns whether anything changed; a choice of any other file
+// has no other form. The deal count stays as it was: RecountLibrary
 // counts the deals of the form now chosen.
 bool SwitchLibraryForm(const std::filesystem::path& folder, LibraryChoice& choice);
 

@@ -156,7 +156,7 @@ Status CacheReader::ReadAt(int64_t offset, void* destination, size_t bytes, int6
   return Status::Ok();
 }
 
-Status CacheReader::GetRec25bin(int64_t& recordNumber) {
+Status CacheReader::ReadRecord(int64_t& recordNumber) {
   if (recordNumber == 1) blockPos_ = 0;
   if (4 * recordNumber > cacheLength_) {
     recordNumber = -1;

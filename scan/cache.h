@@ -106,7 +106,7 @@ class CacheReader {
 
   // Loads record recordNumber into currentRecord, or sets recordNumber to -1 when the cache
   // holds no such record. A failed read is reported and leaves recordNumber as it was.
-  Status GetRec25bin(int64_t& recordNumber);
+  Status ReadRecord(int64_t& recordNumber);
 
   const CacheRecord& currentRecord() const { return currentRecord_; }
   // How the last record was read, for tests of the block boundary.

@@ -21,8 +21,8 @@ namespace {
 
 // How a hand enters the tally, prepared by the reader so the merge only adds: bits 0-10
 // the cell (kind, tricks, column, as the tally's arrays lie), 11-21 its weight in
-// ReplayWeights, 22 a hand with no correction (entered whole), 23 a cell the table
-// shows, 24-29 its bit. A hand that option 7 keeps out of the tallies (it is still
+// ReplayWeights, 22 a hand with no correction (entered whole), 23 a watched cell,
+// 24-29 its bit. A hand that option 7 keeps out of the tallies (it is still
 // cached) enters nothing.
 constexpr uint32_t kKeptOut = 0xFFFFFFFFu;
 constexpr uint32_t kWholeHand = 1u << 22;
@@ -41,9 +41,9 @@ struct ReplayWeights {
   }
 };
 
-uint32_t TallyOp(int kind, int tricks, int hcp, int correction) {
+uint32_t TallyOp(const CellWatch& watch, int kind, int tricks, int hcp, int correction) {
   const int column = correction == 0 ? hcp : CorrectedColumn(hcp, correction);
-  const uint64_t bit = TableMarks::Bit(kind, tricks, column);
+  const uint64_t bit = watch.Bit(kind, tricks, column);
   const uint32_t shift = bit != 0 ? static_cast<uint32_t>(__builtin_ctzll(bit)) : 0;
   const uint32_t cell = static_cast<uint32_t>(((kind + 1) * kTrickRows + tricks) * kPointColumns + column);
   const uint32_t weight = static_cast<uint32_t>((correction == 0 ? kWholeWeightRow : hcp) * kPointColumns + column);
@@ -64,7 +64,7 @@ inline void EnterTallyOp(uint32_t op, float* weightedCells, int32_t* handCells, 
   handCells[cell] = rounded + whole * (handCells[cell] + 1 - rounded);
 }
 
-// The table cell a hand marks, from its op; 0 for a hand kept out or a cell not shown.
+// The watched cell a hand marks, from its op; 0 for a hand kept out or a cell not watched.
 inline uint64_t MarkOfTallyOp(uint32_t op) {
   if (op == kKeptOut) return 0;
   return uint64_t{(op >> 23) & 1} << ((op >> 24) & 63);
@@ -84,7 +84,7 @@ struct FailEvent {
 
 // One chunk of deals as a reader left it: per deal West-East's combined HCP; per hand,
 // in cache order, its record and how it enters the tally; per run of deals between two
-// checkpoints where its hands start and the table cells they mark; and the HCP counts of
+// checkpoints where its hands start and the watched cells they mark; and the HCP counts of
 // the whole chunk. So the merging thread, whose time bounds the scan's, only adds what
 // must be added in order (the tally's float sums), and counts a chunk's HCP frequencies
 // deal by deal only when the scan ends inside it.
@@ -94,7 +94,7 @@ struct Chunk {
   int64_t first = 0, count = 0;
   std::vector<uint8_t> westEastHcp;
   // Per run, [deal / 10 - first / 10]: its first hand (one more entry, past the last
-  // run, so every run ends where the next starts) and the table cells its hands mark.
+  // run, so every run ends where the next starts) and the watched cells its hands mark.
   std::vector<uint32_t> runStart;
   std::vector<uint64_t> runMarks;
   HcpFrequency hcpCounts{};  // of every deal read
@@ -116,7 +116,7 @@ class ChunkReader {
   NumberedDeals& deals() { return deals_; }
 
   // The hands of deals chunk.first.. as TallyNotrumpHand and TallySuitHand tally and cache them.
-  void Fill(Chunk& chunk, const OptionSet& options, bool identity) {
+  void Fill(Chunk& chunk, const OptionSet& options, const CellWatch& watch, bool identity) {
     chunk.westEastHcp.clear();
     const int64_t firstRun = chunk.first / kLibraryCheckpointDeals;
     const size_t runs =
@@ -161,7 +161,7 @@ class ChunkReader {
           const int correction = NotrumpCorrection(deal_, options, pair, dummy, parts_);
           const bool tallied = !limitPattern || pattern == 64;
           chunk.words.push_back(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, parts_));
-          chunk.tallyOps.push_back(tallied ? TallyOp(kNotrumpContract, row.tricks, hcp, correction) : kKeptOut);
+          chunk.tallyOps.push_back(tallied ? TallyOp(watch, kNotrumpContract, row.tricks, hcp, correction) : kKeptOut);
           marks |= MarkOfTallyOp(chunk.tallyOps.back());
         }
         if (choice.suit) {
@@ -175,7 +175,7 @@ class ChunkReader {
           if (tallied && hcp + correction == 25 && row.tricks < 10 && dealNumber <= 20000)
             chunk.failEvents.push_back({dealNumber, declarer, row.tricks, trump, hcp, correction, parts_});
           chunk.words.push_back(MakeCacheWord(kSuitContract, pattern, hcp, row.tricks, parts_));
-          chunk.tallyOps.push_back(tallied ? TallyOp(kSuitContract, row.tricks, hcp, correction) : kKeptOut);
+          chunk.tallyOps.push_back(tallied ? TallyOp(watch, kSuitContract, row.tricks, hcp, correction) : kKeptOut);
           marks |= MarkOfTallyOp(chunk.tallyOps.back());
         }
       }
@@ -343,7 +343,7 @@ inline void PrefetchAt(const std::vector<T>& values, size_t index) {
 
 // Deals from..to - 1 (counted in the chunk: one run, all its deals in the chunk up to
 // the chunk's end or the deal that could not be read) into the tally, in order, as the
-// one-thread loop enters them, and their cells into the table's marks; their cache
+// one-thread loop enters them, and their cells into the changed cells; their cache
 // records are counted. The HCP frequencies are the caller's.
 // The diagnostic file is looked for once a chunk, at its first line.
 void MergeDeals(RunState& state, const ReplayWeights& weights, const Chunk& chunk, int64_t from, int64_t to,
@@ -363,7 +363,7 @@ void MergeDeals(RunState& state, const ReplayWeights& weights, const Chunk& chun
     const uint32_t op = chunk.tallyOps[hand];
     if (op != kKeptOut) EnterTallyOp(op, weightedCells, handCells, weights);
   }
-  state.marks.bits |= chunk.runMarks[run];
+  state.changedCells |= chunk.runMarks[run];
   mergedRecords += static_cast<int64_t>(endHand - firstHand);
   const int64_t endDeal = chunk.first + to;
   for (; event < chunk.failEvents.size() && chunk.failEvents[event].deal < endDeal; ++event) {
@@ -425,6 +425,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
                      std::min(kMaxChunkDeals, scanned / (int64_t{kChunksPerThread} * std::max(threads, 1))));
   const bool identity = hasher != nullptr;
   const OptionSet options = state.options;
+  const CellWatch& watch = state.watchedCells;
   const int64_t chunkCount = last >= first ? (last - first + chunkDeals) / chunkDeals : 0;
   // The merging thread is one of the threads: it reads whenever it would wait.
   const int readers = static_cast<int>(std::min<int64_t>(threads - 1, chunkCount - 1));
@@ -441,7 +442,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
         open = reader.Open(state);
         while (Chunk* chunk = queue.Take()) {
           if (open) {
-            reader.Fill(*chunk, options, identity);
+            reader.Fill(*chunk, options, watch, identity);
           } else {
             chunk->failedAt = chunk->first;
             chunk->status = open;
@@ -453,7 +454,7 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
       break;  // fewer threads than asked for: this thread reads the rest
     }
   }
-  const auto fill = [&](Chunk& chunk) { own.Fill(chunk, options, identity); };
+  const auto fill = [&](Chunk& chunk) { own.Fill(chunk, options, watch, identity); };
 
   const std::filesystem::path log = state.folder / kFailLogFile;
   const ReplayWeights replayWeights(state.weights);
@@ -467,12 +468,9 @@ Status ScanLibraryInChunks(RunState& state, ScanHooks& hooks, int64_t first, int
     std::optional<bool> logExists;
     for (int64_t dealNumber = chunk.first; dealNumber < chunkEnd;) {
       state.currentDeal = dealNumber;
-      if (dealNumber % kLibraryCheckpointDeals == 0) {
-        hooks.ShowDealNumber(IntToText(dealNumber));
-        if (!ScanCheckpoint(state, hooks)) {
-          stopped = true;
-          break;
-        }
+      if (dealNumber % kLibraryCheckpointDeals == 0 && !ScanCheckpoint(state, hooks, dealNumber, last)) {
+        stopped = true;
+        break;
       }
       if (dealNumber == chunk.failedAt) {
         status = chunk.status;

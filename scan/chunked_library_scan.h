@@ -3,12 +3,12 @@
 // the cache records are written (and the library hashed) chunk after chunk in deal
 // order by whichever thread filled the chunk; the calling thread takes the chunks back
 // in deal order, enters the hands into the tally one by one (the readers have counted
-// what needs no order: the HCP frequency, the table cells marked) and holds the
-// checkpoints exactly as the one-thread loop does, and at the end
-// cuts the cache back to the deals it took. So the tallies (their float sums
-// included), the cache, the labels, the table updates and the deal a stop or a malformed
-// record ends at are those of the one-thread scan, whatever the number of threads, and
-// every hook is called on the calling thread only.
+// what needs no order: the HCP frequency, the watched cells marked) and holds the
+// checkpoints exactly as the one-thread loop does, and at the end cuts the cache back
+// to the deals it took. So the tallies (their float sums included), the cache, the
+// reports of the checkpoints and the deal a stop or a malformed record ends at are those
+// of the one-thread scan, whatever the number of threads, and every hook is called on
+// the calling thread only.
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,7 @@ void TallyNotrumpHand(RunState& state, int pair, int hcp) {
   const int correction = NotrumpCorrection(state.deal, state.options, pair, dummy, state.parts);
   if (!state.options[kLimitPatternOption] || pattern == kPatternPasses) {
     const int column = EnterWeightedHand(state.tally, state.weights, correction, kNotrumpContract, row.tricks, hcp);
-    state.marks.Mark(kNotrumpContract, row.tricks, column);
+    state.changedCells |= state.watchedCells.Bit(kNotrumpContract, row.tricks, column);
   }
   state.cacheFile.Append(MakeCacheWord(kNotrumpContract, pattern, hcp, row.tricks, state.parts));
 }
@@ -41,7 +41,7 @@ void TallySuitHand(RunState& state, int pair, int hcp) {
   const int correction = SuitCorrection(state.deal, state.options, pair, declarer, dummy, trump, state.parts);
   if (!state.options[kLimitPatternOption] || pattern == kPatternPasses) {
     const int column = EnterWeightedHand(state.tally, state.weights, correction, kSuitContract, row.tricks, hcp);
-    state.marks.Mark(kSuitContract, row.tricks, column);
+    state.changedCells |= state.watchedCells.Bit(kSuitContract, row.tricks, column);
     // The diagnostic file is only appended to when the user has created it.
     if (hcp + correction == kFailLogPoints && row.tricks < kFailLogTricks && state.currentDeal <= kFailLogDeals) {
       const std::filesystem::path log = state.folder / kFailLogFile;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/interface_language.h"
 #include "evaluation/contract.h"
 #include "evaluation/options.h"
 #include "library/deal.h"
@@ -16,6 +17,7 @@
 #include "library/library_choice.h"
 #include "scan/cache.h"
 #include "scan/results_origin.h"
+#include "tally/cell_watch.h"
 #include "tally/tally.h"
 #include "stats/theory.h"
 
@@ -53,7 +55,8 @@ struct RunState {
   // Where the results in DataFiles came from, as recorded beside the cache (absent: no
   // record, or one this program cannot read).
   std::optional<ResultsOrigin> origin;
-  int languageIndex = 0;
+  // The language of the headings of the text files the run writes (HCPfreq.dat).
+  Language language = Language::kEnglish;
 
   OptionSet options;
   OptionNames optionNames = MakeOptionNames(OptionSet{});
@@ -69,16 +72,17 @@ struct RunState {
 
   // The scan.
   CacheWriter cacheFile;
-  TableMarks marks;
+  // The cells someone shows while the scan fills them (the table window's), and those
+  // that changed since the scan last reported them.
+  CellWatch watchedCells;
+  uint64_t changedCells = 0;
   int64_t currentDeal = 0;
   // Threads of a library scan: 0 the machine's cores, 1 the deals one by one on the
   // calling thread; more read the library in chunks of scanChunkDeals deals, 0 standing
   // for a size fitted to the scan (4,096 deals, more for a long scan).
   int scanThreads = 0;
   int64_t scanChunkDeals = 0;
-  bool stopRequested = false;
-  bool scanRunning = false;  // a scan is in progress (presses reach PressStart from inside it)
-  std::string startCaption = "Start";
+  bool stopRequested = false;  // a checkpoint was told to stop the scan
   ScanNotes notes;  // of the last scan
 };
 

@@ -17,26 +17,26 @@
 
 namespace kestro {
 
-void FlushTableMarks(RunState& state, ScanHooks& hooks) {
-  uint64_t bits = state.marks.bits;
-  state.marks.bits = 0;
-  while (bits != 0) {
-    const int bit = __builtin_ctzll(bits);
-    bits &= bits - 1;
-    const int row = bit / TableMarks::kColumns + 1;
-    const int points = bit % TableMarks::kColumns + TableMarks::kFirstPoints;
-    static constexpr int kKind[6] = {0, kNotrumpContract, kNotrumpContract, kSuitContract, kSuitContract, kSuitContract};
-    static constexpr int kTricks[6] = {0, 8, 9, 9, 10, 11};
-    hooks.UpdateTable(kKind[row], kTricks[row], points);
-  }
+namespace {
+
+// What the hooks hear at a checkpoint: the cells changed since the last report, which
+// are reported no more.
+ScanReport TakeReport(RunState& state, int64_t deal, int64_t lastDeal) {
+  const ScanReport report{deal, lastDeal, state.changedCells, &state.tally};
+  state.changedCells = 0;
+  return report;
 }
 
-bool ScanCheckpoint(RunState& state, ScanHooks& hooks) {
-  FlushTableMarks(state, hooks);
-  hooks.ProcessEvents();
-  if (state.stopRequested) return false;
-  if (hooks.TableClosed()) hooks.EnableReShowTable();
-  return true;
+}  // namespace
+
+bool ScanCheckpoint(RunState& state, ScanHooks& hooks, int64_t deal, int64_t lastDeal) {
+  if (hooks.Checkpoint(TakeReport(state, deal, lastDeal))) return true;
+  state.stopRequested = true;
+  return false;
+}
+
+void ReportDealsDone(RunState& state, ScanHooks& hooks, int64_t deal, int64_t lastDeal) {
+  hooks.DealsDone(TakeReport(state, deal, lastDeal));
 }
 
 namespace {
@@ -103,10 +103,8 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
     // The files are read in order: the deals before the first are passed over.
     for (Deal skipped; fromFiles && status && files.dealsRead() < first - 1;) files.NextDeal(skipped, status);
     for (state.currentDeal = first; status && state.currentDeal <= last; ++state.currentDeal) {
-      if (state.currentDeal % kLibraryCheckpointDeals == 0) {
-        hooks.ShowDealNumber(IntToText(state.currentDeal));
-        if (!ScanCheckpoint(state, hooks)) break;
-      }
+      if (state.currentDeal % kLibraryCheckpointDeals == 0 && !ScanCheckpoint(state, hooks, state.currentDeal, last))
+        break;
       status = fromFiles ? NextFileDeal(files, state)
                          : ReadAndEvaluateDeal(library, state.library.libraryKind, state.currentDeal, state.deal, state.contracts);
       if (!status) break;
@@ -121,8 +119,7 @@ Status LibraryScan(RunState& state, ScanHooks& hooks, int64_t first, int64_t las
     }
   }
   library.Close();
-  FlushTableMarks(state, hooks);
-  hooks.ShowDealNumber(IntToText(state.currentDeal - 1));
+  ReportDealsDone(state, hooks, state.currentDeal - 1, last);
   state.cacheFile.Flush();
   if (status && !state.cacheFile.status()) status = state.cacheFile.status();
   std::error_code error;
@@ -170,22 +167,21 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
   if (described) state.notes.coveredDeals = state.origin->coveredDeals;
   const ReplayTables replay = MakeReplayTables(state.options);
   int64_t cacheRecordNumber = 0;
+  int64_t dealShownLast = -1;  // at the end: none, unless every record was replayed
   while (true) {
     state.parts.Clear();
     ++cacheRecordNumber;
     if (cacheRecordNumber % kCacheCheckpointRecords == 0) {
-      FlushTableMarks(state, hooks);
-      hooks.ProcessEvents();
+      // The deal the records replayed so far come to, were the cache's records spread
+      // evenly over the library's deals.
       const double estimate = static_cast<double>(cacheRecordNumber) / static_cast<double>(std::max<int64_t>(records, 1)) *
                                   static_cast<double>(state.library.dealCount) + 0.5;
-      hooks.ShowDealNumber(IntToText(static_cast<long long>(std::floor(estimate))));
-      if (state.stopRequested) break;
-      if (hooks.TableClosed()) hooks.EnableReShowTable();
+      if (!ScanCheckpoint(state, hooks, static_cast<int64_t>(std::floor(estimate)), state.library.dealCount)) break;
     }
-    status = reader.GetRec25bin(cacheRecordNumber);
+    status = reader.ReadRecord(cacheRecordNumber);
     if (!status) break;
     if (cacheRecordNumber < 0) {
-      hooks.ShowDealNumber(IntToText(last));
+      dealShownLast = last;
       break;
     }
     if (const char* reason = CheckCacheRecord(reader.currentRecord())) {
@@ -196,9 +192,10 @@ Status CacheScan(RunState& state, ScanHooks& hooks, int64_t last) {
     const CacheRecord& record = reader.currentRecord();
     const int column = TallyCacheRecord(record, replay, state.tally, state.weights);
     if (column >= 0)
-      state.marks.Mark((record.bytes[0] & 0x80) ? kNotrumpContract : kSuitContract, record.bytes[1], column);
+      state.changedCells |=
+          state.watchedCells.Bit((record.bytes[0] & 0x80) ? kNotrumpContract : kSuitContract, record.bytes[1], column);
   }
-  FlushTableMarks(state, hooks);
+  ReportDealsDone(state, hooks, dealShownLast, state.library.dealCount);
   // The cache holds no deals, only hands; the frequencies of its deals are those its
   // library scan recorded beside it.
   if (status && !state.stopRequested && described) state.hcpFrequency = state.origin->hcpFrequency;
@@ -216,8 +213,6 @@ bool NoDealsToScan(const RunState& state, int64_t first, int64_t last) {
 
 }  // namespace
 
-std::string StartText(int languageIndex) { return languageIndex == 1 ? "開 始" : "Start"; }
-
 std::optional<int64_t> ParseDealBox(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
@@ -231,93 +226,51 @@ std::optional<int64_t> ParseDealBox(std::string_view text) {
   return value;
 }
 
-ScanOutcome PressStart(RunState& state, ScanHooks& hooks, std::string_view dealBoxText) {
-  const std::string caption = state.startCaption;
-  if (caption == StartText(state.languageIndex)) {
-    // Start, Stop and Start again pressed before one checkpoint bring the start text
-    // back while the stopped scan is still unwinding; that press must not begin a
-    // second scan inside the first, which would then go on tallying into the reset
-    // counts and write a wrong file.
-    if (state.scanRunning) return ScanOutcome::kNoScan;
-    const std::optional<int64_t> last = ParseDealBox(dealBoxText);
-    if (!last) return ScanOutcome::kRefusedDealBox;
-    state.stopRequested = false;
-    state.startCaption = kWorkingCaption;
-    hooks.SetStartCaption(state.startCaption);
-    return ScanDeals(state, hooks, 1, *last);
-  }
-  if (caption == kWorkingCaption) {
-    state.stopRequested = true;
-    state.startCaption = kStoppedCaption;
-    hooks.SetStartCaption(state.startCaption);
-    return ScanOutcome::kNoScan;
-  }
-  if (caption == kFinishedCaption || caption == kStoppedCaption) {
-    state.startCaption = StartText(state.languageIndex);
-    hooks.SetStartCaption(state.startCaption);
-  }
-  return ScanOutcome::kNoScan;
+std::optional<ScanOutcome> ScanRefusal(const RunState& state, int64_t first, int64_t last) {
+  // A library of no deals is said so whatever is asked, also at the 0 that start-up puts
+  // in the deal box for it.
+  if (!state.cache.cacheMode && NoDealsToScan(state, first, std::max(first, last))) return ScanOutcome::kNothingToScan;
+  if (last < first) return ScanOutcome::kEmpty;
+  return std::nullopt;
 }
 
 ScanOutcome ScanDeals(RunState& state, ScanHooks& hooks, int64_t first, int64_t last) {
   state.notes = {};
-  // A library of no deals is said so whatever the deal box asks, also at the 0 that
-  // start-up put there for it.
-  if (!state.cache.cacheMode && NoDealsToScan(state, first, std::max(first, last))) {
-    state.startCaption = kStoppedCaption;
-    hooks.SetStartCaption(state.startCaption);
-    return ScanOutcome::kNothingToScan;
-  }
-  if (last < first) return ScanOutcome::kEmpty;
-  struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  } running(state.scanRunning);
+  if (const std::optional<ScanOutcome> refusal = ScanRefusal(state, first, last)) return *refusal;
+  state.stopRequested = false;
   state.hcpFrequency.fill(0);
   state.tally.Clear();
   state.weights = HcpWeights(state.theory);
-  state.marks.bits = 0;
-  hooks.LoadTab();
-  hooks.DisableButtons();
+  state.changedCells = 0;
+  hooks.ScanStarted();
   state.cacheFile.Close();
 
   Status status = state.cache.cacheMode ? CacheScan(state, hooks, last) : LibraryScan(state, hooks, first, last);
   if (status && !state.cache.cacheMode) status = CheckScannedLibraryUnchanged(state);
-  ScanOutcome outcome = ScanOutcome::kStopped;
   if (!status) {
-    outcome = ScanOutcome::kFailed;
-    state.startCaption = kStoppedCaption;
-    hooks.SetStartCaption(state.startCaption);
     hooks.ReportScanFailure(status.message());
-  } else if (!state.stopRequested) {
-    if (!CountsAreExact(state.tally))
-      status = Status::Error("A count of the tally has reached " + IntToText(static_cast<long long>(kExactCountLimit)) +
-                             ", beyond which it cannot be held exactly; no result file was written");
-    if (status)
-      status = WriteScanResults(state.folder, state.optionNames.resultKey, state.library.dealCount, state.tally,
-                    state.hcpFrequency, state.languageIndex);
-    if (status)
-      status = RecordTallyCoverage(state.folder, {{state.optionNames.resultKey,
-                                                  state.cache.cacheMode ? state.notes.coveredDeals : state.currentDeal - 1,
-                                                  state.library.dealCount}});
-    if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
-      std::error_code error;
-      state.notes.frequencyNotWritten = !std::filesystem::exists(state.folder / kHcpFrequencyFile, error);
-    }
-    if (status) {
-      outcome = ScanOutcome::kFinished;
-      state.startCaption = kFinishedCaption;
-    } else {
-      outcome = ScanOutcome::kFailed;
-      state.startCaption = kStoppedCaption;
-      hooks.ReportScanFailure(status.message());
-    }
-    hooks.SetStartCaption(state.startCaption);
+    return ScanOutcome::kFailed;
   }
-  hooks.EnableButtons();
-  hooks.EnableDisableButtons();
-  return outcome;
+  if (state.stopRequested) return ScanOutcome::kStopped;
+  if (!CountsAreExact(state.tally))
+    status = Status::Error("A count of the tally has reached " + IntToText(static_cast<long long>(kExactCountLimit)) +
+                           ", beyond which it cannot be held exactly; no result file was written");
+  if (status)
+    status = WriteScanResults(state.folder, state.optionNames.resultKey, state.library.dealCount, state.tally,
+                              state.hcpFrequency, state.language);
+  if (status)
+    status = RecordTallyCoverage(state.folder, {{state.optionNames.resultKey,
+                                                state.cache.cacheMode ? state.notes.coveredDeals : state.currentDeal - 1,
+                                                state.library.dealCount}});
+  if (status && state.notes.cacheScan && FrequencyDeals(state.hcpFrequency) == 0) {
+    std::error_code error;
+    state.notes.frequencyNotWritten = !std::filesystem::exists(state.folder / kHcpFrequencyFile, error);
+  }
+  if (!status) {
+    hooks.ReportScanFailure(status.message());
+    return ScanOutcome::kFailed;
+  }
+  return ScanOutcome::kFinished;
 }
 
 }  // namespace kestro

@@ -120,11 +120,11 @@ std::string FormatTallyFile(int64_t dealCount, const TrickTally& tally) {
   return text;
 }
 
-std::string FormatHcpFrequencyFile(const HcpFrequency& frequency, int languageIndex) {
+std::string FormatHcpFrequencyFile(const HcpFrequency& frequency, Language language) {
   std::string text;
   for (int hcp = 0; hcp < kPointColumns; ++hcp)
     text += std::to_string(hcp) + " " + std::to_string(frequency[hcp]) + kLineEnd;
-  if (languageIndex == 0) {
+  if (language == Language::kEnglish) {
     text += std::string(" This file shows the frequency distribution ") + kLineEnd;
     text += std::string(" of HCPs in this library.") + kLineEnd;
   } else {
@@ -133,7 +133,7 @@ std::string FormatHcpFrequencyFile(const HcpFrequency& frequency, int languageIn
   return text;
 }
 
-std::string SummaryHeader(int languageIndex) {
+std::string SummaryHeader(Language language) {
   static const char* const kEnglish[] = {
       "  Every time you draw a figure using this software, ", "this file will record Success Probabilities ",
       "for 3NT and 4S contracts with 24, 25 and 26 Pts,", "which will be of concern of many Bride players."};
@@ -144,7 +144,7 @@ std::string SummaryHeader(int languageIndex) {
       "    なお，異なるオプションは識別されるので，二重に記録されることはありません。",
       "  Pts の中身は, オプションにより異なります｡"};
   std::string text;
-  if (languageIndex == 0)
+  if (language == Language::kEnglish)
     for (const char* line : kEnglish) text += std::string(line) + kLineEnd;
   else
     for (const char* line : kJapanese) text += std::string(line) + kLineEnd;
@@ -168,13 +168,13 @@ std::string SummaryLine(std::string_view optionCode, const SuccessTable& success
 }
 
 Status WriteScanResults(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
-                        const TrickTally& tally, const HcpFrequency& frequency, int languageIndex) {
+                        const TrickTally& tally, const HcpFrequency& frequency, Language language) {
   const Status status = WriteFileAtomically(TallyFilePath(folder, resultKey), FormatTallyFile(dealCount, tally));
   if (!status) return status;
-  return WriteHcpFrequency(folder, frequency, languageIndex);
+  return WriteHcpFrequency(folder, frequency, language);
 }
 
-Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, int languageIndex) {
+Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, Language language) {
   // Frequencies of no deal say nothing; a file of fewer deals than these is replaced,
   // one of as many or more (the same deals, or a longer scan) is kept.
   const int64_t deals = FrequencyDeals(frequency);
@@ -184,7 +184,7 @@ Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency
     HcpFrequency written{};
     if (ReadHcpFrequency(folder, written) && FrequencyDeals(written) >= deals) return Status::Ok();
   }
-  return WriteFileAtomically(frequencyPath, FormatHcpFrequencyFile(frequency, languageIndex));
+  return WriteFileAtomically(frequencyPath, FormatHcpFrequencyFile(frequency, language));
 }
 
 Status ReadTallyFile(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally) {
@@ -229,10 +229,10 @@ Status ReadHcpFrequency(const std::filesystem::path& folder, HcpFrequency& frequ
 }
 
 Status SaveResult(const std::filesystem::path& folder, std::string_view optionCode, const SuccessTable& success,
-                  int languageIndex) {
+                  Language language) {
   const std::filesystem::path path = folder / kSummaryFile;
   if (!Exists(path)) {
-    Status status = WriteFileAtomically(path, SummaryHeader(languageIndex));
+    Status status = WriteFileAtomically(path, SummaryHeader(language));
     if (!status) return status;
   }
   std::vector<std::string> lines;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/interface_language.h"
 #include "base/status.h"
 #include "tally/success_table.h"
 #include "tally/tally.h"
@@ -32,8 +33,8 @@ std::filesystem::path TallyFilePath(const std::filesystem::path& folder, std::st
 std::string NumberText(long long value);
 
 std::string FormatTallyFile(int64_t dealCount, const TrickTally& tally);
-std::string FormatHcpFrequencyFile(const HcpFrequency& frequency, int languageIndex);
-std::string SummaryHeader(int languageIndex);
+std::string FormatHcpFrequencyFile(const HcpFrequency& frequency, Language language);
+std::string SummaryHeader(Language language);
 std::string SummaryLine(std::string_view optionCode, const SuccessTable& success);
 
 // The deals that frequencies count: one West-East hand per deal.
@@ -42,10 +43,10 @@ int64_t FrequencyDeals(const HcpFrequency& frequency);
 // Writes the tally file of the key, then HCPfreq.dat when the frequencies count more
 // deals than the file holds (or it is missing); frequencies of no deal are not written.
 Status WriteScanResults(const std::filesystem::path& folder, std::string_view resultKey, int64_t dealCount,
-                        const TrickTally& tally, const HcpFrequency& frequency, int languageIndex);
+                        const TrickTally& tally, const HcpFrequency& frequency, Language language);
 
 // HCPfreq.dat by the rule of WriteScanResults, on its own.
-Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, int languageIndex);
+Status WriteHcpFrequency(const std::filesystem::path& folder, const HcpFrequency& frequency, Language language);
 
 // Reads the tally file of the key into handCount. Missing or unreadable values read as 0.
 Status ReadTallyFile(const std::filesystem::path& folder, std::string_view resultKey, TrickTally& tally);
@@ -56,7 +57,7 @@ Status ReadHcpFrequency(const std::filesystem::path& folder, HcpFrequency& frequ
 // Appends the option combination to the summary file unless a line already holds its
 // code; creates the file with the header of the language when it is missing.
 Status SaveResult(const std::filesystem::path& folder, std::string_view optionCode, const SuccessTable& success,
-                  int languageIndex);
+                  Language language);
 
 // Start-up tidying of result files of the older layout: "*Kestro.txt" files of the
 // program folder move into DataFiles, and there become "*Kestro.dat".

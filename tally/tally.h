@@ -41,32 +41,6 @@ struct TrickTally {
   float Weighted(int kind, int tricks, int points) const { return weightedCount[kind + 1][tricks][points]; }
 };
 
-// The 60 cells that the table window shows (rows NT 8, NT 9, suit 9, 10, 11 tricks by
-// points 20..31), one bit each, so a scan marks what changed and the window is told at
-// the next checkpoint instead of on every hand.
-struct TableMarks {
-  static constexpr int kFirstPoints = 20, kColumns = 12;  // points 20..31
-
-  uint64_t bits = 0;
-
-  // Row 1..5 of a cell, or 0 when the table does not show it.
-  static int RowOf(int kind, int tricks) {
-    static constexpr int8_t kRows[2][kTrickRows] = {{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0},
-                                                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 0, 0}};
-    return kRows[kind + 1][tricks];
-  }
-  // The bit of a cell, 0 for a cell the table does not show.
-  static uint64_t Bit(int kind, int tricks, int points) {
-    const int row = RowOf(kind, tricks);
-    const unsigned column = static_cast<unsigned>(points - kFirstPoints);
-    const bool shown = (row != 0) & (column < kColumns);
-    // A cell the table does not show sets nothing (and shifts by 0).
-    const unsigned shift = (static_cast<unsigned>(row - 1) * kColumns + column) & (0u - shown);
-    return uint64_t{shown} << shift;
-  }
-  void Mark(int kind, int tricks, int points) { bits |= Bit(kind, tricks, points); }
-};
-
 // False when a weighted count has reached kExactCountLimit, where adding to it may no
 // longer change it: the tally may then be wrong and must not be stored.
 bool CountsAreExact(const TrickTally& tally);

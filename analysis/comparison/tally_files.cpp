@@ -16,7 +16,7 @@
 namespace kestro {
 
 Status WriteCombinationTallies(const std::filesystem::path& folder, const ComparisonResult& result,
-                               int languageIndex, int threads) {
+                               Language language, int threads) {
   if (result.stopped) return Status::Error("The comparison was stopped; no tally file was written");
   std::vector<const CountTally*> tallies;
   for (const CountTally& count : result.counts) {
@@ -57,7 +57,7 @@ Status WriteCombinationTallies(const std::filesystem::path& folder, const Compar
     coverage.push_back({MakeOptionNames(CombinationOptions(count->id.combination)).resultKey, covered, result.libraryDeals});
   status = RecordTallyCoverage(folder, coverage);
   if (!status) return status;
-  return WriteHcpFrequency(folder, result.hcpFrequency, languageIndex);
+  return WriteHcpFrequency(folder, result.hcpFrequency, language);
 }
 
 Status WriteRunTallies(RunState& run, const ComparisonResult& result, int threads) {
@@ -66,7 +66,7 @@ Status WriteRunTallies(RunState& run, const ComparisonResult& result, int thread
     const Status status = RecordResultsLibrary(run);
     if (!status) return status;
   }
-  return WriteCombinationTallies(run.folder, result, run.languageIndex, threads);
+  return WriteCombinationTallies(run.folder, result, run.language, threads);
 }
 
 }  // namespace kestro

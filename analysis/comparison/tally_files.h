@@ -16,7 +16,7 @@ namespace kestro {
 // the wait for the disk). HCPfreq.dat last, by the rule of a scan: written when missing,
 // rewritten when result.hcpFrequency counts more deals than it holds, never of no deal.
 Status WriteCombinationTallies(const std::filesystem::path& folder, const ComparisonResult& result,
-                               int languageIndex = 0, int threads = 1);
+                               Language language = Language::kEnglish, int threads = 1);
 
 // The same in a run whose start-up steps have been made, leaving DataFiles tied to its
 // library as a scan leaves it: after a pass over the library the record beside the

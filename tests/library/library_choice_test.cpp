@@ -28,7 +28,7 @@ class LibraryChoiceTest : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(LibraryChoiceTest, BothFormsPreferBinaryAndTheLabelSwitches) {
+TEST_F(LibraryChoiceTest, BothFormsPreferBinaryAndAClickSwitchesTheForm) {
   MakeFile("Library.bin", 18'644'652);
   MakeFile("Library.asc", 63'822'078);
   LibraryChoice choice = ChooseLibraryAtStartup(folder_);
@@ -37,18 +37,15 @@ TEST_F(LibraryChoiceTest, BothFormsPreferBinaryAndTheLabelSwitches) {
   EXPECT_EQ(choice.recordLength, 26);
   EXPECT_EQ(choice.libraryKind, 1);
   EXPECT_EQ(choice.dealCount, 717'102);
-  EXPECT_EQ(choice.labelCaption, " Library.bin ");
 
   EXPECT_TRUE(SwitchLibraryForm(folder_, choice));
   EXPECT_EQ(choice.libraryPath, "Library.asc");
   EXPECT_EQ(choice.recordLength, 89);
   EXPECT_EQ(choice.libraryKind, 0);
-  EXPECT_EQ(choice.labelCaption, " Library.asc");
   EXPECT_EQ(choice.dealCount, 717'102);  // not recomputed
 
   EXPECT_TRUE(SwitchLibraryForm(folder_, choice));
   EXPECT_EQ(choice.libraryPath, "Library.bin");
-  EXPECT_EQ(choice.labelCaption, " Library.bin");
 }
 
 TEST_F(LibraryChoiceTest, OnlyTheTextForm) {
@@ -60,7 +57,6 @@ TEST_F(LibraryChoiceTest, OnlyTheTextForm) {
   EXPECT_EQ(choice.dealCount, 717'102);
   EXPECT_FALSE(SwitchLibraryForm(folder_, choice));
   EXPECT_EQ(choice.libraryPath, "Library.asc");
-  EXPECT_EQ(choice.labelCaption, " Library.asc ");
 }
 
 TEST_F(LibraryChoiceTest, DealCountIsAWholeDivision) {

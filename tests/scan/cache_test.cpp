@@ -138,7 +138,7 @@ ReadAll ReadEveryRecord(const std::filesystem::path& path, int64_t cacheLength) 
   ReadAll result;
   for (int64_t n = 1;; ++n) {
     int64_t recordNumber = n;
-    const Status status = reader.GetRec25bin(recordNumber);
+    const Status status = reader.ReadRecord(recordNumber);
     EXPECT_TRUE(status) << status.message();
     if (!status) break;
     if (recordNumber < 0) {
@@ -190,14 +190,14 @@ TEST(CacheReader, ACacheThatChangedSinceStartUpIsReportedNotReadPastItsEnd) {
   CacheReader reader;
   ASSERT_TRUE(reader.Open(path, 5'000 * 4));
   int64_t recordNumber = 1;
-  ASSERT_TRUE(reader.GetRec25bin(recordNumber));
+  ASSERT_TRUE(reader.ReadRecord(recordNumber));
   // The file shrinks to 2,500 records while the scan runs.
   std::filesystem::resize_file(path, 2'500 * 4);
   Status status = Status::Ok();
   int64_t n = 2;
   for (; n <= 5'000 && status; ++n) {
     recordNumber = n;
-    status = reader.GetRec25bin(recordNumber);
+    status = reader.ReadRecord(recordNumber);
   }
   ASSERT_FALSE(status);
   EXPECT_NE(status.message().find("Kestro.bin"), std::string::npos) << status.message();

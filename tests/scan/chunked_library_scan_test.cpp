@@ -32,15 +32,17 @@ using kestro_test::WriteBytes;
 // The sample library beside the program's sources: 100,000 real deals.
 fs::path SampleLibrary() { return TestData("../../sample/Library.bin"); }
 
-// Labels and failures of a scan; onLabel may press Start again (a stop).
+// The deals a scan reports, as the window's label shows them, and its failure;
+// stopWhen may stop it at a checkpoint.
 class LabelHooks : public SilentScanHooks {
  public:
-  void ShowDealNumber(const std::string& text) override { labels.push_back(text); }
-  void ProcessEvents() override {
-    if (onEvents) onEvents();
+  bool Checkpoint(const ScanReport& report) override {
+    labels.push_back(IntToText(report.deal));
+    return !(stopWhen && stopWhen(report));
   }
+  void DealsDone(const ScanReport& report) override { labels.push_back(IntToText(report.deal)); }
   std::vector<std::string> labels;
-  std::function<void()> onEvents;
+  std::function<bool(const ScanReport&)> stopWhen;
 };
 
 struct Scan {
@@ -108,8 +110,8 @@ TEST(ChunkedLibraryScan, EveryOptionCombinationWritesTheSameFilesOnOneThreadAndO
     auto oneRun = Prepare(one, letters, 1, 8192);
     auto manyRun = Prepare(many, letters, 8, 1000);
     SilentScanHooks oneHooks, manyHooks;
-    ASSERT_EQ(PressStart(*oneRun, oneHooks, "100000"), ScanOutcome::kFinished) << oneHooks.failure;
-    ASSERT_EQ(PressStart(*manyRun, manyHooks, "100000"), ScanOutcome::kFinished) << manyHooks.failure;
+    ASSERT_EQ(ScanDeals(*oneRun, oneHooks, 1, 100000), ScanOutcome::kFinished) << oneHooks.failure;
+    ASSERT_EQ(ScanDeals(*manyRun, manyHooks, 1, 100000), ScanOutcome::kFinished) << manyHooks.failure;
     ASSERT_TRUE(SameTally(oneRun->tally, manyRun->tally)) << letters;
     ExpectSameFiles(WrittenIn(*oneRun), WrittenIn(*manyRun), letters);
   }
@@ -136,8 +138,8 @@ TEST(ChunkedLibraryScan, LibraryFilesOfEveryFixedFormGiveTheSameFilesAndIdentity
     auto manyRun = Prepare(many, letters, 8, 97, files);
     ASSERT_EQ(oneRun->library.dealCount, 3500);
     SilentScanHooks oneHooks, manyHooks;
-    ASSERT_EQ(PressStart(*oneRun, oneHooks, "3500"), ScanOutcome::kFinished) << oneHooks.failure;
-    ASSERT_EQ(PressStart(*manyRun, manyHooks, "3500"), ScanOutcome::kFinished) << manyHooks.failure;
+    ASSERT_EQ(ScanDeals(*oneRun, oneHooks, 1, 3500), ScanOutcome::kFinished) << oneHooks.failure;
+    ASSERT_EQ(ScanDeals(*manyRun, manyHooks, 1, 3500), ScanOutcome::kFinished) << manyHooks.failure;
     // The whole record alike: the files' stamp and the identity hashed in the scan's pass.
     EXPECT_EQ(ReadBytes(one / kResultsOriginFile), ReadBytes(many / kResultsOriginFile));
     ExpectSameFiles(WrittenIn(*oneRun), WrittenIn(*manyRun), letters);
@@ -158,10 +160,8 @@ TEST(ChunkedLibraryScan, AStopAfterAFewChunksLeavesExactlyTheDealsBeforeIt) {
     fs::copy_file(SampleLibrary(), folder / "Library.bin");
     auto run = Prepare(folder, "DLSBACU", 8, 50);
     LabelHooks hooks;
-    hooks.onEvents = [&] {
-      if (hooks.labels.back() == IntToText(stopAt)) PressStart(*run, hooks, "100000");
-    };
-    ASSERT_EQ(PressStart(*run, hooks, "100000"), ScanOutcome::kStopped) << stopAt;
+    hooks.stopWhen = [&](const ScanReport& report) { return report.deal == stopAt; };
+    ASSERT_EQ(ScanDeals(*run, hooks, 1, 100000), ScanOutcome::kStopped) << stopAt;
     // The deals before the stop, no more: the label, the counts, the cache and the record.
     const int64_t covered = stopAt - 1;
     ASSERT_EQ(hooks.labels.back(), IntToText(covered));
@@ -176,7 +176,7 @@ TEST(ChunkedLibraryScan, AStopAfterAFewChunksLeavesExactlyTheDealsBeforeIt) {
     fs::copy_file(SampleLibrary(), reference / "Library.bin");
     auto referenceRun = Prepare(reference, "DLSBACU", 1, 8192);
     SilentScanHooks referenceHooks;
-    ASSERT_EQ(PressStart(*referenceRun, referenceHooks, IntToText(covered)), ScanOutcome::kFinished);
+    ASSERT_EQ(ScanDeals(*referenceRun, referenceHooks, 1, covered), ScanOutcome::kFinished);
     EXPECT_TRUE(SameTally(run->tally, referenceRun->tally)) << stopAt;
     EXPECT_EQ(run->hcpFrequency, referenceRun->hcpFrequency) << stopAt;
     EXPECT_TRUE(ReadBytes(folder / kCacheFileName) == ReadBytes(reference / kCacheFileName)) << stopAt;
@@ -200,7 +200,7 @@ TEST(ChunkedLibraryScan, TheFirstMalformedRecordIsReportedWhicheverThreadMeetsIt
     WriteBytes(folder / "Library.bin", library);
     auto run = Prepare(folder, "DL", threads, 16);
     LabelHooks hooks;
-    ASSERT_EQ(PressStart(*run, hooks, "2000"), ScanOutcome::kFailed);
+    ASSERT_EQ(ScanDeals(*run, hooks, 1, 2000), ScanOutcome::kFailed);
     EXPECT_NE(hooks.failure.find("Record 231 of " + (folder / "Library.bin").string() + " is malformed"),
               std::string::npos)
         << hooks.failure;
@@ -235,7 +235,7 @@ TEST(ChunkedLibraryScan, AMalformedRecordOfLibraryFilesIsNamedAsOnOneThread) {
   for (int threads : {1, 8}) {
     auto run = Prepare(scratch.Sub("threads-" + std::to_string(threads)), "none", threads, 16, files);
     LabelHooks hooks;
-    ASSERT_EQ(PressStart(*run, hooks, "1500"), ScanOutcome::kFailed);
+    ASSERT_EQ(ScanDeals(*run, hooks, 1, 1500), ScanOutcome::kFailed);
     failures.push_back(hooks.failure);
   }
   EXPECT_NE(failures[0].find("Record 40 of " + files[1] + " is malformed"), std::string::npos) << failures[0];

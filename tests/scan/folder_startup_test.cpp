@@ -37,8 +37,7 @@ void ScanAll(const fs::path& folder) {
   Start start(folder);
   ASSERT_EQ(start.started.outcome, StartupOutcome::kReady);
   SilentScanHooks hooks;
-  start.state->startCaption = StartText(0);
-  ASSERT_EQ(PressStart(*start.state, hooks, IntToText(start.state->library.dealCount)), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*start.state, hooks, 1, start.state->library.dealCount), ScanOutcome::kFinished);
 }
 
 TEST(FolderStartup, WithoutALibraryNothingIsTouchedAndAnotherLibrarysResultsMoveOnlyOnceOneIsThere) {

@@ -99,12 +99,11 @@ TEST(ResultsOrigin, ReadsBackWhatItWritesAndRefusesAnythingElse) {
 
 // ---- runs over one folder ----
 
+// stopWhen may stop a scan at a checkpoint.
 class QuietHooks : public SilentScanHooks {
  public:
-  void ProcessEvents() override {
-    if (onEvents) onEvents();
-  }
-  std::function<void()> onEvents;
+  bool Checkpoint(const ScanReport& report) override { return !(stopWhen && stopWhen(report)); }
+  std::function<bool(const ScanReport&)> stopWhen;
 };
 
 struct ProgramRun {
@@ -119,9 +118,11 @@ struct ProgramRun {
     state->optionNames = MakeOptionNames(state->options);
   }
   ~ProgramRun() { state->cacheFile.Close(); }
+  // A scan of the deals a deal box holding dealBox asks for.
   ScanOutcome Press(const std::string& dealBox) {
-    state->startCaption = StartText(0);
-    const ScanOutcome outcome = PressStart(*state, hooks, dealBox);
+    const std::optional<int64_t> last = ParseDealBox(dealBox);
+    if (!last) return ScanOutcome::kRefusedDealBox;
+    const ScanOutcome outcome = ScanDeals(*state, hooks, 1, *last);
     state->cacheFile.Close();
     return outcome;
   }
@@ -344,9 +345,7 @@ TEST(StoppedScan, TheNextRunReplaysItsDealsAndSaysHowFarTheCacheGoes) {
   int64_t stoppedAfter = 0;
   {
     ProgramRun first(folder);
-    first.hooks.onEvents = [&] {
-      if (first.state->currentDeal == 135'000) PressStart(*first.state, first.hooks, "");
-    };
+    first.hooks.stopWhen = [](const ScanReport& report) { return report.deal == 135'000; };
     ASSERT_EQ(first.PressAll(), ScanOutcome::kStopped);
     stoppedAfter = first.state->currentDeal - 1;
   }
@@ -373,10 +372,8 @@ TEST(EmptyLibrary, AScanOfNoDealsWritesNothing) {
   ProgramRun run(folder);
   ASSERT_TRUE(run.state->library.found);
   EXPECT_EQ(run.Press("5"), ScanOutcome::kNothingToScan);
-  EXPECT_EQ(run.state->startCaption, kStoppedCaption);
   // The deal box as start-up fills it, with the library's deal count: 0.
   EXPECT_EQ(run.PressAll(), ScanOutcome::kNothingToScan);
-  EXPECT_EQ(run.state->startCaption, kStoppedCaption);
   EXPECT_TRUE(FileNames(folder / kDataFolder).empty());
 }
 

@@ -33,12 +33,11 @@ using kestro_test::SplitCrLf;
 using kestro_test::TestData;
 using kestro_test::WriteBytes;
 
+// stopWhen may stop a scan at a checkpoint.
 class QuietHooks : public SilentScanHooks {
  public:
-  void ProcessEvents() override {
-    if (onEvents) onEvents();
-  }
-  std::function<void()> onEvents;
+  bool Checkpoint(const ScanReport& report) override { return !(stopWhen && stopWhen(report)); }
+  std::function<bool(const ScanReport&)> stopWhen;
 };
 
 // One start of a program on the folder (or on --library files) and its presses of Start.
@@ -56,9 +55,11 @@ struct ProgramRun {
     state->optionNames = MakeOptionNames(state->options);
   }
   ~ProgramRun() { state->cacheFile.Close(); }
+  // A scan of the deals a deal box holding dealBox asks for.
   ScanOutcome Press(const std::string& dealBox) {
-    state->startCaption = StartText(0);
-    const ScanOutcome outcome = PressStart(*state, hooks, dealBox);
+    const std::optional<int64_t> last = ParseDealBox(dealBox);
+    if (!last) return ScanOutcome::kRefusedDealBox;
+    const ScanOutcome outcome = ScanDeals(*state, hooks, 1, *last);
     state->cacheFile.Close();
     return outcome;
   }
@@ -130,10 +131,10 @@ TEST(LibraryStamp, ALibraryChangedDuringTheScanFailsItAndLeavesNoCache) {
   {
     ProgramRun run(folder);
     bool overwritten = false;
-    run.hooks.onEvents = [&] {
-      if (overwritten) return;
+    run.hooks.stopWhen = [&](const ScanReport&) {
+      if (!overwritten) WriteBytes(folder / "Library.bin", OtherDeals());
       overwritten = true;
-      WriteBytes(folder / "Library.bin", OtherDeals());
+      return false;
     };
     EXPECT_EQ(run.PressAll(), ScanOutcome::kFailed);
     EXPECT_NE(run.hooks.failure.find("changed while it was being scanned"), std::string::npos) << run.hooks.failure;

@@ -31,41 +31,56 @@ using kestro_test::ScratchDir;
 using kestro_test::SplitCrLf;
 using kestro_test::WriteBytes;
 
-// Records every call a scan makes on the windows. ProcessEvents runs onEvents, which is
-// where a test presses Start during a scan.
+// The cells of the table window: rows NT 8, NT 9, suit 9, 10 and 11 tricks by points
+// 20..31.
+std::vector<TallyCell> TableCells() {
+  std::vector<TallyCell> cells;
+  for (const auto& [kind, tricks] : {std::pair{kNotrumpContract, 8}, std::pair{kNotrumpContract, 9},
+                                     std::pair{kSuitContract, 9}, std::pair{kSuitContract, 10},
+                                     std::pair{kSuitContract, 11}})
+    for (int points = 20; points <= 31; ++points) cells.push_back({kind, tricks, points});
+  return cells;
+}
+
+// Records what a scan tells. stopWhen decides at each checkpoint whether to stop there.
 class RecordingHooks : public ScanHooks {
  public:
+  explicit RecordingHooks(const CellWatch* watch = nullptr) : watch_(watch) {}
+
   // Out of line: GCC 12 warns falsely about inlined short-string copies here.
   [[gnu::noinline]] void Log(const std::string& event) { events.push_back(event); }
 
-  void LoadTab() override { Log("LoadTab"); }
-  void DisableButtons() override { Log("DisableButtons"); }
-  void EnableButtons() override { Log("EnableButtons"); }
-  void EnableDisableButtons() override { Log("EnableDisableButtons"); }
-  void UpdateTable(int kind, int tricks, int points) override { updated.insert({kind, tricks, points}); }
-  void EnableReShowTable() override { Log("ReShow"); }
-  bool TableClosed() const override { return tableClosed; }
-  void ShowDealNumber(const std::string& text) override {
-    labels.push_back(text);
-    events.push_back("Label " + text);
+  void ScanStarted() override { Log("Started"); }
+  bool Checkpoint(const ScanReport& report) override {
+    Note(report);
+    Log("Checkpoint " + IntToText(report.deal));
+    return !(stopWhen && stopWhen(report));
   }
-  void ProcessEvents() override {
-    Log("Events");
-    if (onEvents) onEvents();
-  }
-  void SetStartCaption(const std::string& caption) override {
-    captions.push_back(caption);
-    events.push_back("Caption " + caption);
+  void DealsDone(const ScanReport& report) override {
+    Note(report);
+    Log("Done " + IntToText(report.deal));
   }
   void ReportScanFailure(const std::string& message) override {
     failures.push_back(message);
     Log("Failure");
   }
 
-  std::vector<std::string> events, labels, captions, failures;
-  std::set<std::tuple<int, int, int>> updated;
-  bool tableClosed = false;
-  std::function<void()> onEvents;
+  std::vector<std::string> events, labels, failures;
+  std::set<std::tuple<int, int, int>> updated;  // the watched cells reported changed
+  std::function<bool(const ScanReport&)> stopWhen;
+
+ private:
+  // The deals reported, as the window's label shows them, and the cells changed.
+  void Note(const ScanReport& report) {
+    if (report.deal >= 0) labels.push_back(IntToText(report.deal));
+    for (uint64_t bits = report.changedCells; bits != 0; bits &= bits - 1) {
+      ASSERT_NE(watch_, nullptr);
+      const TallyCell& cell = watch_->cells()[static_cast<size_t>(__builtin_ctzll(bits))];
+      updated.insert({cell.kind, cell.tricks, cell.points});
+    }
+  }
+
+  const CellWatch* watch_;
 };
 
 void SetOptions(RunState& state, const char* letters) {
@@ -130,95 +145,44 @@ HcpFrequency WestEastFrequency(const fs::path& library, int recordLength, int ki
   return frequency;
 }
 
-// ---- the Start button ----
+// ---- what a scan is asked ----
 
-TEST(PressStart, DealBoxZeroOnlyChangesTheCaption) {
+TEST(ScanDeals, NoDealsAskedForTouchesNothing) {
   ScratchDir scratch;
   InstallLibrary(scratch.path(), "first40.bin");
   auto state = NewRun(scratch.path());
   MarkTallies(*state);
   RecordingHooks hooks;
-  EXPECT_EQ(PressStart(*state, hooks, "0"), ScanOutcome::kEmpty);
-  EXPECT_EQ(hooks.events, (std::vector<std::string>{"Caption Working"}));
-  EXPECT_EQ(state->startCaption, "Working");
+  EXPECT_EQ(ScanRefusal(*state, 1, 0), ScanOutcome::kEmpty);
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 0), ScanOutcome::kEmpty);
+  EXPECT_TRUE(hooks.events.empty());
   EXPECT_TRUE(TalliesMarked(*state));
   EXPECT_TRUE(FileNames(scratch.path() / "DataFiles").empty());
-
-  EXPECT_EQ(PressStart(*state, hooks, "0"), ScanOutcome::kNoScan);
-  EXPECT_TRUE(state->stopRequested);
-  EXPECT_EQ(PressStart(*state, hooks, "0"), ScanOutcome::kNoScan);
-  EXPECT_EQ(hooks.captions, (std::vector<std::string>{"Working", "Stopped", "Start"}));
-  EXPECT_TRUE(TalliesMarked(*state));
-  EXPECT_TRUE(FileNames(scratch.path() / "DataFiles").empty());
+  EXPECT_EQ(ScanRefusal(*state, 1, 40), std::nullopt);
 }
 
-TEST(PressStart, CaptionsFollowTheLanguage) {
+TEST(ScanDeals, ALibraryOfNoDealsHasNothingToScanWhateverIsAsked) {
   ScratchDir scratch;
-  InstallLibrary(scratch.path(), "first40.bin");
-  auto state = NewRun(scratch.path());
-  state->languageIndex = 1;
-  RecordingHooks hooks;
-  // "Start" is not the Japanese start text: the press does nothing.
-  EXPECT_EQ(PressStart(*state, hooks, "10"), ScanOutcome::kNoScan);
-  EXPECT_TRUE(hooks.events.empty());
-
-  state->startCaption = StartText(1);
-  EXPECT_EQ(StartText(1), "開 始");
-  EXPECT_EQ(PressStart(*state, hooks, "10"), ScanOutcome::kFinished);
-  EXPECT_EQ(PressStart(*state, hooks, "10"), ScanOutcome::kNoScan);
-  EXPECT_EQ(hooks.captions, (std::vector<std::string>{"Working", "Finished", "開 始"}));
-
-  state->startCaption = "Something else";
-  hooks.events.clear();
-  EXPECT_EQ(PressStart(*state, hooks, "10"), ScanOutcome::kNoScan);
-  EXPECT_TRUE(hooks.events.empty());
-  EXPECT_EQ(state->startCaption, "Something else");
-}
-
-TEST(PressStart, ADealBoxThatIsNotAWholeNumberIsRefusedBeforeAnythingIsTouched) {
-  ScratchDir scratch;
-  InstallLibrary(scratch.path(), "first40.bin");
+  WriteBytes(scratch.path() / "Library.bin", "");
   auto state = NewRun(scratch.path());
   MarkTallies(*state);
-  for (const char* text : {"", "   ", "12a", "a12", "-5", "+5", "1.5", "1e3", "1 2", "12345678901234567890"}) {
-    RecordingHooks hooks;
-    EXPECT_EQ(PressStart(*state, hooks, text), ScanOutcome::kRefusedDealBox) << '"' << text << '"';
-    EXPECT_TRUE(hooks.events.empty()) << text;
-    EXPECT_EQ(state->startCaption, "Start");
+  RecordingHooks hooks;
+  for (const int64_t last : {0, 1, 40}) {
+    EXPECT_EQ(ScanRefusal(*state, 1, last), ScanOutcome::kNothingToScan) << last;
+    EXPECT_EQ(ScanDeals(*state, hooks, 1, last), ScanOutcome::kNothingToScan) << last;
   }
+  EXPECT_TRUE(hooks.events.empty());
   EXPECT_TRUE(TalliesMarked(*state));
   EXPECT_TRUE(FileNames(scratch.path() / "DataFiles").empty());
+}
 
+TEST(ParseDealBox, AWholeNumberWithBlanksAroundIt) {
+  for (const char* text : {"", "   ", "12a", "a12", "-5", "+5", "1.5", "1e3", "1 2", "12345678901234567890"})
+    EXPECT_EQ(ParseDealBox(text), std::nullopt) << '"' << text << '"';
   EXPECT_EQ(ParseDealBox(" 25 "), 25);
   EXPECT_EQ(ParseDealBox("007"), 7);
   EXPECT_EQ(ParseDealBox("717102"), 717102);
-}
-
-TEST(PressStart, StartStopStartBeforeOneCheckpointDoesNotBeginASecondScanInsideTheFirst) {
-  ScratchDir scratch;
-  InstallLibrary(scratch.path(), "first200.bin");
-  auto state = NewRun(scratch.path());
-  RecordingHooks hooks;
-  bool pressed = false;
-  std::vector<ScanOutcome> inner;
-  hooks.onEvents = [&] {
-    if (pressed || hooks.labels.back() != "50") return;
-    pressed = true;
-    for (int press = 0; press < 3; ++press) inner.push_back(PressStart(*state, hooks, "200"));
-  };
-  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kStopped);
-  EXPECT_EQ(inner, (std::vector<ScanOutcome>{ScanOutcome::kNoScan, ScanOutcome::kNoScan, ScanOutcome::kNoScan}));
-  EXPECT_EQ(std::count(hooks.events.begin(), hooks.events.end(), "LoadTab"), 1);
-  EXPECT_EQ(hooks.captions, (std::vector<std::string>{"Working", "Stopped", "Start"}));
-  EXPECT_EQ(hooks.labels.back(), "49");
-  EXPECT_EQ(Sum(state->hcpFrequency), 49);
-  EXPECT_FALSE(fs::exists(TallyFile(*state)));
-  EXPECT_FALSE(state->scanRunning);
-
-  // The caption shows the start text, and the next press scans normally.
-  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
-  EXPECT_EQ(Sum(state->hcpFrequency), 200);
-  EXPECT_EQ(ReadBytes(TallyFile(*state)), FormatTallyFile(200, state->tally));
+  EXPECT_EQ(ParseDealBox("0"), 0);
 }
 
 // ---- library scans ----
@@ -230,18 +194,14 @@ TEST(LibraryScan, DealBox25) {
   ASSERT_EQ(state->library.dealCount, 40);
   MarkTallies(*state);
   RecordingHooks hooks;
-  EXPECT_EQ(PressStart(*state, hooks, "25"), ScanOutcome::kFinished);
-  EXPECT_EQ(hooks.events,
-            (std::vector<std::string>{"Caption Working", "LoadTab", "DisableButtons", "Label 10", "Events", "Label 20",
-                                      "Events", "Label 25", "Caption Finished", "EnableButtons",
-                                      "EnableDisableButtons"}));
-  EXPECT_EQ(state->startCaption, "Finished");
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 25), ScanOutcome::kFinished);
+  EXPECT_EQ(hooks.events, (std::vector<std::string>{"Started", "Checkpoint 10", "Checkpoint 20", "Done 25"}));
 
   // The tally file of the scan, with the library's deal count.
   const std::string file = ReadBytes(TallyFile(*state));
   EXPECT_EQ(file, FormatTallyFile(40, state->tally));
   EXPECT_EQ(SplitCrLf(file)[0], " 40 ");
-  EXPECT_EQ(ReadBytes(scratch.path() / kHcpFrequencyFile), FormatHcpFrequencyFile(state->hcpFrequency, 0));
+  EXPECT_EQ(ReadBytes(scratch.path() / kHcpFrequencyFile), FormatHcpFrequencyFile(state->hcpFrequency, Language::kEnglish));
 
   // One West-East count per deal scanned.
   EXPECT_EQ(state->hcpFrequency,
@@ -255,8 +215,9 @@ TEST(LibraryScan, WithEveryOptionOffBothCountsAreEqualAndTheTableHearsOfEverySho
   ScratchDir scratch;
   InstallLibrary(scratch.path(), "first200.bin");
   auto state = NewRun(scratch.path());
-  RecordingHooks hooks;
-  ASSERT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+  state->watchedCells = CellWatch(TableCells());
+  RecordingHooks hooks(&state->watchedCells);
+  ASSERT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFinished);
   int64_t hands = 0;
   std::set<std::tuple<int, int, int>> shown;
   for (int kind : {kNotrumpContract, kSuitContract})
@@ -265,7 +226,7 @@ TEST(LibraryScan, WithEveryOptionOffBothCountsAreEqualAndTheTableHearsOfEverySho
         const int32_t count = state->tally.Hands(kind, tricks, p);
         ASSERT_EQ(static_cast<float>(count), state->tally.Weighted(kind, tricks, p));
         hands += count;
-        if (count != 0 && TableMarks::RowOf(kind, tricks) != 0 && p >= 20 && p <= 31) shown.insert({kind, tricks, p});
+        if (count != 0 && state->watchedCells.Bit(kind, tricks, p) != 0) shown.insert({kind, tricks, p});
       }
   // Every hand tallied was also recorded in the cache.
   EXPECT_EQ(static_cast<int64_t>(fs::file_size(scratch.path() / kCacheFileName)), 4 * hands);
@@ -281,18 +242,13 @@ TEST(LibraryScan, StopPressedDuringDeal117) {
   // Files of an earlier scan stay as they are.
   WriteBytes(TallyFile(*state), "old tally");
   RecordingHooks hooks;
-  hooks.tableClosed = true;
-  // The press made while deal 117 was evaluated is handled at the checkpoint of deal 120.
-  hooks.onEvents = [&] {
-    if (hooks.labels.back() == "120") PressStart(*state, hooks, "200");
-  };
-  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kStopped);
+  // The press made while deal 117 was evaluated is seen at the checkpoint of deal 120.
+  hooks.stopWhen = [](const ScanReport& report) { return report.deal == 120; };
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kStopped);
   EXPECT_EQ(hooks.labels, (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80", "90", "100",
                                                     "110", "120", "119"}));
-  EXPECT_EQ(hooks.captions, (std::vector<std::string>{"Working", "Stopped"}));
-  EXPECT_EQ(std::vector<std::string>(hooks.events.end() - 9, hooks.events.end()),
-            (std::vector<std::string>{"Label 110", "Events", "ReShow", "Label 120", "Events", "Caption Stopped",
-                                      "Label 119", "EnableButtons", "EnableDisableButtons"}));
+  EXPECT_EQ(std::vector<std::string>(hooks.events.end() - 3, hooks.events.end()),
+            (std::vector<std::string>{"Checkpoint 110", "Checkpoint 120", "Done 119"}));
   EXPECT_EQ(ReadBytes(TallyFile(*state)), "old tally");
   EXPECT_FALSE(fs::exists(scratch.path() / kHcpFrequencyFile));
   EXPECT_EQ(Sum(state->hcpFrequency), 119);
@@ -300,11 +256,9 @@ TEST(LibraryScan, StopPressedDuringDeal117) {
   const uintmax_t stoppedCache = fs::file_size(scratch.path() / kCacheFileName);
   EXPECT_GT(stoppedCache, 0u);
 
-  // The caption stays "Stopped" until pressed; the press after starts again from deal 1.
-  hooks.onEvents = nullptr;
-  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kNoScan);
-  EXPECT_EQ(state->startCaption, "Start");
-  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+  // The next scan starts again from deal 1.
+  hooks.stopWhen = nullptr;
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFinished);
   EXPECT_EQ(Sum(state->hcpFrequency), 200);
   EXPECT_EQ(ReadBytes(TallyFile(*state)), FormatTallyFile(200, state->tally));
   EXPECT_GT(fs::file_size(scratch.path() / kCacheFileName), stoppedCache);
@@ -318,8 +272,8 @@ TEST(LibraryScan, ADealBoxAboveTheLibrarySizeScansTheWholeLibrary) {
   auto exactRun = NewRun(exact, "DL");
   auto aboveRun = NewRun(above, "DL");
   RecordingHooks exactHooks, aboveHooks;
-  ASSERT_EQ(PressStart(*exactRun, exactHooks, "40"), ScanOutcome::kFinished);
-  ASSERT_EQ(PressStart(*aboveRun, aboveHooks, "999999999"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*exactRun, exactHooks, 1, 40), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*aboveRun, aboveHooks, 1, 999999999), ScanOutcome::kFinished);
   EXPECT_EQ(aboveHooks.labels, exactHooks.labels);
   EXPECT_EQ(aboveHooks.labels.back(), "40");
   EXPECT_EQ(ReadBytes(TallyFile(*aboveRun)), ReadBytes(TallyFile(*exactRun)));
@@ -338,21 +292,16 @@ TEST(LibraryScan, AMalformedRecordEndsTheScanNamingFileAndRecord) {
   WriteBytes(scratch.path() / kHcpFrequencyFile, "old frequencies");
 
   RecordingHooks hooks;
-  EXPECT_EQ(PressStart(*state, hooks, "40"), ScanOutcome::kFailed);
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 40), ScanOutcome::kFailed);
   ASSERT_EQ(hooks.failures.size(), 1u);
   EXPECT_NE(hooks.failures[0].find("Library.bin"), std::string::npos) << hooks.failures[0];
   EXPECT_NE(hooks.failures[0].find("Record 13 "), std::string::npos) << hooks.failures[0];
   EXPECT_EQ(hooks.labels.back(), "12");
-  EXPECT_EQ(state->startCaption, "Stopped");
   EXPECT_EQ(std::vector<std::string>(hooks.events.end() - 2, hooks.events.end()),
-            (std::vector<std::string>{"EnableButtons", "EnableDisableButtons"}));
+            (std::vector<std::string>{"Done 12", "Failure"}));
   EXPECT_EQ(ReadBytes(TallyFile(*state)), "old tally");
   EXPECT_EQ(ReadBytes(scratch.path() / kHcpFrequencyFile), "old frequencies");
   EXPECT_EQ(Sum(state->hcpFrequency), 12);
-
-  // The next press returns to the start text, as after a stop.
-  EXPECT_EQ(PressStart(*state, hooks, "40"), ScanOutcome::kNoScan);
-  EXPECT_EQ(state->startCaption, "Start");
 }
 
 TEST(LibraryScan, ALibraryThatDisappearedIsReportedByName) {
@@ -362,7 +311,7 @@ TEST(LibraryScan, ALibraryThatDisappearedIsReportedByName) {
   ASSERT_EQ(state->library.libraryPath, "Library.asc");
   fs::remove(scratch.path() / "Library.asc");
   RecordingHooks hooks;
-  EXPECT_EQ(PressStart(*state, hooks, "40"), ScanOutcome::kFailed);
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 40), ScanOutcome::kFailed);
   ASSERT_EQ(hooks.failures.size(), 1u);
   EXPECT_NE(hooks.failures[0].find("Library.asc"), std::string::npos) << hooks.failures[0];
   EXPECT_FALSE(fs::exists(TallyFile(*state)));
@@ -373,10 +322,9 @@ TEST(LibraryScan, RewritingTheCacheTruncatesALongerOne) {
   InstallLibrary(scratch.path(), "first200.bin");
   auto state = NewRun(scratch.path());
   RecordingHooks hooks;
-  ASSERT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFinished);
   const std::string longer = ReadBytes(scratch.path() / kCacheFileName);
-  ASSERT_EQ(PressStart(*state, hooks, ""), ScanOutcome::kNoScan);
-  ASSERT_EQ(PressStart(*state, hooks, "40"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*state, hooks, 1, 40), ScanOutcome::kFinished);
   state->cacheFile.Close();
   const std::string shorter = ReadBytes(scratch.path() / kCacheFileName);
   ASSERT_LT(shorter.size(), longer.size());
@@ -386,7 +334,7 @@ TEST(LibraryScan, RewritingTheCacheTruncatesALongerOne) {
   ScratchDir other;
   InstallLibrary(other.path(), "first40.bin");
   auto fresh = NewRun(other.path());
-  ASSERT_EQ(PressStart(*fresh, hooks, "40"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*fresh, hooks, 1, 40), ScanOutcome::kFinished);
   fresh->cacheFile.Close();
   EXPECT_EQ(ReadBytes(other.path() / kCacheFileName), shorter);
 }
@@ -399,8 +347,8 @@ TEST(LibraryScan, TheCacheDoesNotDependOnTheOptionsAndOption7OnlyKeepsHandsOutOf
   auto plainRun = NewRun(plain, "none");
   auto limitedRun = NewRun(limited, "U");
   RecordingHooks hooks;
-  ASSERT_EQ(PressStart(*plainRun, hooks, "200"), ScanOutcome::kFinished);
-  ASSERT_EQ(PressStart(*limitedRun, hooks, "200"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*plainRun, hooks, 1, 200), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*limitedRun, hooks, 1, 200), ScanOutcome::kFinished);
   plainRun->cacheFile.Close();
   limitedRun->cacheFile.Close();
   EXPECT_EQ(ReadBytes(limited / kCacheFileName), ReadBytes(plain / kCacheFileName));
@@ -421,7 +369,7 @@ TEST(LibraryScan, TheCacheHoldsTheHandsDealByDealWestEastFirstNotrumpBeforeSuit)
   InstallLibrary(scratch.path(), "first200.bin");
   auto state = NewRun(scratch.path(), "DLSBACU");
   RecordingHooks hooks;
-  ASSERT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFinished);
   state->cacheFile.Close();
 
   // The hands each deal offers, found by evaluating the deals again.
@@ -467,12 +415,11 @@ TEST(LibraryScan, TheDiagnosticFileIsAppendedOnlyWhenItExists) {
   auto state = NewRun(scratch.path(), "DLSC");
   ASSERT_EQ(state->library.dealCount, 20'200);
   RecordingHooks hooks;
-  ASSERT_EQ(PressStart(*state, hooks, "20200"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*state, hooks, 1, 20200), ScanOutcome::kFinished);
   EXPECT_FALSE(fs::exists(scratch.path() / kFailLogFile));
 
   WriteBytes(scratch.path() / kFailLogFile, "kept\r\n");
-  ASSERT_EQ(PressStart(*state, hooks, ""), ScanOutcome::kNoScan);
-  ASSERT_EQ(PressStart(*state, hooks, "20200"), ScanOutcome::kFinished);
+  ASSERT_EQ(ScanDeals(*state, hooks, 1, 20200), ScanOutcome::kFinished);
   const std::vector<std::string> lines = SplitCrLf(ReadBytes(scratch.path() / kFailLogFile));
   ASSERT_GT(lines.size(), 1u);
   EXPECT_EQ(lines[0], "kept");
@@ -513,7 +460,7 @@ struct LibraryRun {
     InstallLibrary(folder, fixture);
     state = NewRun(folder, letters);
     RecordingHooks hooks;
-    EXPECT_EQ(PressStart(*state, hooks, IntToText(state->library.dealCount)), ScanOutcome::kFinished);
+    EXPECT_EQ(ScanDeals(*state, hooks, 1, state->library.dealCount), ScanOutcome::kFinished);
     state->cacheFile.Close();
   }
   fs::path cache() const { return folder / kCacheFileName; }
@@ -528,8 +475,7 @@ TEST(CacheScan, ReplaysEveryRecordWhateverTheDealBoxAndShowsTheBoxAtTheEnd) {
   auto state = NewCacheRun(folder, library.cache());
   MarkTallies(*state);
   RecordingHooks hooks;
-  hooks.tableClosed = true;
-  EXPECT_EQ(PressStart(*state, hooks, "5"), ScanOutcome::kFinished);
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 5), ScanOutcome::kFinished);
   EXPECT_EQ(hooks.labels.back(), "5");
   const int64_t records = state->cache.cacheLength / 4;
   EXPECT_EQ(static_cast<int64_t>(hooks.labels.size()), (records + 1) / 40 + 1);
@@ -542,12 +488,13 @@ TEST(CacheScan, ReplaysEveryRecordWhateverTheDealBoxAndShowsTheBoxAtTheEnd) {
   EXPECT_TRUE(state->notes.frequencyNotWritten);
   EXPECT_EQ(state->notes.coveredDeals, -1);
   EXPECT_EQ(ReadBytes(folder / kCacheFileName), ReadBytes(library.cache()));  // only read
-  // Checkpoints every 40 records: events, the estimated deal number, the re-show offer.
+  // Checkpoints every 40 records with the estimated deal number.
   const std::string estimate = IntToText(static_cast<int64_t>(40.0 / records * 200 + 0.5));
-  ASSERT_GE(hooks.events.size(), 7u);
-  EXPECT_EQ(std::vector<std::string>(hooks.events.begin(), hooks.events.begin() + 7),
-            (std::vector<std::string>{"Caption Working", "LoadTab", "DisableButtons", "Events", "Label " + estimate,
-                                      "ReShow", "Events"}));
+  const std::string second = IntToText(static_cast<int64_t>(80.0 / records * 200 + 0.5));
+  ASSERT_GE(hooks.events.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(hooks.events.begin(), hooks.events.begin() + 3),
+            (std::vector<std::string>{"Started", "Checkpoint " + estimate, "Checkpoint " + second}));
+  EXPECT_EQ(hooks.events.back(), "Done 5");
 }
 
 TEST(CacheScan, TheLabelEstimatesTheDealNumber) {
@@ -559,10 +506,8 @@ TEST(CacheScan, TheLabelEstimatesTheDealNumber) {
   state->library.dealCount = 717'102;
   RecordingHooks hooks;
   int checkpoints = 0;
-  hooks.onEvents = [&] {
-    if (++checkpoints == 3) PressStart(*state, hooks, "");
-  };
-  EXPECT_EQ(PressStart(*state, hooks, "717102"), ScanOutcome::kStopped);
+  hooks.stopWhen = [&](const ScanReport&) { return ++checkpoints == 3; };
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 717102), ScanOutcome::kStopped);
   EXPECT_EQ(hooks.labels, (std::vector<std::string>{"29", "57", "86"}));
   EXPECT_FALSE(fs::exists(TallyFile(*state)));
   // 119 records were replayed before the stop at record 120.
@@ -588,12 +533,11 @@ TEST(CacheScan, AMalformedOrMissingCacheEndsTheScanNamingTheRecord) {
     auto state = NewCacheRun(folder, folder / "broken.bin");
     WriteBytes(TallyFile(*state), "old tally");
     RecordingHooks hooks;
-    EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFailed);
+    EXPECT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFailed);
     ASSERT_EQ(hooks.failures.size(), 1u);
     EXPECT_NE(hooks.failures[0].find("Record " + std::to_string(c.record) + " "), std::string::npos)
         << hooks.failures[0];
     EXPECT_NE(hooks.failures[0].find("Kestro.bin"), std::string::npos) << hooks.failures[0];
-    EXPECT_EQ(state->startCaption, "Stopped");
     EXPECT_EQ(ReadBytes(TallyFile(*state)), "old tally");
     EXPECT_FALSE(fs::exists(folder / kHcpFrequencyFile));
   }
@@ -604,7 +548,7 @@ TEST(CacheScan, AMalformedOrMissingCacheEndsTheScanNamingTheRecord) {
   auto state = NewCacheRun(folder, library.cache());
   fs::remove(folder / kCacheFileName);
   RecordingHooks hooks;
-  EXPECT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFailed);
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFailed);
   ASSERT_EQ(hooks.failures.size(), 1u);
   EXPECT_NE(hooks.failures[0].find("Kestro.bin"), std::string::npos) << hooks.failures[0];
   EXPECT_FALSE(fs::exists(TallyFile(*state)));
@@ -625,7 +569,7 @@ TEST(ScanRoads, ALibraryScanAndACacheScanOfTheSameDealsGiveIdenticalTallyFiles) 
     InstallLibrary(folder, "first200.bin");
     auto state = NewCacheRun(folder, first.cache(), letters);
     RecordingHooks hooks;
-    ASSERT_EQ(PressStart(*state, hooks, "200"), ScanOutcome::kFinished);
+    ASSERT_EQ(ScanDeals(*state, hooks, 1, 200), ScanOutcome::kFinished);
     EXPECT_EQ(ReadBytes(TallyFile(*state)), library.tallyFile());
     EXPECT_TRUE(SameHands(state->tally, library.state->tally));
     EXPECT_TRUE(SameWeights(state->tally, library.state->tally));

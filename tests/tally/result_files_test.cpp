@@ -68,7 +68,7 @@ TEST(TallyFile, EveryByteOfTheLayout) {
   EXPECT_EQ(FormatTallyFile(717102, tally), expected);
 
   ProgramFolder program;
-  ASSERT_TRUE(WriteScanResults(program.folder, "(none)Kestro", 717102, tally, HcpFrequency{}, 0));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(none)Kestro", 717102, tally, HcpFrequency{}, Language::kEnglish));
   EXPECT_EQ(ReadBytes(program.data / "(none)Kestro.dat"), expected);
   EXPECT_EQ(TallyFilePath(program.folder, "(DL)Kestro"), program.folder / "DataFiles" / "(DL)Kestro.dat");
 }
@@ -81,9 +81,9 @@ TEST(HcpFrequencyFile, EnglishAndJapaneseLayouts) {
   std::string data;
   for (int i = 0; i <= 40; ++i) data += std::to_string(i) + " " + std::to_string(frequency[i]) + "\r\n";
   EXPECT_EQ(SplitCrLf(data)[20], "20 58712");
-  EXPECT_EQ(FormatHcpFrequencyFile(frequency, 0),
+  EXPECT_EQ(FormatHcpFrequencyFile(frequency, Language::kEnglish),
             data + " This file shows the frequency distribution \r\n of HCPs in this library.\r\n");
-  EXPECT_EQ(FormatHcpFrequencyFile(frequency, 1),
+  EXPECT_EQ(FormatHcpFrequencyFile(frequency, Language::kJapanese),
             data + " このファイルには, HCP による分布を記録しました｡\r\n");
 }
 
@@ -94,14 +94,14 @@ TEST(WriteScanResults, WritesTheFrequencyFileWhenItIsMissingOrCountsFewerDeals) 
   ProgramFolder program;
   TrickTally tally = EmptyTally();
   HcpFrequency zero{};
-  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, zero, 1));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, zero, Language::kJapanese));
   EXPECT_FALSE(fs::exists(program.data / "HCPfreq.dat"));
 
   HcpFrequency frequency{};
   frequency[10] = 7;
-  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, frequency, 1));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, frequency, Language::kJapanese));
   const std::string written = ReadBytes(program.data / "HCPfreq.dat");
-  EXPECT_EQ(written, FormatHcpFrequencyFile(frequency, 1));
+  EXPECT_EQ(written, FormatHcpFrequencyFile(frequency, Language::kJapanese));
 
   struct Case {
     int at10, at11;
@@ -114,15 +114,15 @@ TEST(WriteScanResults, WritesTheFrequencyFileWhenItIsMissingOrCountsFewerDeals) 
     next[10] = c.at10;
     next[11] = c.at11;
     tally.Weighted(kSuitContract, 10, 25) = static_cast<float>(c.at10);
-    ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, next, 0));
-    EXPECT_EQ(ReadBytes(program.data / "HCPfreq.dat"), c.rewritten ? FormatHcpFrequencyFile(next, 0) : written)
+    ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, next, Language::kEnglish));
+    EXPECT_EQ(ReadBytes(program.data / "HCPfreq.dat"), c.rewritten ? FormatHcpFrequencyFile(next, Language::kEnglish) : written)
         << c.at10 << " " << c.at11;
     EXPECT_EQ(ReadBytes(program.data / "(D)Kestro.dat"), FormatTallyFile(40, tally));  // always replaced
   }
 
   fs::remove(program.data / "HCPfreq.dat");
-  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, frequency, 0));
-  EXPECT_EQ(ReadBytes(program.data / "HCPfreq.dat"), FormatHcpFrequencyFile(frequency, 0));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(D)Kestro", 40, tally, frequency, Language::kEnglish));
+  EXPECT_EQ(ReadBytes(program.data / "HCPfreq.dat"), FormatHcpFrequencyFile(frequency, Language::kEnglish));
   // Written through temporary files that are all gone.
   EXPECT_EQ(FileNames(program.data), (std::set<std::string>{"(D)Kestro.dat", "HCPfreq.dat"}));
 }
@@ -131,7 +131,7 @@ TEST(WriteScanResults, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ProgramFolder program;
   // A folder in the way of the tally file: the rename over it fails.
   fs::create_directories(program.data / "(DL)Kestro.dat" / "inside");
-  const Status status = WriteScanResults(program.folder, "(DL)Kestro", 40, EmptyTally(), HcpFrequency{}, 0);
+  const Status status = WriteScanResults(program.folder, "(DL)Kestro", 40, EmptyTally(), HcpFrequency{}, Language::kEnglish);
   EXPECT_FALSE(status);
   EXPECT_NE(status.message().find("(DL)Kestro.dat"), std::string::npos) << status.message();
   EXPECT_TRUE(fs::is_directory(program.data / "(DL)Kestro.dat" / "inside"));
@@ -139,7 +139,7 @@ TEST(WriteScanResults, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   // Without DataFiles nothing can be written, and that is reported.
   ScratchDir bare;
-  EXPECT_FALSE(WriteScanResults(bare.path(), "(none)Kestro", 40, EmptyTally(), HcpFrequency{}, 0));
+  EXPECT_FALSE(WriteScanResults(bare.path(), "(none)Kestro", 40, EmptyTally(), HcpFrequency{}, Language::kEnglish));
   EXPECT_TRUE(FileNames(bare.path()).empty());
 }
 
@@ -164,7 +164,7 @@ TEST(ReadTallyFile, ReadsBackWhatWriteScanResultsWrote) {
         value = (value * 7919 + 13) % 100003;
         written.Weighted(kind, tricks, p) = (value % 5 == 0) ? 0.0f : static_cast<float>(value) + 0.25f;
       }
-  ASSERT_TRUE(WriteScanResults(program.folder, "(SB)Kestro", 717102, written, HcpFrequency{}, 0));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(SB)Kestro", 717102, written, HcpFrequency{}, Language::kEnglish));
   TrickTally read;
   for (auto& plane : read.handCount)
     for (auto& row : plane)
@@ -228,7 +228,7 @@ TEST(ReadHcpFrequency, ReadsByLinePosition) {
   ProgramFolder program;
   HcpFrequency frequency{};
   for (int i = 0; i <= 40; ++i) frequency[i] = i * i * 11;
-  ASSERT_TRUE(WriteScanResults(program.folder, "(none)Kestro", 40, EmptyTally(), frequency, 1));
+  ASSERT_TRUE(WriteScanResults(program.folder, "(none)Kestro", 40, EmptyTally(), frequency, Language::kJapanese));
   HcpFrequency read{};
   read.fill(-1);
   ASSERT_TRUE(ReadHcpFrequency(program.folder, read));
@@ -274,8 +274,8 @@ SuccessTable Probabilities() {
 }
 
 TEST(SummaryFile, HeadersAndLine) {
-  EXPECT_EQ(SummaryHeader(0), kEnglishHeader);
-  EXPECT_EQ(SummaryHeader(1), kJapaneseHeader);
+  EXPECT_EQ(SummaryHeader(Language::kEnglish), kEnglishHeader);
+  EXPECT_EQ(SummaryHeader(Language::kJapanese), kJapaneseHeader);
   EXPECT_EQ(SummaryLine("(none)", Probabilities()),
             "(none)     [3NT] 50.0, 100.0, 0.0, 25.0  [4S] 33.3, 66.7, 5.0, 0.0\r\n");
   EXPECT_EQ(SummaryLine("(DLSBACU)", SuccessTable{}),
@@ -307,16 +307,16 @@ TEST(SaveResult, OneLinePerOptionCodeUnderTheHeaderOfTheLanguage) {
   ProgramFolder program;
   const fs::path summary = program.folder / "KestroPlay.txt";
   const SuccessTable success = Probabilities();
-  ASSERT_TRUE(SaveResult(program.folder, "(DL)", success, 0));
-  ASSERT_TRUE(SaveResult(program.folder, "(DL)", SuccessTable{}, 1));  // already there: unchanged
+  ASSERT_TRUE(SaveResult(program.folder, "(DL)", success, Language::kEnglish));
+  ASSERT_TRUE(SaveResult(program.folder, "(DL)", SuccessTable{}, Language::kJapanese));  // already there: unchanged
   EXPECT_EQ(ReadBytes(summary), std::string(kEnglishHeader) + SummaryLine("(DL)", success));
-  ASSERT_TRUE(SaveResult(program.folder, "(D)", SuccessTable{}, 0));
-  ASSERT_TRUE(SaveResult(program.folder, "(D)", success, 0));
+  ASSERT_TRUE(SaveResult(program.folder, "(D)", SuccessTable{}, Language::kEnglish));
+  ASSERT_TRUE(SaveResult(program.folder, "(D)", success, Language::kEnglish));
   EXPECT_EQ(ReadBytes(summary),
             std::string(kEnglishHeader) + SummaryLine("(DL)", success) + SummaryLine("(D)", SuccessTable{}));
 
   fs::remove(summary);
-  ASSERT_TRUE(SaveResult(program.folder, "(none)", success, 1));
+  ASSERT_TRUE(SaveResult(program.folder, "(none)", success, Language::kJapanese));
   EXPECT_EQ(ReadBytes(summary), std::string(kJapaneseHeader) + SummaryLine("(none)", success));
   EXPECT_EQ(FileNames(program.folder), (std::set<std::string>{"DataFiles", "KestroPlay.txt"}));
 }

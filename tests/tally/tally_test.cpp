@@ -1,3 +1,4 @@
+#include "tally/cell_watch.h"
 #include "tally/tally.h"
 
 #include <gtest/gtest.h>
@@ -80,22 +81,37 @@ TEST(RoundHalfEven, TiesGoToTheEvenNumber) {
   for (const auto& c : kCases) EXPECT_EQ(RoundHalfEven(c.value), c.expected) << c.value;
 }
 
-TEST(TableMarks, OnlyTheShownCellsAreMarked) {
-  EXPECT_EQ(TableMarks::RowOf(kNotrumpContract, 8), 1);
-  EXPECT_EQ(TableMarks::RowOf(kNotrumpContract, 9), 2);
-  EXPECT_EQ(TableMarks::RowOf(kNotrumpContract, 10), 0);
-  EXPECT_EQ(TableMarks::RowOf(kSuitContract, 8), 0);
-  EXPECT_EQ(TableMarks::RowOf(kSuitContract, 9), 3);
-  EXPECT_EQ(TableMarks::RowOf(kSuitContract, 11), 5);
-  EXPECT_EQ(TableMarks::RowOf(kSuitContract, 12), 0);
-  TableMarks marks;
-  marks.Mark(kNotrumpContract, 8, 19);
-  marks.Mark(kNotrumpContract, 8, 32);
-  marks.Mark(kSuitContract, 12, 25);
-  EXPECT_EQ(marks.bits, 0u);
-  marks.Mark(kNotrumpContract, 8, 20);
-  marks.Mark(kSuitContract, 11, 31);
-  EXPECT_EQ(marks.bits, (uint64_t{1} << 0) | (uint64_t{1} << 59));
+TEST(CellWatch, OnlyTheWatchedCellsHaveABitEachInTheOrderNamed) {
+  const CellWatch none;
+  EXPECT_EQ(none.Bit(kNotrumpContract, 8, 20), 0u);
+  EXPECT_EQ(none.Bit(kSuitContract, 13, 40), 0u);
+
+  // A cell outside the tally keeps its bit but is never marked; one named again keeps
+  // its first bit.
+  const CellWatch watch({{kNotrumpContract, 8, 20},
+                         {kSuitContract, 11, 31},
+                         {kSuitContract, 14, 20},
+                         {kNotrumpContract, 0, 0},
+                         {kNotrumpContract, 8, 20},
+                         {kSuitContract, 13, 40}});
+  EXPECT_EQ(watch.cells().size(), 6u);
+  EXPECT_EQ(watch.Bit(kNotrumpContract, 8, 20), uint64_t{1} << 0);
+  EXPECT_EQ(watch.Bit(kSuitContract, 11, 31), uint64_t{1} << 1);
+  EXPECT_EQ(watch.Bit(kNotrumpContract, 0, 0), uint64_t{1} << 3);
+  EXPECT_EQ(watch.Bit(kSuitContract, 13, 40), uint64_t{1} << 5);
+  for (const TallyCell& unwatched : {TallyCell{kNotrumpContract, 8, 19}, TallyCell{kNotrumpContract, 8, 21},
+                                     TallyCell{kSuitContract, 8, 20}, TallyCell{kSuitContract, 11, 30},
+                                     TallyCell{kNotrumpContract, 13, 40}})
+    EXPECT_EQ(watch.Bit(unwatched.kind, unwatched.tricks, unwatched.points), 0u);
+
+  // No more than 64 cells.
+  std::vector<TallyCell> many;
+  for (int points = 0; points < kPointColumns; ++points)
+    for (int tricks : {8, 9}) many.push_back({kSuitContract, tricks, points});
+  const CellWatch full(many);
+  EXPECT_EQ(full.cells().size(), 64u);
+  EXPECT_EQ(full.Bit(kSuitContract, 9, 31), uint64_t{1} << 63);
+  EXPECT_EQ(full.Bit(kSuitContract, 8, 32), 0u);
 }
 
 TEST(FailLine, EveryFieldInItsPlace) {

@@ -61,16 +61,16 @@ class QuietHooks : public kestro::SilentScanHooks {
 };
 
 // The same scan made by the core in its own program folder.
-void CoreScan(const fs::path& folder, const char* letters, const std::string& dealBox, int languageIndex = 0) {
+void CoreScan(const fs::path& folder, const char* letters, int64_t deals,
+              kestro::Language language = kestro::Language::kEnglish) {
   auto state = std::make_unique<kestro::RunState>();
   state->folder = folder;
   ASSERT_TRUE(kestro::PrepareRunFiles(*state));
   state->options = *kestro::OptionSet::FromLetters(letters);
   state->optionNames = kestro::MakeOptionNames(state->options);
-  state->languageIndex = languageIndex;
-  state->startCaption = kestro::StartText(languageIndex);
+  state->language = language;
   QuietHooks hooks;
-  ASSERT_EQ(kestro::PressStart(*state, hooks, dealBox), kestro::ScanOutcome::kFinished);
+  ASSERT_EQ(kestro::ScanDeals(*state, hooks, 1, deals), kestro::ScanOutcome::kFinished);
   state->cacheFile.Close();
 }
 
@@ -225,7 +225,7 @@ TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(LineCount(result.err), 1u) << result.err;
     EXPECT_NE(result.err.find("library scan of Library.bin: 150 deals"), std::string::npos) << result.err;
-    CoreScan(core, letters, "150");
+    CoreScan(core, letters, 150);
     ExpectSameFiles(tool, core);
     const std::string key = kestro::MakeOptionNames(*kestro::OptionSet::FromLetters(letters)).resultKey;
     ASSERT_TRUE(fs::exists(tool / "DataFiles" / (key + ".dat")));
@@ -273,7 +273,7 @@ TEST(KestroScan, JapaneseDescriptionOfTheFrequencyFile) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   const std::string frequency = ReadBytes(tool / "DataFiles" / "HCPfreq.dat");
   EXPECT_TRUE(frequency.ends_with("\r\n" " このファイルには, HCP による分布を記録しました｡\r\n")) << frequency;
-  CoreScan(core, "none", "40", 1);
+  CoreScan(core, "none", 40, kestro::Language::kJapanese);
   ExpectSameFiles(tool, core);
 }
 
@@ -302,7 +302,7 @@ TEST(KestroScan, ASecondRunReplaysTheCache) {
   result = RunScan(scratch, {"--folder", tool.string(), "--options", "SBACU"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("cache scan"), std::string::npos) << result.err;
-  CoreScan(core, "SBACU", "125000");
+  CoreScan(core, "SBACU", 125000);
   EXPECT_EQ(ReadBytes(tool / "DataFiles" / "(SBACU)Kestro.dat"), ReadBytes(core / "DataFiles" / "(SBACU)Kestro.dat"));
 }
 

@@ -68,14 +68,14 @@ inline double StandardPercent(int kind, int tricks, int q) {
 inline void WriteTally(const std::filesystem::path& folder, const kestro::OptionSet& options,
                        const kestro::TrickTally& tally, const kestro::HcpFrequency& frequency = {}) {
   const kestro::OptionNames names = kestro::MakeOptionNames(options);
-  const kestro::Status status = kestro::WriteScanResults(folder, names.resultKey, 717102, tally, frequency, 0);
+  const kestro::Status status = kestro::WriteScanResults(folder, names.resultKey, 717102, tally, frequency, kestro::Language::kEnglish);
   if (!status) qFatal("%s", status.message().c_str());
 }
 
 // Every HCPfreq.dat line i count.
 inline void WriteHcpFrequency(const std::filesystem::path& folder, const kestro::HcpFrequency& frequency) {
   std::ofstream out(folder / kestro::kHcpFrequencyFile, std::ios::binary);
-  out << kestro::FormatHcpFrequencyFile(frequency, 0);
+  out << kestro::FormatHcpFrequencyFile(frequency, kestro::Language::kEnglish);
 }
 
 inline std::string ReadText(const std::filesystem::path& path) {

@@ -10,7 +10,9 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "base/interface_language.h"
 #include "scan/scan_driver.h"
+#include "ui/shared/comment_topic.h"
 #include "ui/main/startup_checks.h"
 
 namespace kestro::test {
@@ -57,6 +59,14 @@ class ProgramFolder {
  private:
   QString root_, path_;
 };
+
+// The language and the comment topic of a number in a table of cases: 0 English, 1
+// Japanese; topic 1 the table, 2 the probability graph, 3 the HCP graph.
+inline Language LanguageNumbered(int number) { return number == 1 ? Language::kJapanese : Language::kEnglish; }
+inline ui::CommentTopic TopicNumbered(int number) { return static_cast<ui::CommentTopic>(number - 1); }
+constexpr Language kBothLanguages[] = {Language::kEnglish, Language::kJapanese};
+constexpr ui::CommentTopic kEveryCommentTopic[] = {ui::CommentTopic::kTable, ui::CommentTopic::kProbabilityGraph,
+                                                   ui::CommentTopic::kHcpGraph};
 
 // Scan hooks that do nothing: the reference scans run without windows.
 using NullHooks = SilentScanHooks;

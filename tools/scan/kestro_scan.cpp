@@ -42,21 +42,15 @@ using kestro::tools::Tool;
 // checkpoint.
 class TerminalHooks : public kestro::SilentScanHooks {
  public:
-  TerminalHooks(kestro::RunState& state, int64_t total) : state_(state), total_(total) {}
-
-  void ShowDealNumber(const std::string& text) override { shown_ = text; }
-
-  void ProcessEvents() override {
-    if (kestro::tools::StopRequested()) state_.stopRequested = true;
-    progress_.Show(std::atoll(shown_.c_str()), total_, "deals");
+  bool Checkpoint(const kestro::ScanReport& report) override {
+    if (kestro::tools::StopRequested()) return false;
+    progress_.Show(report.deal, report.lastDeal, "deals");
+    return true;
   }
   void EndLine() { progress_.EndLine(); }
   double Seconds() const { return progress_.Seconds(); }
 
  private:
-  kestro::RunState& state_;
-  int64_t total_;
-  std::string shown_ = "0";
   kestro::tools::TerminalProgress progress_;
 };
 
@@ -119,8 +113,7 @@ int Scan(const kestro::ScanArguments& arguments) {
   const Tool tool(kScanText.name);
   const std::optional<int64_t>& deals = arguments.deals;
   auto state = std::make_unique<kestro::RunState>();
-  state->languageIndex = arguments.languageIndex;
-  state->startCaption = kestro::StartText(state->languageIndex);
+  state->language = arguments.language;
   state->options = arguments.options;
   state->optionNames = kestro::MakeOptionNames(arguments.options);
   state->scanThreads = arguments.threads;
@@ -144,9 +137,8 @@ int Scan(const kestro::ScanArguments& arguments) {
   if (arguments.population.Given()) return ScanPopulation(tool, arguments, *state);
 
   const int64_t last = deals.value_or(state->library.dealCount);
-  TerminalHooks hooks(*state, state->cache.cacheMode ? state->library.dealCount
-                                                      : std::min(last, state->library.dealCount));
-  const kestro::ScanOutcome outcome = kestro::PressStart(*state, hooks, kestro::IntToText(last));
+  TerminalHooks hooks;
+  const kestro::ScanOutcome outcome = kestro::ScanDeals(*state, hooks, 1, last);
   hooks.EndLine();
 
   const double seconds = hooks.Seconds();

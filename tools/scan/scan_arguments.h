@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/interface_language.h"
 #include "evaluation/options.h"
 #include "tools/common/population_options.h"
 #include "tools/common/shared_options.h"
@@ -21,8 +22,8 @@ struct ScanArguments {
   std::optional<int64_t> deals;  // absent: every deal of the library
   std::string form = "bin";      // --form
   bool textForm = false;         // --form asc
-  std::string language = "en";   // --language
-  int languageIndex = 0;         // --language ja gives 1
+  std::string languageName = "en";          // --language
+  Language language = Language::kEnglish;  // the language it names
   bool noCache = false;          // --no-cache: scan the library even when a cache is accepted
   bool wait = false;             // --wait: wait for another program using the folder to end
   std::vector<std::string> libraries;  // --library FILE, repeatable: read as one library, in order
@@ -52,7 +53,7 @@ inline void DeclareScanOptions(tools::CommandLine& line, ScanArguments& a) {
                         "scan replays the whole cache whatever N is.");
   line.Choice("--form", {"bin", "asc"}, "which library form to read when both exist (default: bin)", &a.form);
   line.Choice("--language", {"en", "ja"}, "language of the description lines of HCPfreq.dat (default: en)",
-              &a.language);
+              &a.languageName);
   tools::AddNoCacheOption(line, &a.noCache, "scan the library even when a cache is there, writing a new cache");
   tools::AddWaitOption(line, &a.wait,
                        "when another program is using DIR's results (the window, another\n"
@@ -96,7 +97,7 @@ inline std::string CheckScanArguments(ScanArguments& a) {
     return "--form chooses between the folder's Library.bin and Library.asc; it does not go with --library";
   if (std::string alone = tools::LibraryReadingWithoutFiles(a.libraries, a.libraryReading); !alone.empty())
     return alone;
-  a.languageIndex = a.language == "ja" ? 1 : 0;
+  a.language = a.languageName == "ja" ? Language::kJapanese : Language::kEnglish;
   std::string error;
   if (!tools::CompilePopulationArguments(a.population, a.where, a.userCounts, error)) return error;
   return std::string();

@@ -70,12 +70,12 @@ PopulationBox::PopulationBox(QWidget* parent) : QWidget(parent) {
   connect(apply_, &QPushButton::clicked, this, [this] {
     if (Valid()) emit Applied();
   });
-  Retranslate(0);
+  Retranslate(Language::kEnglish);
   Check();
 }
 
-void PopulationBox::Retranslate(int language) {
-  language_ = language == 1 ? 1 : 0;
+void PopulationBox::Retranslate(Language language) {
+  language_ = language;
   const PopulationTexts& texts = kPopulationTexts[language_];
   conditionLabel_->setText(CompareText(texts.condition));
   condition_->setPlaceholderText(CompareText(texts.conditionHint));

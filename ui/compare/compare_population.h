@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "base/interface_language.h"
 #include "analysis/populations/population.h"
 #include "analysis/counts/user_count.h"
 
@@ -24,7 +25,7 @@ class PopulationBox : public QWidget {
  public:
   explicit PopulationBox(QWidget* parent = nullptr);
 
-  void Retranslate(int language);
+  void Retranslate(Language language);
 
   // Whether both boxes compile; then Chosen() and Counts() are what they say.
   bool Valid() const { return conditionOk_ && countsOk_; }
@@ -49,7 +50,7 @@ class PopulationBox : public QWidget {
   void Check();
   void Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
 
-  int language_ = 0;
+  Language language_ = Language::kEnglish;
   QLabel* conditionLabel_;
   QPlainTextEdit* condition_;
   QLabel* conditionMessage_;

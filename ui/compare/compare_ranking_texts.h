@@ -3,6 +3,8 @@
 // Japanese side by side.
 #pragma once
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
 struct CompareRankingTexts {
@@ -16,7 +18,7 @@ struct CompareRankingTexts {
   const char* tableTip;
 };
 
-inline const CompareRankingTexts kCompareRankingTexts[2] = {
+inline const InEachLanguage<CompareRankingTexts> kCompareRankingTexts = {
     {"Population",
      "Same as",
      {"all hands", "hands passing the pattern limit (U)"},

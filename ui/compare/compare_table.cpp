@@ -45,20 +45,20 @@ QString Signed(double value) { return std::isnan(value) ? QStringLiteral("-") : 
 
 }  // namespace
 
-QStringList CompareTableHeadings(const CompareTexts& texts, int language) {
+QStringList CompareTableHeadings(const CompareTexts& texts, Language language) {
   QStringList headers{CompareText(texts.count)};
   for (int kind = 0; kind < 2; ++kind)
     for (const char* measure : texts.measures)
       headers << CompareText(texts.kindPrefix[kind]) + QStringLiteral(" ") + CompareText(measure);
-  const CompareRankingTexts& ranking = kCompareRankingTexts[language == 1 ? 1 : 0];
+  const CompareRankingTexts& ranking = kCompareRankingTexts[language];
   headers << CompareText(ranking.population) << CompareText(ranking.sameAs);
   return headers;
 }
 
 QString FillCompareTable(QStandardItemModel& model, QTableView& table, const ComparisonResult& result,
-                         const RankingReport& ranking, int language) {
-  const CompareTexts& texts = kCompareTexts[language == 1 ? 1 : 0];
-  const CompareRankingTexts& words = kCompareRankingTexts[language == 1 ? 1 : 0];
+                         const RankingReport& ranking, Language language) {
+  const CompareTexts& texts = kCompareTexts[language];
+  const CompareRankingTexts& words = kCompareRankingTexts[language];
   model.setRowCount(0);
   table.setToolTip(CompareText(words.tableTip));
   for (size_t i = 0; i < result.counts.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <vector>
 
+#include "base/interface_language.h"
 #include "analysis/comparison/comparison.h"
 #include "analysis/comparison/measures.h"
 #include "analysis/ranking/same_hands_ranking.h"
@@ -28,8 +29,8 @@ inline int CompareColumn(int kind, int measure) {
 constexpr int kComparePopulationColumn = 1 + 2 * kCompareMeasureColumns;
 constexpr int kCompareSameAsColumn = kComparePopulationColumn + 1;
 
-// The headings in one language (0 English, 1 Japanese).
-QStringList CompareTableHeadings(const CompareTexts& texts, int language);
+// The headings in one language.
+QStringList CompareTableHeadings(const CompareTexts& texts, Language language);
 
 // Fills the rows from the rankings on the same hands: a count that gives the same values
 // as another count of its population in both kinds has no row of its own (the other's
@@ -37,7 +38,7 @@ QStringList CompareTableHeadings(const CompareTexts& texts, int language);
 // leader of the notrump ranking on all hands when it is not plain HCP (else the next),
 // which the window ticks beside HCP: both on the same hands.
 QString FillCompareTable(QStandardItemModel& model, QTableView& table, const ComparisonResult& result,
-                         const RankingReport& ranking, int language);
+                         const RankingReport& ranking, Language language);
 
 // The counts ticked, in the order the table shows them.
 QStringList TickedCounts(const QStandardItemModel& model);

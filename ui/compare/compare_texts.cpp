@@ -2,7 +2,7 @@
 
 namespace kestro::ui {
 
-const CompareTexts kCompareTexts[2] = {
+const InEachLanguage<CompareTexts> kCompareTexts = {
     {"Compare point counts",
      "Reading %1…",
      "Reading %1: %2 of %3…",
@@ -65,7 +65,7 @@ const CompareTexts kCompareTexts[2] = {
 
 namespace kestro::ui {
 
-const PopulationTexts kPopulationTexts[2] = {
+const InEachLanguage<PopulationTexts> kPopulationTexts = {
     {"Con&dition (dealer's language; the pair sits North-South):",
      "every pair, for example  hcp(north) + hcp(south) >= 25 && shape(north, any 4333 + any 4432)",
      "Co&ntract:",

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
-// Every text of the window, [LanguageIndex].
+// Every text of the window.
 struct CompareTexts {
   const char* caption;
   const char* starting;  // %1 file
@@ -39,8 +41,7 @@ struct CompareTexts {
   const char* axisLabel;
 };
 
-// [LanguageIndex]: 0 English, 1 Japanese.
-extern const CompareTexts kCompareTexts[2];
+extern const InEachLanguage<CompareTexts> kCompareTexts;
 
 inline QString CompareText(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -49,7 +50,7 @@ inline QString CompareText(const char* utf8) { return QString::fromUtf8(utf8); }
 namespace kestro::ui {
 
 // The texts of the comparison window's boxes that choose the hands and add counts of
-// the user's own, [LanguageIndex].
+// the user's own.
 struct PopulationTexts {
   const char* condition;         // the condition box's label
   const char* conditionHint;     // shown in the empty box
@@ -63,6 +64,6 @@ struct PopulationTexts {
   const char* needsLibrary;      // shown beside Compare when the hands are not the program's own
 };
 
-extern const PopulationTexts kPopulationTexts[2];
+extern const InEachLanguage<PopulationTexts> kPopulationTexts;
 
 }  // namespace kestro::ui

@@ -26,7 +26,7 @@ namespace kestro::ui {
 CompareWindow::CompareWindow(const UiState& ui, const AnalysisSource& source, int threads)
     : QWidget(nullptr, Qt::Window),
       ui_(ui),
-      language_(ui.LanguageIndex == 1 ? 1 : 0),
+      language_(ui.language),
       source_(source),
       threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -170,7 +170,7 @@ void CompareWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CompareWindow::Retranslate() {
-  language_ = ui_.LanguageIndex == 1 ? 1 : 0;
+  language_ = ui_.language;
   const CompareTexts& texts = kCompareTexts[language_];
   setWindowTitle(CompareText(texts.caption));
   model_->setHorizontalHeaderLabels(CompareTableHeadings(texts, language_));

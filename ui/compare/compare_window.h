@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/interface_language.h"
 #include "analysis/comparison/comparison.h"
 #include "analysis/comparison/measures.h"
 #include "ui/compare/compare_population.h"
@@ -120,7 +121,7 @@ class CompareWindow : public QWidget {
   void ShowMenu(QWidget* over, const QPoint& globalPos, bool forChart);
 
   const UiState& ui_;
-  int language_;
+  Language language_;
   AnalysisSource source_;
   std::unique_ptr<ComparisonWorker> worker_;  // null once the pass has ended
   Status passStatus_ = Status::Ok();

@@ -54,7 +54,7 @@ void DecisionChart::Clear() {
 }
 
 void DecisionChart::Show(const DecisionReport& report, const QString& count, Decision decision, Scoring scoring,
-                         int language) {
+                         Language language) {
   language_ = language;
   const DecisionTexts& texts = kDecisionTexts[language];
   for (auto& rows : shown_) rows.clear();

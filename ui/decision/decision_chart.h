@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+#include "base/interface_language.h"
 #include "analysis/decisions/decision_report.h"
 
 namespace kestro::ui {
@@ -20,7 +21,7 @@ class DecisionChart : public QChartView {
 
   // Draws the rows of the report for the count, decision and scoring; only values with
   // kMinDecisionHands hands or more are drawn.
-  void Show(const DecisionReport& report, const QString& count, Decision decision, Scoring scoring, int language);
+  void Show(const DecisionReport& report, const QString& count, Decision decision, Scoring scoring, Language language);
   void Clear();
 
   // The hover text of a vulnerability's point at a value ("" when there is none).
@@ -30,7 +31,7 @@ class DecisionChart : public QChartView {
 
  private:
   std::vector<DecisionRow> shown_[kVulnerabilities];
-  int language_ = 0;
+  Language language_ = Language::kEnglish;
 };
 
 }  // namespace kestro::ui

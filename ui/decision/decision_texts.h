@@ -1,6 +1,8 @@
 // Every text of the window "When to bid", both languages side by side.
 #pragma once
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
 struct DecisionTexts {
@@ -34,8 +36,7 @@ struct DecisionTexts {
   const char* note;
 };
 
-// [LanguageIndex]
-inline const DecisionTexts kDecisionTexts[2] = {
+inline const InEachLanguage<DecisionTexts> kDecisionTexts = {
     {"When to bid game or slam",
      "Count",
      "or your count, e.g. hcp(north) + hcp(south) + shape(north, any 4333) …",

@@ -38,7 +38,7 @@ QString Bound(const std::optional<double>& value, const char* open) {
 DecisionWindow::DecisionWindow(const UiState& ui, const AnalysisSource& source, int threads)
     : QWidget(nullptr, Qt::Window),
       ui_(ui),
-      language_(ui.LanguageIndex == 1 ? 1 : 0),
+      language_(ui.language),
       source_(source),
       threads_(threads) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -162,7 +162,7 @@ bool DecisionWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DecisionWindow::Retranslate() {
-  language_ = ui_.LanguageIndex == 1 ? 1 : 0;
+  language_ = ui_.language;
   const DecisionTexts& texts = kDecisionTexts[language_];
   setWindowTitle(Text(texts.caption));
   countLabel_->setText(Text(texts.count));

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/interface_language.h"
 #include "analysis/decisions/decision.h"
 #include "analysis/pass/source.h"
 #include "evaluation/contract_rule.h"
@@ -87,7 +88,7 @@ class DecisionWindow : public QWidget {
                std::optional<language::Expression>& expression);
 
   const UiState& ui_;
-  int language_;
+  Language language_;
   AnalysisSource source_;
   int threads_;
   DecisionWorker worker_;

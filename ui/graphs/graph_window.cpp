@@ -20,10 +20,9 @@ namespace kestro::ui {
 
 namespace {
 
-// [LanguageIndex]
-const char* const kCommentsCaption[2] = {"Comments on the Graph", "グラフの説明"};
-const char* const kCloseCaption[2] = {"Close", "閉じる"};
-const char* const kBandsCaption[2] = {"95% bands", "95% 区間の帯"};
+const InEachLanguage<const char*> kCommentsCaption = {"Comments on the Graph", "グラフの説明"};
+const InEachLanguage<const char*> kCloseCaption = {"Close", "閉じる"};
+const InEachLanguage<const char*> kBandsCaption = {"95% bands", "95% 区間の帯"};
 
 void SetBackground(QWidget* widget, const QColor& color) {
   if (!color.isValid()) return;
@@ -51,30 +50,30 @@ GraphWindow::GraphWindow(UiState& ui, const QString& caption) : QWidget(nullptr)
   setFixedSize(Twips(9045), Twips(6630));
   setFont(MakeFont(QStringLiteral("Arial"), 12));
 
-  p_ = new GraphCanvas(this);
-  PlaceByTwips(p_, 30, 15, 8880, 5985);
-  p_->SetBackColor(Qt::white);
-  p_->Clear();
-  p_->hide();
+  canvas_ = new GraphCanvas(this);
+  PlaceByTwips(canvas_, 30, 15, 8880, 5985);
+  canvas_->SetBackColor(Qt::white);
+  canvas_->Clear();
+  canvas_->hide();
 
-  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
-  cmdComments_ = new QPushButton(QString::fromUtf8(kCommentsCaption[language]), this);
-  PlaceByTwips(cmdComments_, 4800, 6090, 2865, 450);
-  cmdComments_->setFont(MakeFont(QStringLiteral("Microsoft Sans Serif"), 11.25));
-  cmdClose_ = new QPushButton(QString::fromUtf8(kCloseCaption[language]), this);
-  PlaceByTwips(cmdClose_, 7725, 6075, 1185, 450);
-  if (language == 1) {
-    cmdComments_->setFont(MakeFont(ui_.UiFonts[1], 11.25));
-    cmdClose_->setFont(MakeFont(ui_.UiFonts[1], 12));
+  const Language language = ui_.language;
+  commentsButton_ = new QPushButton(QString::fromUtf8(kCommentsCaption[language]), this);
+  PlaceByTwips(commentsButton_, 4800, 6090, 2865, 450);
+  commentsButton_->setFont(MakeFont(QStringLiteral("Microsoft Sans Serif"), 11.25));
+  closeButton_ = new QPushButton(QString::fromUtf8(kCloseCaption[language]), this);
+  PlaceByTwips(closeButton_, 7725, 6075, 1185, 450);
+  if (language == Language::kJapanese) {
+    commentsButton_->setFont(MakeFont(ui_.fonts.japanese, 11.25));
+    closeButton_->setFont(MakeFont(ui_.fonts.japanese, 12));
   }
 
   SetBackground(this, ui_.background);
-  SetBackground(cmdComments_, ui_.background);
-  SetBackground(cmdClose_, ui_.background);
+  SetBackground(commentsButton_, ui_.background);
+  SetBackground(closeButton_, ui_.background);
 
   // Keys go to the control with the focus; the filter catches F1 and F11 there.
-  for (QWidget* child : {static_cast<QWidget*>(p_), static_cast<QWidget*>(cmdComments_),
-                         static_cast<QWidget*>(cmdClose_)})
+  for (QWidget* child : {static_cast<QWidget*>(canvas_), static_cast<QWidget*>(commentsButton_),
+                         static_cast<QWidget*>(closeButton_)})
     child->installEventFilter(this);
 
   auto* save = new QShortcut(QKeySequence::Save, this);
@@ -84,17 +83,17 @@ GraphWindow::GraphWindow(UiState& ui, const QString& caption) : QWidget(nullptr)
   auto* print = new QShortcut(QKeySequence::Print, this);
   connect(print, &QShortcut::activated, this, &GraphWindow::Print);
 
-  connect(cmdClose_, &QPushButton::clicked, this, &GraphWindow::cmdClose_Click);
-  connect(cmdComments_, &QPushButton::clicked, this, &GraphWindow::cmdComments_Click);
+  connect(closeButton_, &QPushButton::clicked, this, &GraphWindow::CloseByButton);
+  connect(commentsButton_, &QPushButton::clicked, this, &GraphWindow::RequestComment);
 }
 
 bool GraphWindow::HandleKey(int key) {
   if (key == Qt::Key_F1) {
-    ui_.drawing.FastDrawing = true;
+    ui_.drawing.fastDrawing = true;
     return true;
   }
   if (key == Qt::Key_F11) {
-    ui_.drawing.NoPauses = true;
+    ui_.drawing.noPauses = true;
     return true;
   }
   if (key == Qt::Key_B && HasBands()) {
@@ -113,14 +112,15 @@ void GraphWindow::keyPressEvent(QKeyEvent* event) {
   if (!HandleKey(event->key())) QWidget::keyPressEvent(event);
 }
 
-void GraphWindow::cmdClose_Click() {
-  ui_.drawing.StopDrawing = true;
+void GraphWindow::CloseByButton() {
+  ui_.drawing.stopDrawing = true;
   close();
 }
 
-void GraphWindow::cmdComments_Click() {
-  ui_.CommentTopic = windowTitle().contains(QStringLiteral("HCP")) ? 3 : 2;
-  if (ui_.ShowComment) ui_.ShowComment();
+void GraphWindow::RequestComment() {
+  ui_.commentTopic =
+      windowTitle().contains(QStringLiteral("HCP")) ? CommentTopic::kHcpGraph : CommentTopic::kProbabilityGraph;
+  emit commentRequested();
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {
@@ -129,25 +129,24 @@ void GraphWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
     emit closing();
-    if (ui_.CloseComment) ui_.CloseComment();
   }
   event->accept();
 }
 
-QByteArray GraphWindow::SvgBytes() const { return PictureSvg(*p_, 1.0, windowTitle()); }
+QByteArray GraphWindow::SvgBytes() const { return PictureSvg(*canvas_, 1.0, windowTitle()); }
 
 QString GraphWindow::SavePicture() {
-  const ExportTexts& texts = ExportText(ui_.LanguageIndex);
-  const PictureSizes sizes = PictureSizesFor(p_->size(), devicePixelRatioF());
+  const ExportTexts& texts = ExportText(ui_.language);
+  const PictureSizes sizes = PictureSizesFor(canvas_->size(), devicePixelRatioF());
   // Brackets and blanks are kept: the caption names the options, as the result files do.
   SaveRequest request{texts.savePicture, windowTitle().trimmed() + QStringLiteral(".png"),
                       {texts.pngFilter, texts.svgFilter, texts.pdfFilter}};
   request.sizes = sizes.labels;
   request.size = sizes.preferred;
   request.chosenSize = std::make_shared<int>(sizes.preferred);
-  const QPointer<GraphCanvas> canvas = p_;
+  const QPointer<GraphCanvas> canvas = canvas_;
   const QString title = windowTitle();
-  return SaveWithQuestion(this, ui_.exportDialogs, ui_.LanguageIndex, request,
+  return SaveWithQuestion(this, ui_.exportDialogs, ui_.language, request,
                           [canvas, title, sizes, chosen = request.chosenSize](const QString&, int filter,
                                                                                QString* error) -> std::optional<QByteArray> {
                             if (canvas.isNull()) {
@@ -162,16 +161,18 @@ QString GraphWindow::SavePicture() {
 }
 
 void GraphWindow::Print() {
-  const QPointer<GraphCanvas> canvas = p_;
+  const QPointer<GraphCanvas> canvas = canvas_;
   PrintWithDialog(
-      this, ui_.LanguageIndex, p_->size(),
+      this, ui_.language, canvas_->size(),
       [canvas](QPainter& painter) {
         if (!canvas.isNull()) canvas->Replay(painter, GraphCanvas::ReplayMode::kPicture);
       },
-      ui_.Tell);
+      [self = QPointer<GraphWindow>(this)](const QString& message) {
+        if (!self.isNull()) emit self->told(message);
+      });
 }
 
-void GraphWindow::CopyPicture() { QGuiApplication::clipboard()->setImage(p_->Image()); }
+void GraphWindow::CopyPicture() { QGuiApplication::clipboard()->setImage(canvas_->Image()); }
 
 void GraphWindow::ToggleBands() {
   if (!HasBands()) return;
@@ -190,7 +191,7 @@ void GraphWindow::SetAnimating(bool animating) {
 }
 
 void GraphWindow::contextMenuEvent(QContextMenuEvent* event) {
-  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  const Language language = ui_.language;
   const ExportTexts& texts = ExportText(language);
   QMenu menu(this);
   QAction* save = menu.addAction(texts.savePicture, this, [this] { SavePicture(); });

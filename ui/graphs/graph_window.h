@@ -1,5 +1,5 @@
-// The graph window (frmGrph): a canvas with two buttons below it, "Comments on the
-// Graph" and "Close". It has no close box of its own; F1 and F11 set the shared drawing
+// The graph window: a canvas with two buttons below it, "Comments on the Graph" and
+// "Close". It has no close box of its own; F1 and F11 set the shared drawing
 // flags whichever of its controls has the focus. The probability graph and the HCP
 // frequency graph both use it.
 #pragma once
@@ -22,9 +22,9 @@ class GraphWindow : public QWidget {
   // colour; the canvas stays hidden until a drawing starts. Deletes itself when closed.
   GraphWindow(UiState& ui, const QString& caption);
 
-  GraphCanvas* p() const { return p_; }
-  QPushButton* cmdComments() const { return cmdComments_; }
-  QPushButton* cmdClose() const { return cmdClose_; }
+  GraphCanvas* canvas() const { return canvas_; }
+  QPushButton* commentsButton() const { return commentsButton_; }
+  QPushButton* closeButton() const { return closeButton_; }
 
   // Whether the window has been closed; its drawing must end then.
   bool Closed() const { return closed_; }
@@ -52,8 +52,13 @@ class GraphWindow : public QWidget {
 
  signals:
   // Emitted when the window closes, before it goes away, so a drawing waiting in a
-  // pause ends at once.
+  // pause ends at once (and the comment window closes with it).
   void closing();
+  // "Comments on the Graph": the comment window on this graph's topic, which
+  // ui.commentTopic now names.
+  void commentRequested();
+  // A word for the main window's message line (a print sent).
+  void told(const QString& message);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,13 +68,13 @@ class GraphWindow : public QWidget {
 
  private:
   bool HandleKey(int key);
-  void cmdClose_Click();
-  void cmdComments_Click();
+  void CloseByButton();
+  void RequestComment();
 
   UiState& ui_;
-  GraphCanvas* p_;
-  QPushButton* cmdComments_;
-  QPushButton* cmdClose_;
+  GraphCanvas* canvas_;
+  QPushButton* commentsButton_;
+  QPushButton* closeButton_;
   bool closed_ = false;
   std::function<void(bool)> bandDrawer_;
   bool bandsShown_ = false;

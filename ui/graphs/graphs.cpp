@@ -14,18 +14,25 @@ namespace {
 
 const QString kHcpCaption = QStringLiteral("[Frequency vs HCP]");
 
-// [LanguageIndex]
-const char* const kMessageTitle[2] = {"KestroPlay", "KestroPlay"};
-const char* const kFileGone[2] = {
+const InEachLanguage<const char*> kMessageTitle = {"KestroPlay", "KestroPlay"};
+const InEachLanguage<const char*> kFileGone = {
     "The file %1 cannot be read any more; it may have been removed. "
     "Press Start to scan again: the scan writes it anew.",
     "ファイル %1 が読めません (削除された可能性があります). 「開 始」を押してもう一度調べると, 改めて作られます."};
-const char* const kSummaryFailed[2] = {"The summary file could not be updated: %1",
+const InEachLanguage<const char*> kSummaryFailed = {"The summary file could not be updated: %1",
                                        "まとめのファイルを更新できませんでした: %1"};
 
 }  // namespace
 
 GraphWindows::GraphWindows(UiState& ui, RunState& run) : ui_(ui), run_(run) {}
+
+GraphWindow* GraphWindows::NewWindow(const QString& caption) {
+  auto* window = new GraphWindow(ui_, caption);
+  connect(window, &GraphWindow::commentRequested, this, &GraphWindows::commentRequested);
+  connect(window, &GraphWindow::closing, this, &GraphWindows::graphClosed);
+  connect(window, &GraphWindow::told, this, &GraphWindows::told);
+  return window;
+}
 
 GraphWindows::~GraphWindows() {
   *alive_ = false;
@@ -42,7 +49,7 @@ QList<GraphWindow*> GraphWindows::ProbabilityWindows() const {
 }
 
 void GraphWindows::ShowMessage(const QString& text) {
-  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  const Language language = ui_.language;
   auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kMessageTitle[language]), text,
                               QMessageBox::Ok, ui_.mainWindow.data());
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -52,11 +59,11 @@ void GraphWindows::ShowMessage(const QString& text) {
 }
 
 void GraphWindows::ReportMissingFile(const QString& file, const std::string& detail) {
-  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  const Language language = ui_.language;
   QString text = QString::fromUtf8(kFileGone[language]).arg(file);
   if (!detail.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(detail);
   ShowMessage(text);
-  if (onResultFileMissing) onResultFileMissing();
+  emit resultFileMissing();
 }
 
 void GraphWindows::OpenProbabilityGraph() {
@@ -65,7 +72,7 @@ void GraphWindows::OpenProbabilityGraph() {
   const QString caption = QStringLiteral("Graph") + optionCode;
   // The open one comes forward, and a new one is drawn over it all the same.
   if (QWidget* open = FindWindowByCaption(caption)) BringToFront(open);
-  ui_.CommentTopic = 2;
+  ui_.commentTopic = CommentTopic::kProbabilityGraph;
 
   const std::string& key = run_.optionNames.resultKey;
   const QString file = QStringLiteral("DataFiles/%1.dat").arg(QString::fromStdString(key));
@@ -79,13 +86,13 @@ void GraphWindows::OpenProbabilityGraph() {
     return;
   }
   ComputeSuccessTable(run_.tally, run_.success);
-  if (const Status saved = SaveResult(run_.folder, run_.optionNames.optionCode, run_.success, ui_.LanguageIndex);
+  if (const Status saved = SaveResult(run_.folder, run_.optionNames.optionCode, run_.success, ui_.language);
       !saved) {
-    const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+    const Language language = ui_.language;
     ShowMessage(QString::fromUtf8(kSummaryFailed[language]).arg(QString::fromStdString(saved.message())));
   }
 
-  QPointer<GraphWindow> window = new GraphWindow(ui_, caption);
+  QPointer<GraphWindow> window = NewWindow(caption);
   probabilityWindows_.removeAll(QPointer<GraphWindow>());
   probabilityWindows_.push_back(window);
   // The new drawing must not stay hidden behind the older window just brought forward.
@@ -114,16 +121,19 @@ void GraphWindows::OpenHcpFrequencyGraph() {
     ReportMissingFile(file, {});
     return;
   }
-  if (const Status read = ReadHcpFrequency(run_.folder, run_.hcpFrequency); !read) {
+  // While a scan counts into the run's frequencies the graph reads into a copy of its own.
+  HcpFrequency copy{};
+  HcpFrequency& frequency = runBusy_ ? copy : run_.hcpFrequency;
+  if (const Status read = ReadHcpFrequency(run_.folder, frequency); !read) {
     ReportMissingFile(file, read.message());
     return;
   }
-  ui_.CommentTopic = 3;
+  ui_.commentTopic = CommentTopic::kHcpGraph;
 
   delete hcpWindow_.data();
-  hcpWindow_ = new GraphWindow(ui_, kHcpCaption);
+  hcpWindow_ = NewWindow(kHcpCaption);
   hcpWindow_->show();
-  DrawHcpFrequencyGraph(*hcpWindow_->p(), run_.hcpFrequency, run_.theory, ui_.LanguageIndex, ui_.UiFonts);
+  DrawHcpFrequencyGraph(*hcpWindow_->canvas(), frequency, run_.theory, ui_.language, ui_.fonts);
 }
 
 void GraphWindows::CloseHcpFrequencyGraph() {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMessageBox>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -13,16 +14,16 @@
 #include "ui/graphs/probability_graph.h"
 #include "ui/shared/ui_state.h"
 
-
-
 namespace kestro::ui {
 
 class GraphWindow;
 
-class GraphWindows {
+class GraphWindows : public QObject {
+  Q_OBJECT
+
  public:
   GraphWindows(UiState& ui, RunState& run);
-  ~GraphWindows();
+  ~GraphWindows() override;
   GraphWindows(const GraphWindows&) = delete;
   GraphWindows& operator=(const GraphWindows&) = delete;
 
@@ -33,9 +34,8 @@ class GraphWindows {
   void OpenHcpFrequencyGraph();
   // Closed whenever the main window recomputes its buttons.
   void CloseHcpFrequencyGraph();
-
-  // Called when an opening finds its file gone, so the main window re-evaluates its buttons.
-  std::function<void()> onResultFileMissing;
+  // While a scan counts into the run (busy), an opening leaves the run's counts alone.
+  void SetRunBusy(bool busy) { runBusy_ = busy; }
 
   // For tests: the open windows, the last message shown, and a probe into the drawings.
   QList<GraphWindow*> ProbabilityWindows() const;
@@ -43,13 +43,26 @@ class GraphWindows {
   QMessageBox* LastMessage() const { return lastMessage_; }
   DrawingProbe probe;
 
+ signals:
+  // An opening found its file gone: the buttons that offer it need another look.
+  void resultFileMissing();
+  // A graph window asks for the comment window on its topic (ui.commentTopic).
+  void commentRequested();
+  // A graph window closed: the comment window goes with it.
+  void graphClosed();
+  // A word for the message line.
+  void told(const QString& message);
+
  private:
+  // A new window, its signals passed on as this object's.
+  GraphWindow* NewWindow(const QString& caption);
   // A message that does not block: the opening goes on (or ends) at once.
   void ShowMessage(const QString& text);
   void ReportMissingFile(const QString& file, const std::string& detail);
 
   UiState& ui_;
   RunState& run_;
+  bool runBusy_ = false;
   QList<QPointer<GraphWindow>> probabilityWindows_;
   QPointer<GraphWindow> hcpWindow_;
   QPointer<QMessageBox> lastMessage_;

@@ -12,24 +12,23 @@ const QColor kBarOutline(128, 128, 224);
 const QString kArial = QStringLiteral("Arial");
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 
-// [LanguageIndex]
-const char* const kHorizontalTitle[2] = {"HCP dealt to a pair of players", "ペアの HCP"};
-const char* const kVerticalTitle[2] = {"Frequency(%)", "出現頻度(%)"};
-const char* const kNoFrequencies[2] = {"No HCP frequencies were recorded in HCPfreq.dat.",
+const InEachLanguage<const char*> kHorizontalTitle = {"HCP dealt to a pair of players", "ペアの HCP"};
+const InEachLanguage<const char*> kVerticalTitle = {"Frequency(%)", "出現頻度(%)"};
+const InEachLanguage<const char*> kNoFrequencies = {"No HCP frequencies were recorded in HCPfreq.dat.",
                                        "HCPfreq.dat には HCP の出現頻度が記録されていません."};
 
 // The tooltip of the mark at h HCP: the theory, and what the library showed.
-QString HcpMarkTip(int hcp, const HcpFrequency& frequency, double theory, int language) {
+QString HcpMarkTip(int hcp, const HcpFrequency& frequency, double theory, Language language) {
   double total = 0;
   for (const int32_t count : frequency) total += count;
   const QString percent = QString::number(100 * theory, 'f', 3);
-  QString tip = language == 0 ? QStringLiteral("%1 HCP: %2% in theory").arg(hcp).arg(percent)
+  QString tip = language == Language::kEnglish ? QStringLiteral("%1 HCP: %2% in theory").arg(hcp).arg(percent)
                               : QStringLiteral("%1 HCP: 理論値 %2%").arg(hcp).arg(percent);
   if (total <= 0) return tip;
   const Interval interval = WilsonInterval(frequency[hcp] / total, total);
   const QString observed = QString::number(100 * frequency[hcp] / total, 'f', 3);
   const QString low = QString::number(100 * interval.low, 'f', 3), high = QString::number(100 * interval.high, 'f', 3);
-  tip += language == 0 ? QStringLiteral("\nObserved: %1% (95% interval %2–%3%), %4 of %5 hands")
+  tip += language == Language::kEnglish ? QStringLiteral("\nObserved: %1% (95% interval %2–%3%), %4 of %5 hands")
                              .arg(observed, low, high)
                              .arg(frequency[hcp])
                              .arg(total, 0, 'f', 0)
@@ -59,8 +58,7 @@ std::array<float, kPointColumns> ObservedFractions(const HcpFrequency& frequency
 }
 
 void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const HcpDistribution& theory,
-                           int languageIndex, const std::array<QString, 2>& uiFonts) {
-  const int language = languageIndex == 1 ? 1 : 0;
+                           Language language, const InEachLanguage<QString>& fonts) {
   const std::array<float, kPointColumns> observed = ObservedFractions(frequency);
   bool anyCount = false;
   for (const int32_t count : frequency) anyCount = anyCount || count > 0;
@@ -71,14 +69,14 @@ void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const 
   p.Clear();
   p.show();
 
-  if (language == 1) p.SetFont(kGothic, 12);
-  p.CurrentX = language == 0 ? 15 : 18;
+  if (language == Language::kJapanese) p.SetFont(kGothic, 12);
+  p.CurrentX = language == Language::kEnglish ? 15 : 18;
   p.CurrentY = 0.8;
   p.Print(QString::fromUtf8(kHorizontalTitle[language]));
   p.CurrentX = 3;
   p.CurrentY = -9;
   p.Print(QString::fromUtf8(kVerticalTitle[language]));
-  if (language == 1) p.SetFont(kArial, 12);
+  if (language == Language::kJapanese) p.SetFont(kArial, 12);
 
   p.Line(0, -10, 0, 0, kGraphFrame);
   p.LineTo(40, 0, kGraphFrame);
@@ -116,7 +114,7 @@ void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const 
     // Nothing is drawn in the band between the top of the canvas and the plot frame: the
     // message stands there, centred, clear of the theory curve, the grid and the labels.
     p.ForeColor = Qt::black;
-    if (language == 1) p.SetFont(uiFonts[1], 12);
+    if (language == Language::kJapanese) p.SetFont(fonts.japanese, 12);
     const QString message = QString::fromUtf8(kNoFrequencies[language]);
     p.CurrentX = 20 - p.TextWidth(message) / 2;
     p.CurrentY = -10.5 - p.TextHeight() / 2;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include "base/interface_language.h"
 #include "tally/tally.h"
 #include "ui/shared/graph_canvas.h"
 
@@ -16,7 +17,7 @@ namespace kestro::ui {
 std::array<float, kPointColumns> ObservedFractions(const HcpFrequency& frequency);
 
 void DrawHcpFrequencyGraph(GraphCanvas& p, const HcpFrequency& frequency, const HcpDistribution& theory,
-                           int languageIndex, const std::array<QString, 2>& uiFonts);
+                           Language language, const InEachLanguage<QString>& fonts);
 
 // A distribution over 0..40 as a line with circles.
 void DrawCurve2(GraphCanvas& p, const std::array<float, kPointColumns>& values, const QColor& colour);

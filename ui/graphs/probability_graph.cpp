@@ -18,7 +18,7 @@ struct Curve {
   int kind;
   int tricks;
   QColor colour;
-  const char* legend[2];  // [LanguageIndex]
+  InEachLanguage<const char*> legend;
 };
 
 const Curve kCurves[6] = {
@@ -51,8 +51,8 @@ ProbabilityDrawing::ProbabilityDrawing(GraphWindow* window, UiState& ui, const S
       success_(success),
       optionCode_(optionCode),
       anyPointOption_(anyPointOption),
-      language_(ui.LanguageIndex == 1 ? 1 : 0),
-      fonts_(ui.UiFonts),
+      language_(ui.language),
+      fonts_(ui.fonts),
       probe_(probe),
       alive_(std::move(alive)) {}
 
@@ -76,8 +76,8 @@ void ProbabilityDrawing::DrawInstantly(bool bands) {
 
 bool ProbabilityDrawing::Run() {
   n_ = 0;
-  ui_.drawing.StopDrawing = false;
-  GraphCanvas& p = *window_->p();
+  ui_.drawing.stopDrawing = false;
+  GraphCanvas& p = *window_->canvas();
   p.SetBackColor(kGraphBackground);
   p.SetFont(kArial, 12);
   p.SetScale(15, -112, 42, 17);
@@ -99,31 +99,31 @@ bool ProbabilityDrawing::Run() {
   // A drawing whose program state has gone touches nothing more.
   if (!*alive_) return false;
   if (complete && !Stopped()) {
-    ui_.drawing.FastDrawing = false;
+    ui_.drawing.fastDrawing = false;
     p.ForeColor = Qt::black;
     p.CurrentX = 36;
     p.CurrentY = 9.5;
-    if (language_ == 0) {
-      p.SetFont(fonts_[0], 12);
+    if (language_ == Language::kEnglish) {
+      p.SetFont(fonts_.english, 12);
       p.PrintNote(QStringLiteral("Finished."));
     } else {
-      p.SetFont(fonts_[1], 12);
+      p.SetFont(fonts_.japanese, 12);
       p.PrintNote(Text("完了しました."));
       p.SetFont(kArial, 12);
     }
   }
-  ui_.drawing.StopDrawing = false;
+  ui_.drawing.stopDrawing = false;
   return complete;
 }
 
 void ProbabilityDrawing::DrawFixedElements() {
-  GraphCanvas& p = *window_->p();
+  GraphCanvas& p = *window_->canvas();
 
   p.Line(20, -50, 40, -50, kGraphGrid);
   for (const int x : {25, 30, 35}) p.Line(x, 0, x, -100, kGraphGrid);
 
   // The vertical title stands on a patch of background that blanks the grid behind it.
-  if (language_ == 0) {
+  if (language_ == Language::kEnglish) {
     p.FillBox(31.5, -60.5, 31.5 + p.TextWidth(QStringLiteral(" Success  Probability (%) ")),
               -60.5 + 1.2 * p.TextHeight(), kGraphBackground);
     p.CurrentX = 32;
@@ -178,7 +178,7 @@ void ProbabilityDrawing::DrawFixedElements() {
 }
 
 void ProbabilityDrawing::DrawBand(int kind, int tricks, const QColor& colour) {
-  GraphCanvas& p = *window_->p();
+  GraphCanvas& p = *window_->canvas();
   // Lower edge left to right, upper edge back. A column without hands, or one whose
   // zero is plotted at the top, has no interval: the band closes on the curve there.
   QVector<QPointF> lower, upper;
@@ -196,7 +196,7 @@ void ProbabilityDrawing::DrawBand(int kind, int tricks, const QColor& colour) {
 
 bool ProbabilityDrawing::DrawCurve(int kind, int tricks, const QColor& colour) {
   if (Stopped()) return false;
-  GraphCanvas& p = *window_->p();
+  GraphCanvas& p = *window_->canvas();
   n_ = n_ + 1;
   const double y = 6.5 * n_ - 50;
   p.FillBox(32, y - 1, 32 + 7, y - 1 + p.TextHeight() + 1, kGraphBackground);
@@ -204,12 +204,12 @@ bool ProbabilityDrawing::DrawCurve(int kind, int tricks, const QColor& colour) {
   p.CurrentX = 32.5;
   p.CurrentY = y;
   const Curve& curve = kCurves[n_ - 1];
-  if (language_ == 0) {
-    p.Print(QString::fromUtf8(curve.legend[0]));
+  if (language_ == Language::kEnglish) {
+    p.Print(QString::fromUtf8(curve.legend.english));
   } else {
-    p.SetFont(fonts_[1], 12);
-    p.Print(QString::fromUtf8(curve.legend[1]));
-    p.SetFont(fonts_[0], 12);
+    p.SetFont(fonts_.japanese, 12);
+    p.Print(QString::fromUtf8(curve.legend.japanese));
+    p.SetFont(fonts_.english, 12);
   }
 
   p.DrawWidth = 2;
@@ -222,12 +222,12 @@ bool ProbabilityDrawing::DrawCurve(int kind, int tricks, const QColor& colour) {
   clock.start();
   for (int q = 20; q <= 40; ++q) {
     const int pauseMs =
-        instant_ || ui_.drawing.NoPauses ? 0 : ui_.drawing.FastDrawing ? kFastPauseMs : kSlowPauseMs;
+        instant_ || ui_.drawing.noPauses ? 0 : ui_.drawing.fastDrawing ? kFastPauseMs : kSlowPauseMs;
     const qint64 deadline = clock.elapsed() + static_cast<qint64>(pauseMs * probe_.pauseScale);
     const double v = PlottedValue(success_, kind, tricks, q);
     p.Circle(q, -v, kMarkRadius, kMarkFill, kMarkLight);
     if (haveCounts_) {
-      const QString where = language_ == 0 ? QStringLiteral("%1 at %2 points") : QStringLiteral("%1, %2 点");
+      const QString where = language_ == Language::kEnglish ? QStringLiteral("%1 at %2 points") : QStringLiteral("%1, %2 点");
       p.AddMark(q, -v, kMarkRadius,
                 where.arg(TargetText(kind, tricks, language_)).arg(q) + QStringLiteral("\n") +
                     RateText(SuccessAt(counts_, kind, tricks, q), language_));
@@ -238,7 +238,7 @@ bool ProbabilityDrawing::DrawCurve(int kind, int tricks, const QColor& colour) {
     } else if (Stopped()) {
       return false;
     }
-    window_->p()->Circle(q, -v, kMarkRadius, QColor(), colour);
+    window_->canvas()->Circle(q, -v, kMarkRadius, QColor(), colour);
   }
   return true;
 }

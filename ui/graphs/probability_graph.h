@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/interface_language.h"
 #include "stats/theory.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/shared/ui_state.h"
@@ -57,8 +58,8 @@ class ProbabilityDrawing {
   SuccessTable success_;
   QString optionCode_;
   bool anyPointOption_;
-  int language_;
-  std::array<QString, 2> fonts_;
+  Language language_;
+  InEachLanguage<QString> fonts_;
   DrawingProbe probe_;
   std::shared_ptr<bool> alive_;
   int n_ = 0;  // the curve being drawn, 1..6

@@ -136,7 +136,8 @@ struct CommentSource {
   std::span<const char* const> japanese;
 };
 
-constexpr CommentSource kComments[kCommentTopicCount] = {
+// By CommentTopic.
+constexpr CommentSource kComments[3] = {
     {kTableEnglish, kTableJapanese},
     {kProbabilityGraphEnglish, kProbabilityGraphJapanese},
     {kHcpGraphEnglish, kHcpGraphJapanese},
@@ -192,22 +193,21 @@ const HelpSource kHelpJapanese[kHelpPageCount] = {
 
 }  // namespace
 
-QStringList CommentParagraphs(int topic, int languageIndex) {
-  if (topic < 1 || topic > kCommentTopicCount) return {};
-  const CommentSource& source = kComments[topic - 1];
+QStringList CommentParagraphs(CommentTopic topic, Language language) {
+  const CommentSource& source = kComments[static_cast<int>(topic)];
   QStringList paragraphs;
-  for (const char* paragraph : languageIndex == 1 ? source.japanese : source.english)
+  for (const char* paragraph : language == Language::kJapanese ? source.japanese : source.english)
     paragraphs << QString::fromUtf8(paragraph);
   return paragraphs;
 }
 
-QString CommentText(int topic, int languageIndex) {
-  return CommentParagraphs(topic, languageIndex).join(QStringLiteral("\r\n"));
+QString CommentText(CommentTopic topic, Language language) {
+  return CommentParagraphs(topic, language).join(QStringLiteral("\r\n"));
 }
 
-HelpPage HelpPageText(int page, int languageIndex) {
+HelpPage HelpPageText(int page, Language language) {
   if (page < 1 || page > kHelpPageCount) return {};
-  const HelpSource& source = (languageIndex == 1 ? kHelpJapanese : kHelpEnglish)[page - 1];
+  const HelpSource& source = (language == Language::kJapanese ? kHelpJapanese : kHelpEnglish)[page - 1];
   HelpPage result;
   result.caption = QString::fromUtf8(source.caption);
   result.captionPointSize = source.captionPointSize;

@@ -5,17 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/interface_language.h"
+#include "ui/shared/comment_topic.h"
+
 namespace kestro::ui {
 
-inline constexpr int kCommentTopicCount = 3;  // 1 table, 2 probability graph, 3 HCP graph
 inline constexpr int kHelpPageCount = 7;      // one page per point-count option
 
-// The paragraphs of a comment topic in a language (0 English, 1 Japanese); empty for
-// an unknown topic. A paragraph may be empty.
-QStringList CommentParagraphs(int topic, int languageIndex);
+// The paragraphs of a comment topic in a language. A paragraph may be empty.
+QStringList CommentParagraphs(CommentTopic topic, Language language);
 // The comment as the text box holds it: every paragraph but the last followed by a
 // carriage return and line feed.
-QString CommentText(int topic, int languageIndex);
+QString CommentText(CommentTopic topic, Language language);
 
 // One help page: the caption of its frame and its labels top to bottom. An empty label
 // stands for a separator line between two parts of the page.
@@ -26,6 +27,6 @@ struct HelpPage {
 };
 
 // Page 1..7 (the option order) in a language; an empty page for an unknown number.
-HelpPage HelpPageText(int page, int languageIndex);
+HelpPage HelpPageText(int page, Language language);
 
 }  // namespace kestro::ui

@@ -41,7 +41,8 @@ struct CommentGeometry {
 
 // The Japanese HCP comment runs down to where the button was designed; the button sits
 // 1200 twips above the window's bottom there, as it does in English, below the text.
-constexpr CommentGeometry kGeometry[3][2] = {
+// By CommentTopic.
+constexpr InEachLanguage<CommentGeometry> kGeometry[3] = {
     {{0, 0, 6000, 0, 0}, {6340, 6210, 6750, 0, 0}},
     {{0, 0, 4650, 0, 0}, {6210, 6000, 7110, 0, 0}},
     {{7850, 7500, 8700, 8100, 7500}, {6660, 6450, 7380, 0, 6180}},
@@ -73,15 +74,15 @@ bool OuterSizeKeeper::FrameChanged(const QWidget* window, QSize estimate, QSize*
   return true;
 }
 
-CommentWindow::CommentWindow(int topic, int languageIndex, QSize frameExtra,
+CommentWindow::CommentWindow(CommentTopic topic, Language language, QSize frameExtra,
                              std::function<bool(const QString&)> openWebPage)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      topic_(topic < 1 || topic > kCommentTopicCount ? 1 : topic),
-      languageIndex_(languageIndex == 1 ? 1 : 0),
+      topic_(topic),
+      language_(language),
       frameExtraEstimate_(frameExtra),
       openWebPage_(openWebPage ? std::move(openWebPage) : OpenWebPage) {
-  setObjectName(QStringLiteral("frmComment"));
+  setObjectName(QStringLiteral("commentWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Comment"));
   setFont(MakeFont(QStringLiteral("Times New Roman"), 12));
@@ -93,7 +94,7 @@ CommentWindow::CommentWindow(int topic, int languageIndex, QSize frameExtra,
   setAutoFillBackground(true);
 
   txt_ = new QTextEdit(this);
-  txt_->setObjectName(QStringLiteral("txt"));
+  txt_->setObjectName(QStringLiteral("commentText"));
   txt_->setReadOnly(true);
   txt_->setAcceptRichText(false);
   txt_->setFrameShape(QFrame::NoFrame);
@@ -104,36 +105,36 @@ CommentWindow::CommentWindow(int topic, int languageIndex, QSize frameExtra,
   PlaceByTwips(txt_, kTxtLeft, kTxtTop, kTxtWidth, kTxtHeight);
 
   // Created after the text box so that it lies above it where the two overlap.
-  cmdHTML_ = new QPushButton(QStringLiteral("Further Comments"), this);
-  cmdHTML_->setObjectName(QStringLiteral("cmdHTML"));
-  cmdHTML_->setFont(MakeFont(QStringLiteral("Arial Narrow"), 12));
-  QPalette buttonPalette = cmdHTML_->palette();
+  furtherComments_ = new QPushButton(QStringLiteral("Further Comments"), this);
+  furtherComments_->setObjectName(QStringLiteral("furtherCommentsButton"));
+  furtherComments_->setFont(MakeFont(QStringLiteral("Arial Narrow"), 12));
+  QPalette buttonPalette = furtherComments_->palette();
   buttonPalette.setColor(QPalette::Button, background);
-  cmdHTML_->setPalette(buttonPalette);
-  PlaceByTwips(cmdHTML_, kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
-  connect(cmdHTML_, &QPushButton::clicked, this, &CommentWindow::cmdHTML_Click);
+  furtherComments_->setPalette(buttonPalette);
+  PlaceByTwips(furtherComments_, kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
+  connect(furtherComments_, &QPushButton::clicked, this, &CommentWindow::OpenFurtherComments);
 
   SetOuterWidth(kDesignWidth);
   SetOuterHeight(kDesignHeight);
 
-  if (languageIndex_ == 1) {
+  if (language_ == Language::kJapanese) {
     txt_->setFont(MakeFont(QStringLiteral("ＭＳ ゴシック"), 13));
-    cmdHTML_->setFont(MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), cmdHTML_->font().pointSizeF()));
-    cmdHTML_->setText(QStringLiteral("さらに説明"));
+    furtherComments_->setFont(MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), furtherComments_->font().pointSizeF()));
+    furtherComments_->setText(QStringLiteral("さらに説明"));
   }
-  cmdHTML_->setVisible(topic_ == 3);
+  furtherComments_->setVisible(topic_ == CommentTopic::kHcpGraph);
 
   // Each size in the order of the row: window width, text width, window height (which
   // applies the resize rule), then whatever the row sets after it.
-  const CommentGeometry& geometry = kGeometry[topic_ - 1][languageIndex_];
+  const CommentGeometry& geometry = kGeometry[static_cast<int>(topic_)][language_];
   if (geometry.windowWidth > 0) SetOuterWidth(geometry.windowWidth);
   if (geometry.txtWidth > 0) txt_->resize(Twips(geometry.txtWidth), txt_->height());
   SetOuterHeight(geometry.windowHeight);
   if (geometry.txtHeight > 0) txt_->resize(txt_->width(), Twips(geometry.txtHeight));
-  if (geometry.buttonTop > 0) cmdHTML_->move(cmdHTML_->x(), Twips(geometry.buttonTop));
+  if (geometry.buttonTop > 0) furtherComments_->move(furtherComments_->x(), Twips(geometry.buttonTop));
 
-  txt_->setPlainText(CommentText(topic_, languageIndex_).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  if (languageIndex_ == 1) {
+  txt_->setPlainText(CommentText(topic_, language_).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  if (language_ == Language::kJapanese) {
     // The layout was made for MS Gothic, whose lines are one em apart; the fonts that
     // stand in for it space them wider, which would push the last lines out of the box.
     QTextBlockFormat lines;
@@ -144,13 +145,13 @@ CommentWindow::CommentWindow(int topic, int languageIndex, QSize frameExtra,
   }
 }
 
-void CommentWindow::cmdHTML_Click() {
-  const QString address = WebPageAddress(WebPage::kFurtherComments, languageIndex_);
+void CommentWindow::OpenFurtherComments() {
+  const QString address = WebPageAddress(WebPage::kFurtherComments, language_);
   if (openWebPage_(address)) return;
   // Said over this window, where the user looks; it does not block the program.
   delete noBrowser_.data();
   noBrowser_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("KestroPlay"),
-                               NoBrowserMessage(address, languageIndex_), QMessageBox::Ok, this);
+                               NoBrowserMessage(address, language_), QMessageBox::Ok, this);
   noBrowser_->setAttribute(Qt::WA_DeleteOnClose);
   noBrowser_->setWindowModality(Qt::NonModal);
   noBrowser_->show();

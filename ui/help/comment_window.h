@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <functional>
 
+#include "base/interface_language.h"
+#include "ui/shared/comment_topic.h"
+
 class QTextEdit;
 class QPushButton;
 
@@ -39,17 +42,16 @@ class CommentWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Loads the window for a topic (1 table, 2 probability graph, 3 HCP frequency graph)
-  // and a language (0 English, 1 Japanese): fonts, text and geometry. frameExtra is the
-  // estimate of FrameExtra used until the window is shown.
-  // openWebPage opens the further-comments page (empty: the platform's browser).
-  CommentWindow(int topic, int languageIndex, QSize frameExtra = {},
+  // Loads the window for a topic and a language: fonts, text and geometry. frameExtra
+  // is the estimate of FrameExtra used until the window is shown. openWebPage opens the
+  // further-comments page (empty: the platform's browser).
+  CommentWindow(CommentTopic topic, Language language, QSize frameExtra = {},
                 std::function<bool(const QString&)> openWebPage = {});
 
-  int topic() const { return topic_; }
-  int languageIndex() const { return languageIndex_; }
+  CommentTopic topic() const { return topic_; }
+  Language language() const { return language_; }
   QTextEdit* txt() const { return txt_; }
-  QPushButton* cmdHTML() const { return cmdHTML_; }
+  QPushButton* furtherCommentsButton() const { return furtherComments_; }
   // The message shown when no browser could be started for the page, while it is open.
   QMessageBox* noBrowserMessage() const { return noBrowser_; }
   // Width and height of the whole window, frame included, in pixels.
@@ -66,15 +68,15 @@ class CommentWindow : public QWidget {
   // The text box is nine tenths of the window's outer height; its width stays.
   void ApplyResizeRule();
   void KeepOuterSize();
-  void cmdHTML_Click();
+  void OpenFurtherComments();
 
-  int topic_;
-  int languageIndex_;
+  CommentTopic topic_;
+  Language language_;
   QSize frameExtraEstimate_;
   OuterSizeKeeper outerSize_;
   int ruleAppliedAtHeight_ = -1;
   QTextEdit* txt_;
-  QPushButton* cmdHTML_;
+  QPushButton* furtherComments_;
   std::function<bool(const QString&)> openWebPage_;
   QPointer<QMessageBox> noBrowser_;
 };

@@ -24,7 +24,8 @@ CommentWindows::CommentWindows(UiState& ui) : ui_(ui) {}
 
 CommentWindows::~CommentWindows() {
   delete comment_.data();
-  for (const QPointer<HelpWindow>& window : help_) delete window.data();
+  delete help_.english.data();
+  delete help_.japanese.data();
 }
 
 QSize CommentWindows::FrameExtraEstimate() const { return FrameExtra(ui_.mainWindow.data(), QSize()); }
@@ -35,7 +36,7 @@ void CommentWindows::ShowComment() {
     BringToFront(open);
     return;
   }
-  comment_ = new CommentWindow(ui_.CommentTopic, ui_.LanguageIndex, FrameExtraEstimate(), ui_.OpenWebPage);
+  comment_ = new CommentWindow(ui_.commentTopic, ui_.language, FrameExtraEstimate(), ui_.openWebPage);
   comment_->show();
 }
 
@@ -44,7 +45,7 @@ void CommentWindows::CloseComment() {
 }
 
 void CommentWindows::ShowHelp() {
-  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  const Language language = ui_.language;
   QPointer<HelpWindow>& window = help_[language];
   const bool wasOpen = IfOpen(window) != nullptr;
   if (!wasOpen) window = new HelpWindow(language);
@@ -52,22 +53,19 @@ void CommentWindows::ShowHelp() {
       ui_.background.isValid() ? ui_.background : QApplication::palette().color(QPalette::Window);
   const QRect mainOuter = ui_.mainWindow != nullptr ? ui_.mainWindow->frameGeometry() : QRect();
   // A click on another title button shows its page at once.
-  window->ShowPage(ui_.HelpTopic, background, mainOuter, FrameExtraEstimate());
+  window->ShowPage(ui_.helpTopic, background, mainOuter, FrameExtraEstimate());
   if (wasOpen)
     BringToFront(window);
   else
     window->show();
 }
 
-void CommentWindows::CloseHelp(int languageIndex) {
-  if (languageIndex < 0 || languageIndex > 1) return;
-  if (HelpWindow* open = IfOpen(help_[languageIndex])) open->close();
+void CommentWindows::CloseHelp(Language language) {
+  if (HelpWindow* open = IfOpen(help_[language])) open->close();
 }
 
 CommentWindow* CommentWindows::commentWindow() const { return IfOpen(comment_); }
 
-HelpWindow* CommentWindows::helpWindow(int languageIndex) const {
-  return languageIndex == 0 || languageIndex == 1 ? IfOpen(help_[languageIndex]) : nullptr;
-}
+HelpWindow* CommentWindows::helpWindow(Language language) const { return IfOpen(help_[language]); }
 
 }  // namespace kestro::ui

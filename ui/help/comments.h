@@ -4,8 +4,8 @@
 
 #include <QPointer>
 #include <QSize>
-#include <array>
 
+#include "base/interface_language.h"
 #include "ui/shared/ui_state.h"
 
 namespace kestro::ui {
@@ -20,18 +20,18 @@ class CommentWindows {
   CommentWindows(const CommentWindows&) = delete;
   CommentWindows& operator=(const CommentWindows&) = delete;
 
-  // Shows the comment of ui.CommentTopic in the current language, or brings an open
+  // Shows the comment of ui.commentTopic in the current language, or brings an open
   // comment window forward unchanged.
   void ShowComment();
   void CloseComment();
-  // Shows the help window of the current language on page ui.HelpTopic.
+  // Shows the help window of the current language on page ui.helpTopic.
   void ShowHelp();
   // Closes the help window of a language if it is open.
-  void CloseHelp(int languageIndex);
+  void CloseHelp(Language language);
 
   // The open comment window, and the open help window of a language; nullptr when closed.
   CommentWindow* commentWindow() const;
-  HelpWindow* helpWindow(int languageIndex) const;
+  HelpWindow* helpWindow(Language language) const;
 
  private:
   // What the window system adds around a client area, judged from the main window.
@@ -39,7 +39,7 @@ class CommentWindows {
 
   UiState& ui_;
   QPointer<CommentWindow> comment_;
-  std::array<QPointer<HelpWindow>, 2> help_;
+  InEachLanguage<QPointer<HelpWindow>> help_;
 };
 
 }  // namespace kestro::ui

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 
 #include "ui/help/comment_texts.h"
@@ -24,9 +25,13 @@ QFont MakeFont(const QString& family, double pointSize) {
 }
 
 // Frame sizes (width, height) in twips, by language and page.
-constexpr int kFrameSizes[2][kHelpPageCount][2] = {
-    {{3450, 3825}, {4245, 3150}, {3375, 1725}, {3225, 1665}, {3300, 930}, {3735, 900}, {5100, 2085}},
-    {{3450, 3720}, {4305, 3150}, {3375, 1635}, {3720, 1695}, {3300, 1380}, {4545, 990}, {4425, 2565}},
+struct FrameSize {
+  int width, height;
+};
+using PageFrameSizes = std::array<FrameSize, kHelpPageCount>;
+constexpr InEachLanguage<PageFrameSizes> kFrameSizes = {
+    PageFrameSizes{{{3450, 3825}, {4245, 3150}, {3375, 1725}, {3225, 1665}, {3300, 930}, {3735, 900}, {5100, 2085}}},
+    PageFrameSizes{{{3450, 3720}, {4305, 3150}, {3375, 1635}, {3720, 1695}, {3300, 1380}, {4545, 990}, {4425, 2565}}},
 };
 
 // The page's frame lies at (0, 90); the window is the frame plus these margins.
@@ -74,30 +79,30 @@ void HelpFrame::paintEvent(QPaintEvent*) {
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption_);
 }
 
-HelpWindow::HelpWindow(int languageIndex)
-    : QWidget(nullptr, languageIndex == 1
+HelpWindow::HelpWindow(Language language)
+    : QWidget(nullptr, language == Language::kJapanese
                            ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                  Qt::WindowCloseButtonHint),
-      languageIndex_(languageIndex == 1 ? 1 : 0) {
-  setObjectName(languageIndex_ == 1 ? QStringLiteral("frmInfoJ") : QStringLiteral("frmInfoE"));
+      language_(language) {
+  setObjectName(language_ == Language::kJapanese ? QStringLiteral("helpWindowJapanese") : QStringLiteral("helpWindowEnglish"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral(" KestroPlay Help"));
-  setFont(MakeFont(languageIndex_ == 1 ? QStringLiteral("Arial") : QStringLiteral("Times New Roman"), 14.25));
+  setFont(MakeFont(language_ == Language::kJapanese ? QStringLiteral("Arial") : QStringLiteral("Times New Roman"), 14.25));
   setAutoFillBackground(true);
   for (int page = 1; page <= kHelpPageCount; ++page) BuildPage(page);
 }
 
 void HelpWindow::BuildPage(int page) {
-  const HelpPage text = HelpPageText(page, languageIndex_);
-  const bool japanese = languageIndex_ == 1;
+  const HelpPage text = HelpPageText(page, language_);
+  const bool japanese = language_ == Language::kJapanese;
   const QString captionFamily = japanese ? QStringLiteral("ＭＳ Ｐゴシック") : QStringLiteral("Arial");
   auto* frame = new HelpFrame(text.caption, MakeFont(captionFamily, text.captionPointSize), this);
-  frame->setObjectName(QStringLiteral("frame(%1)").arg(page));
-  const int width = kFrameSizes[languageIndex_][page - 1][0];
-  const int height = kFrameSizes[languageIndex_][page - 1][1];
+  frame->setObjectName(QStringLiteral("helpPage%1").arg(page));
+  const int width = kFrameSizes[language_][page - 1].width;
+  const int height = kFrameSizes[language_][page - 1].height;
   frameSizes_[page - 1] = QSize(width, height);
   frame->resize(Twips(width), Twips(height));
 
@@ -109,7 +114,7 @@ void HelpWindow::BuildPage(int page) {
     if (label.isEmpty()) {
       // A thin line in the system window colour between the two parts of a page.
       auto* line = new QWidget(frame);
-      line->setObjectName(QStringLiteral("line"));
+      line->setObjectName(QStringLiteral("separatorLine"));
       line->setFixedHeight(2);
       line->setAutoFillBackground(true);
       layout->addSpacing(Twips(45));
@@ -127,14 +132,14 @@ void HelpWindow::BuildPage(int page) {
   frames_[page - 1] = frame;
 }
 
-HelpFrame* HelpWindow::frame(int page) const {
+HelpFrame* HelpWindow::pageFrame(int page) const {
   return page >= 1 && page <= kHelpPageCount ? frames_[page - 1] : nullptr;
 }
 
 QList<QLabel*> HelpWindow::labels(int page) const {
-  HelpFrame* pageFrame = frame(page);
-  if (pageFrame == nullptr) return {};
-  return pageFrame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  HelpFrame* frame = pageFrame(page);
+  if (frame == nullptr) return {};
+  return frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
 }
 
 QSize HelpWindow::OuterSize() const { return size() + FrameExtra(this, frameExtraEstimate_); }
@@ -151,7 +156,7 @@ void HelpWindow::ShowPage(int page, const QColor& background, const QRect& mainO
   setPalette(windowPalette);
   QColor lineColour = QApplication::palette().color(QPalette::Base);
   if (lineColour == background) lineColour = QApplication::palette().color(QPalette::Mid);
-  for (QWidget* line : findChildren<QWidget*>(QStringLiteral("line"))) {
+  for (QWidget* line : findChildren<QWidget*>(QStringLiteral("separatorLine"))) {
     QPalette linePalette = line->palette();
     linePalette.setColor(QPalette::Window, lineColour);
     line->setPalette(linePalette);
@@ -165,12 +170,12 @@ void HelpWindow::ShowPage(int page, const QColor& background, const QRect& mainO
   const QSize frameSize = frameSizes_[page - 1];
   const QSize outer(Twips(frameSize.width() + kExtraWidth), Twips(frameSize.height() + kExtraHeight));
   // The Japanese window has a fixed border: the user cannot resize it.
-  if (languageIndex_ == 1) {
+  if (language_ == Language::kJapanese) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   outerSize_.Apply(this, outer, frameExtraEstimate_);
-  if (languageIndex_ == 1) setFixedSize(size());
+  if (language_ == Language::kJapanese) setFixedSize(size());
 
   QPoint topLeft;
   if (mainOuter.isNull()) {
@@ -187,7 +192,7 @@ void HelpWindow::ShowPage(int page, const QColor& background, const QRect& mainO
 void HelpWindow::KeepOuterSize() {
   QSize inner;
   if (!outerSize_.FrameChanged(this, frameExtraEstimate_, &inner)) return;
-  if (languageIndex_ == 1)
+  if (language_ == Language::kJapanese)
     setFixedSize(inner);
   else
     resize(inner);

@@ -1,4 +1,4 @@
-// A help window on the point-count options: frmInfoE in English, frmInfoJ in Japanese.
+// A help window on the point-count options, one in each language.
 // It holds one frame per option and shows only the page of the option asked for,
 // sized to that page and placed with its bottom level with the main window's.
 #pragma once
@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 
+#include "base/interface_language.h"
 #include "ui/help/comment_window.h"
 
 class QLabel;
@@ -44,8 +45,8 @@ class HelpWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Builds the seven pages of a language (0 English, 1 Japanese), all hidden.
-  explicit HelpWindow(int languageIndex);
+  // Builds the seven pages of a language, all hidden.
+  explicit HelpWindow(Language language);
 
   // Shows page 1..7 alone, in the main window's background colour, sized to the page
   // and placed beside the main window (mainOuter: its frame rectangle on the screen; a
@@ -54,10 +55,10 @@ class HelpWindow : public QWidget {
   // is shown.
   void ShowPage(int page, const QColor& background, const QRect& mainOuter, QSize frameExtra);
 
-  int languageIndex() const { return languageIndex_; }
+  Language language() const { return language_; }
   int page() const { return page_; }
-  // frame(1..7) and its labels top to bottom (separator lines not included).
-  HelpFrame* frame(int page) const;
+  // The frame of page 1..7 and its labels top to bottom (separator lines not included).
+  HelpFrame* pageFrame(int page) const;
   QList<QLabel*> labels(int page) const;
   // Width and height of the whole window, frame included, in pixels.
   QSize OuterSize() const;
@@ -71,7 +72,7 @@ class HelpWindow : public QWidget {
   void BuildPage(int page);
   void KeepOuterSize();
 
-  int languageIndex_;
+  Language language_;
   int page_ = 0;
   QSize frameExtraEstimate_;
   OuterSizeKeeper outerSize_;

@@ -6,17 +6,14 @@
 namespace kestro::ui {
 namespace {
 
-int Language(int languageIndex) { return languageIndex == 1 ? 1 : 0; }
+const InEachLanguage<const char*> kShortcutsCaption = {"Keyboard shortcuts", "キーボード操作"};
+const InEachLanguage<const char*> kAboutCaption = {"About KestroPlay", "KestroPlay について"};
+const InEachLanguage<const char*> kClose = {"Close", "閉じる"};
 
-// [LanguageIndex]
-const char* const kShortcutsCaption[2] = {"Keyboard shortcuts", "キーボード操作"};
-const char* const kAboutCaption[2] = {"About KestroPlay", "KestroPlay について"};
-const char* const kClose[2] = {"Close", "閉じる"};
-
-// Rows of key and what it does; [LanguageIndex].
+// Rows of key and what it does.
 struct Shortcut {
   const char* key;
-  const char* what[2];
+  InEachLanguage<const char*> what;
 };
 const Shortcut kGraphShortcuts[] = {
     {"F1", {"draw the rest of the curves faster (until the drawing ends)",
@@ -38,19 +35,19 @@ const Shortcut kCompareShortcuts[] = {
                 "表をタブ区切りのテキストとしてコピー (図にフォーカスがあれば図をコピー)"}},
     {"Ctrl+S", {"save the chart as a PNG or SVG picture", "図を PNG または SVG として保存"}},
 };
-const char* const kCompareHeading[2] = {"In the comparison window", "点数の数え方の比較のウィンドウで"};
+const InEachLanguage<const char*> kCompareHeading = {"In the comparison window", "点数の数え方の比較のウィンドウで"};
 const Shortcut kDecisionShortcuts[] = {
     {"Ctrl+C", {"copy the chart as a picture (when it has the focus)", "図をコピー (図にフォーカスがあるとき)"}},
     {"Ctrl+S", {"save the chart as a PNG or SVG picture", "図を PNG または SVG として保存"}},
 };
-const char* const kDecisionHeading[2] = {"In the window When to bid", "ゲームやスラムをビッドする点数のウィンドウで"};
-const char* const kGraphHeading[2] = {"In a graph window", "グラフのウィンドウで"};
-const char* const kTableHeading[2] = {"In the table window", "集計表のウィンドウで"};
-const char* const kMenuNote[2] = {
+const InEachLanguage<const char*> kDecisionHeading = {"In the window When to bid", "ゲームやスラムをビッドする点数のウィンドウで"};
+const InEachLanguage<const char*> kGraphHeading = {"In a graph window", "グラフのウィンドウで"};
+const InEachLanguage<const char*> kTableHeading = {"In the table window", "集計表のウィンドウで"};
+const InEachLanguage<const char*> kMenuNote = {
     "A right click on a table, a graph or a chart offers the same as a menu.",
     "表やグラフ, 図を右クリックすると, 同じ操作がメニューで選べます."};
 
-QString Rows(const Shortcut* begin, const Shortcut* end, int language) {
+QString Rows(const Shortcut* begin, const Shortcut* end, Language language) {
   QString html;
   for (const Shortcut* row = begin; row != end; ++row)
     html += QStringLiteral("<tr><td style='padding-right:16px'><b>%1</b></td><td>%2</td></tr>")
@@ -60,7 +57,7 @@ QString Rows(const Shortcut* begin, const Shortcut* end, int language) {
 
 }  // namespace
 
-InfoWindow::InfoWindow(const QString& caption, const QString& text, int languageIndex, QWidget* owner)
+InfoWindow::InfoWindow(const QString& caption, const QString& text, Language language, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(caption);
@@ -68,7 +65,7 @@ InfoWindow::InfoWindow(const QString& caption, const QString& text, int language
   text_->setTextFormat(Qt::RichText);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text_->setWordWrap(false);
-  close_ = new QPushButton(QString::fromUtf8(kClose[Language(languageIndex)]), this);
+  close_ = new QPushButton(QString::fromUtf8(kClose[language]), this);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   // Esc, Enter and Return close it, as they close a message box.
   close_->setDefault(true);
@@ -84,17 +81,16 @@ InfoWindow::InfoWindow(const QString& caption, const QString& text, int language
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void InfoWindow::SetTexts(const QString& caption, const QString& text, int languageIndex) {
+void InfoWindow::SetTexts(const QString& caption, const QString& text, Language language) {
   setWindowTitle(caption);
   text_->setText(text);
-  close_->setText(QString::fromUtf8(kClose[Language(languageIndex)]));
+  close_->setText(QString::fromUtf8(kClose[language]));
 }
 
-QString ShortcutsCaption(int languageIndex) { return QString::fromUtf8(kShortcutsCaption[Language(languageIndex)]); }
-QString AboutCaption(int languageIndex) { return QString::fromUtf8(kAboutCaption[Language(languageIndex)]); }
+QString ShortcutsCaption(Language language) { return QString::fromUtf8(kShortcutsCaption[language]); }
+QString AboutCaption(Language language) { return QString::fromUtf8(kAboutCaption[language]); }
 
-QString ShortcutsText(int languageIndex) {
-  const int language = Language(languageIndex);
+QString ShortcutsText(Language language) {
   const QString section = QStringLiteral("<p><b>%1</b></p><table>%2</table>");
   return section.arg(QString::fromUtf8(kGraphHeading[language]),
                      Rows(std::begin(kGraphShortcuts), std::end(kGraphShortcuts), language)) +
@@ -107,11 +103,10 @@ QString ShortcutsText(int languageIndex) {
          QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(kMenuNote[language]));
 }
 
-QString AboutText(const AboutFacts& facts, int languageIndex) {
-  const int language = Language(languageIndex);
+QString AboutText(const AboutFacts& facts, Language language) {
   QStringList lines;
   lines << QStringLiteral("<b>KestroPlay %1</b>").arg(facts.programVersion);
-  if (language == 0) {
+  if (language == Language::kEnglish) {
     lines << QStringLiteral("Success probabilities of contracts from Ginsberg's double-dummy library.");
     lines << (facts.ddsVersion.isEmpty()
                   ? QStringLiteral("Library maker: not built with DDS.")

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
 class InfoWindow : public QWidget {
@@ -14,10 +16,10 @@ class InfoWindow : public QWidget {
 
  public:
   // Deletes itself when closed.
-  InfoWindow(const QString& caption, const QString& text, int languageIndex, QWidget* owner);
+  InfoWindow(const QString& caption, const QString& text, Language language, QWidget* owner);
 
   // New texts in place, as at a change of language.
-  void SetTexts(const QString& caption, const QString& text, int languageIndex);
+  void SetTexts(const QString& caption, const QString& text, Language language);
 
   QLabel* textLabel() const { return text_; }
   QPushButton* closeButton() const { return close_; }
@@ -35,9 +37,9 @@ struct AboutFacts {
   long long dealCount = 0;
 };
 
-QString ShortcutsCaption(int languageIndex);
-QString ShortcutsText(int languageIndex);
-QString AboutCaption(int languageIndex);
-QString AboutText(const AboutFacts& facts, int languageIndex);
+QString ShortcutsCaption(Language language);
+QString ShortcutsText(Language language);
+QString AboutCaption(Language language);
+QString AboutText(const AboutFacts& facts, Language language);
 
 }  // namespace kestro::ui

@@ -14,27 +14,27 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-bool AskWithMessageBox(QWidget* parent, const QString& text, int language) {
+bool AskWithMessageBox(QWidget* parent, const QString& text, Language language) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("KestroPlay"), text, QMessageBox::Retry | QMessageBox::Close,
                   parent);
-  box.button(QMessageBox::Retry)->setText(language == 0 ? QStringLiteral("Try again") : QStringLiteral("再試行"));
-  box.button(QMessageBox::Close)->setText(language == 0 ? QStringLiteral("Close") : QStringLiteral("閉じる"));
+  box.button(QMessageBox::Retry)->setText(language == Language::kEnglish ? QStringLiteral("Try again") : QStringLiteral("再試行"));
+  box.button(QMessageBox::Close)->setText(language == Language::kEnglish ? QStringLiteral("Close") : QStringLiteral("閉じる"));
   box.setDefaultButton(QMessageBox::Retry);
   return box.exec() == QMessageBox::Retry;
 }
 
 }  // namespace
 
-QString FolderInUseText(const std::string& holder, const std::string& folder, int language) {
-  return (language == 0 ? QStringLiteral("%1 is using the results in %2. Only one program at a time may write "
+QString FolderInUseText(const std::string& holder, const std::string& folder, Language language) {
+  return (language == Language::kEnglish ? QStringLiteral("%1 is using the results in %2. Only one program at a time may write "
                                          "them: wait until it ends (or close it), then try again.")
                         : QStringLiteral("%1 が %2 の結果を使っています。結果を書き込めるプログラムは一度に一つだけ"
                                          "です。それが終わるのを待って (または閉じて) から, もう一度試して下さい。"))
       .arg(FromUtf8(holder), FromUtf8(folder));
 }
 
-QString ResultsNotMovedText(const std::string& failure, int language) {
-  return (language == 0 ? QStringLiteral("The results of another library could not be moved aside (%1): nothing "
+QString ResultsNotMovedText(const std::string& failure, Language language) {
+  return (language == Language::kEnglish ? QStringLiteral("The results of another library could not be moved aside (%1): nothing "
                                          "can be scanned or shown until they are. End the program and start it "
                                          "again once the folder accepts them.")
                         : QStringLiteral("別のライブラリの結果を移せませんでした (%1)。移せるまでは, 調べることも"
@@ -43,7 +43,7 @@ QString ResultsNotMovedText(const std::string& failure, int language) {
       .arg(FromUtf8(failure));
 }
 
-bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, int language, QWidget* parent,
+bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, Language language, QWidget* parent,
                          const FolderInUseQuestion& ask, QString& message) {
   while (true) {
     const Status taken = TakeProgramFolder(folder, lock, FolderLockKind::kExclusive, "KestroPlay", false);
@@ -63,30 +63,28 @@ bool CatchLibraryChange(MainWindow& window) {
   if (!LibraryChangedSinceCount(run)) return false;
   const int64_t before = run.library.dealCount;
   const StartupNotes notes = ResettleLibrary(run);
-  const int language = window.ui().LanguageIndex;
+  const Language language = window.ui().language;
   const bool recounted = run.library.dealCount != before;
-  if (recounted) window.tBox()->setText(QString::number(run.library.dealCount));
-  window.EnableDisableButtons();
+  if (recounted) window.SetDealBox(run.library.dealCount);
+  window.UpdateButtons();
   QStringList lines;
   if (recounted)
-    lines << (language == 0 ? QStringLiteral("%1 has changed: it holds %2 deals now, and the deal box says so. "
+    lines << (language == Language::kEnglish ? QStringLiteral("%1 has changed: it holds %2 deals now, and the deal box says so. "
                                              "Press Start to scan it.")
                             : QStringLiteral("%1 が変わりました。今は %2 ハンドあり, 調べるハンドの個数もそう直し"
                                              "ました。開始を押すと調べます。"))
                    .arg(FromUtf8(run.library.libraryPath), QString::number(run.library.dealCount));
   if (notes.setAside)
-    lines << (language == 0 ? QStringLiteral("The results of the other library went to %1.")
+    lines << (language == Language::kEnglish ? QStringLiteral("The results of the other library went to %1.")
                             : QStringLiteral("別のライブラリの結果は %1 に移しました。"))
                  .arg(FromUtf8(notes.setAside->folder));
   if (notes.restored)
-    lines << (language == 0 ? QStringLiteral("This library's results came back from %1.")
+    lines << (language == Language::kEnglish ? QStringLiteral("This library's results came back from %1.")
                             : QStringLiteral("このライブラリの結果を %1 から戻しました。"))
                  .arg(FromUtf8(*notes.restored));
   if (!notes.failure.empty()) {
     lines << ResultsNotMovedText(notes.failure, language);
-    window.cmdStart()->setEnabled(false);
-    window.cmdTable()->setEnabled(false);
-    window.cmdGrph()->setEnabled(false);
+    window.RefuseScans();
   }
   if (!lines.isEmpty()) window.ShowMessage(lines.join(QLatin1Char(' ')));
   // A file of as many deals whose results stay as they were is scanned (or shown) as
@@ -99,16 +97,17 @@ void SwitchFormInWindow(MainWindow& window) {
   // Files opened from the menu have no other form to switch to.
   if (!run.libraryFiles.empty()) return;
   if (!SwitchLibraryForm(run.folder, run.library)) return;
-  window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
+  // The name with one blank before it (and, unlike at start-up, none after it).
+  window.SetLibraryLabel(QStringLiteral(" ") + FromUtf8(run.library.libraryPath));
   // Another form is another file: its count, and perhaps other deals.
   run.countedStamp.reset();
   CatchLibraryChange(window);
 }
 
-QString PartialTallyMessage(const RunState& run, int language) {
+QString PartialTallyMessage(const RunState& run, Language language) {
   const std::optional<TallyCoverage> coverage = TallyCoverageOf(run.folder, run.optionNames.resultKey);
   if (!coverage || !coverage->Partial()) return QString();
-  return (language == 0 ? QStringLiteral("DataFiles/%1.dat counts deals 1 to %2 of %3 only.")
+  return (language == Language::kEnglish ? QStringLiteral("DataFiles/%1.dat counts deals 1 to %2 of %3 only.")
                         : QStringLiteral("DataFiles/%1.dat はハンド 1 から %2 まで (全 %3 ハンド中) しか数えていません。"))
       .arg(FromUtf8(run.optionNames.resultKey), QString::number(coverage->coveredDeals),
            QString::number(coverage->libraryDeals));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/interface_language.h"
 #include "files/folder_lock.h"
 #include "scan/scan_driver.h"
 
@@ -21,15 +22,15 @@ class MainWindow;
 using FolderInUseQuestion = std::function<bool(const QString& text)>;
 
 // "kestro-scan (process 1234) is using the results in this folder." and what to do.
-QString FolderInUseText(const std::string& holder, const std::string& folder, int language);
+QString FolderInUseText(const std::string& holder, const std::string& folder, Language language);
 // The window's start-up could not move another library's results aside.
-QString ResultsNotMovedText(const std::string& failure, int language);
+QString ResultsNotMovedText(const std::string& failure, Language language);
 
 // Takes the exclusive lock of the folder for the window, asking (ask, or a message box
 // with Try again and Close) while another program holds it, and clears the temporary
 // files that killed programs left there. False when the user gave up or
 // the lock file cannot be made; message then says why.
-bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, int language, QWidget* parent,
+bool TakeFolderForWindow(FolderLock& lock, const std::filesystem::path& folder, Language language, QWidget* parent,
                          const FolderInUseQuestion& ask, QString& message);
 
 // Before a scan or a look at results: when the library file has changed since its deals
@@ -46,6 +47,6 @@ void SwitchFormInWindow(MainWindow& window);
 
 // "(DL)Kestro.dat counts deals 1 to 400000 of 717102 only." when the tally file of the
 // window's options counts fewer deals than its library; empty otherwise.
-QString PartialTallyMessage(const RunState& run, int language);
+QString PartialTallyMessage(const RunState& run, Language language);
 
 }  // namespace kestro::ui

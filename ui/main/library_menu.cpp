@@ -21,7 +21,7 @@ const QString kChosenKey = QStringLiteral("library/chosen");
 struct LibraryTexts {
   const char *openTitle, *filter, *allFiles, *opened, *folderOwn, *notOpened;
 };
-const LibraryTexts kTexts[2] = {
+const InEachLanguage<LibraryTexts> kTexts = {
     {"Open a deal library", "Deal libraries (*.bin *.asc *.zrd *.pbn *.BIN *.ASC *.ZRD *.PBN)", "All files (*)",
      "The library is now %1 (%2 deals).", "The folder's own library", "The library was not changed: %1"},
     {"ディールライブラリを開く", "ディールライブラリ (*.bin *.asc *.zrd *.pbn *.BIN *.ASC *.ZRD *.PBN)",
@@ -29,7 +29,7 @@ const LibraryTexts kTexts[2] = {
      "ライブラリは変わりません: %1"},
 };
 
-const LibraryTexts& Texts(int language) { return kTexts[language == 1 ? 1 : 0]; }
+const LibraryTexts& Texts(Language language) { return kTexts[language]; }
 
 QString Key(const QString& folder) { return QDir(folder).absolutePath(); }
 
@@ -56,11 +56,9 @@ void Remember(const QString& folder, const QStringList& files) {
 // The label, the deal box, the buttons and the message line after the library changed.
 void ShowLibrary(MainWindow& window, const StartupNotes& notes, const QString& caption) {
   RunState& run = window.run();
-  const int language = window.ui().LanguageIndex;
-  window.LibraryName()->setText(caption);
-  window.LibraryName()->show();
-  window.tBox()->setText(QString::number(run.library.dealCount));
-  window.EnableDisableButtons();
+  const Language language = window.ui().language;
+  window.ShowLibrary(caption, run.library.dealCount);
+  window.UpdateButtons();
   QStringList lines;
   lines << QString::fromUtf8(Texts(language).opened).arg(caption.trimmed()).arg(run.library.dealCount);
   if (notes.setAside) lines << SetAsideMessage(*notes.setAside, language);
@@ -71,6 +69,14 @@ void ShowLibrary(MainWindow& window, const StartupNotes& notes, const QString& c
 
 }  // namespace
 
+QString LibraryLabelText(const RunState& run) {
+  if (run.libraryFiles.empty())
+    return QStringLiteral(" ") + QString::fromStdString(run.library.libraryPath) + QStringLiteral(" ");
+  QStringList files;
+  for (const std::filesystem::path& file : run.libraryFiles) files << QFile::decodeName(file.string().c_str());
+  return LibraryFilesCaption(files);
+}
+
 QString LibraryFilesCaption(const QStringList& files) {
   if (files.isEmpty()) return {};
   QString caption = QStringLiteral(" ") + QFileInfo(files.front()).fileName();
@@ -80,7 +86,7 @@ QString LibraryFilesCaption(const QStringList& files) {
 
 bool UseLibraryFiles(MainWindow& window, const QStringList& files) {
   RunState& run = window.run();
-  if (files.isEmpty() || run.scanRunning) return false;
+  if (files.isEmpty() || window.Scanning()) return false;
   const QStringList absolute = AbsoluteFiles(files);
   // Tried on a copy first, so that a file that cannot be read leaves the library as it was.
   std::vector<std::filesystem::path> paths;
@@ -90,7 +96,7 @@ bool UseLibraryFiles(MainWindow& window, const QStringList& files) {
   int64_t count = 0;
   if (status) status = source.CountDeals(count);
   if (!status) {
-    window.ShowMessage(QString::fromUtf8(Texts(window.ui().LanguageIndex).notOpened)
+    window.ShowMessage(QString::fromUtf8(Texts(window.ui().language).notOpened)
                            .arg(QString::fromStdString(status.message())));
     return false;
   }
@@ -103,7 +109,6 @@ bool UseLibraryFiles(MainWindow& window, const QStringList& files) {
     return false;
   }
   const QString caption = LibraryFilesCaption(absolute);
-  run.library.labelCaption = caption.toStdString();
   Remember(QString::fromStdString(run.folder.string()), absolute);
   ShowLibrary(window, notes, caption);
   return true;
@@ -111,10 +116,10 @@ bool UseLibraryFiles(MainWindow& window, const QStringList& files) {
 
 bool UseFolderLibrary(MainWindow& window) {
   RunState& run = window.run();
-  if (run.scanRunning) return false;
+  if (window.Scanning()) return false;
   const LibraryChoice choice = ChooseLibraryAtStartup(run.folder);
   if (!choice.found) {
-    window.ShowMessage(QString::fromUtf8(Texts(window.ui().LanguageIndex).notOpened)
+    window.ShowMessage(QString::fromUtf8(Texts(window.ui().language).notOpened)
                            .arg(QString::fromStdString(choice.libraryPath)));
     return false;
   }
@@ -122,12 +127,12 @@ bool UseFolderLibrary(MainWindow& window) {
   run.library = choice;
   const StartupNotes notes = SettleRunFiles(run);
   Remember(QString::fromStdString(run.folder.string()), {});
-  ShowLibrary(window, notes, QString::fromStdString(run.library.labelCaption));
+  ShowLibrary(window, notes, LibraryLabelText(run));
   return true;
 }
 
-QStringList ChooseLibraryFiles(QWidget* parent, int languageIndex) {
-  const LibraryTexts& texts = Texts(languageIndex);
+QStringList ChooseLibraryFiles(QWidget* parent, Language language) {
+  const LibraryTexts& texts = Texts(language);
   // The folder of the library opened last, else the program folder.
   const QList<QStringList> recent = RecentLibraries();
   const QString start = recent.isEmpty() ? QDir::currentPath() : QFileInfo(recent.front().front()).absolutePath();
@@ -155,7 +160,7 @@ QStringList RememberedLibrary(const QString& folder) {
 
 void FillRecentMenu(QMenu& menu, MainWindow& window) {
   menu.clear();
-  const int language = window.ui().LanguageIndex;
+  const Language language = window.ui().language;
   int number = 0;
   for (const QStringList& files : RecentLibraries()) {
     QStringList names;

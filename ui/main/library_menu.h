@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "base/interface_language.h"
 #include "scan/run_files.h"
 #include "scan/scan_driver.h"
 
@@ -29,7 +30,7 @@ bool UseLibraryFiles(MainWindow& window, const QStringList& files);
 bool UseFolderLibrary(MainWindow& window);
 
 // The file dialog for several library files; empty when cancelled.
-QStringList ChooseLibraryFiles(QWidget* parent, int languageIndex);
+QStringList ChooseLibraryFiles(QWidget* parent, Language language);
 
 // The libraries opened last, newest first (each a list of files).
 QList<QStringList> RecentLibraries();
@@ -38,6 +39,9 @@ QStringList RememberedLibrary(const QString& folder);
 
 // The label's caption for files: the first file's name, "+ N" for the others.
 QString LibraryFilesCaption(const QStringList& files);
+// What the library label shows for the run's library: the caption of its files, or the
+// name of the folder's own library with one blank before and one after it.
+QString LibraryLabelText(const RunState& run);
 
 // Fills the Recent libraries menu (the entries, then the folder's own library).
 void FillRecentMenu(QMenu& menu, MainWindow& window);

@@ -1,39 +1,45 @@
 // The main window: the program itself. It offers the seven point-count options, the
-// language, the library form and the deal box, starts scans, and decides which buttons
-// can be pressed from the result files present. Its start-up (startup.h), the hooks a
-// scan calls (scan_hooks.h), its message line (message_line.h), its menus (menu_bar.h)
-// and its language switch (language_switch.h) have files of their own.
+// language, the library form and the deal box, starts scans (on a thread of their own,
+// scan_worker.h) and stops them, and decides which buttons can be pressed from the
+// result files present. Its controls are its own; the rest of the program asks for
+// what it wants done. Its start-up (startup.h), its table windows (scan_tables.h), its
+// message line (message_line.h), its menus (menu_bar.h) and its captions
+// (main_window_texts.h) have files of their own.
 #pragma once
 
-#include <QGroupBox>
+#include <QByteArray>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "base/interface_language.h"
 #include "files/folder_lock.h"
 #include "scan/run_state.h"
 #include "scan/scan_driver.h"
-#include "ui/main/language_switch.h"
-#include "ui/main/message_line.h"
-#include "ui/main/scan_hooks.h"
+#include "ui/main/main_window_texts.h"
+#include "ui/main/scan_worker.h"
 #include "ui/main/scratch_folder.h"
 #include "ui/main/startup_checks.h"
-#include "ui/table/table_window.h"
 #include "ui/shared/ui_state.h"
+#include "ui/table/table_window.h"
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
 
 namespace kestro::ui {
 
 class GraphWindows;
 class CommentWindows;
 class MainMenu;
+class MessageLine;
+class ScanTables;
 
 // A label that reports clicks (the library and language labels).
 class ClickableLabel : public QLabel {
@@ -44,6 +50,14 @@ class ClickableLabel : public QLabel {
   void clicked();
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// What the Start button shows, and so what its next press does.
+enum class ScanState {
+  kReady,     // the start text of the language: a press starts a scan
+  kScanning,  // "Working": a press stops the scan
+  kStopped,   // "Stopped": a press goes back to the start text
+  kFinished,  // "Finished": the same
 };
 
 class MainWindow : public QWidget {
@@ -63,9 +77,10 @@ class MainWindow : public QWidget {
     std::function<bool(const QString&)> folderInUse;
     // The pause between the missing-library message and the library page.
     int libraryWaitMilliseconds = 3000;
-    // A scan hands control to the event loop at its checkpoints, but at most once in
-    // this interval; 0 means at every checkpoint.
-    int eventIntervalMilliseconds = 10;
+    // How often the window looks at a running scan: its progress, its table, its end.
+    int scanPollMilliseconds = 10;
+    // Called on the scan's thread at each of its checkpoints (tests hold it there).
+    ScanWorker::CheckpointGate scanCheckpointGate;
   };
 
   enum class StartupResult {
@@ -86,56 +101,30 @@ class MainWindow : public QWidget {
   // Whether End (or the close box) has ended the program.
   bool Ended() const { return ended_; }
 
-  // What the scan driver calls while a scan of this window runs.
-  MainScanHooks& scanHooks() { return scanHooks_; }
-
-  // Which buttons can be pressed, from the options chosen and the result files present.
-  void EnableDisableButtons();
-
-  // The captions of both languages, read at start-up.
-  void LoadCaptions();
-  void ToggleLanguage();
-  // Shows the text on the message line; an empty text hides the line.
-  void ShowMessage(const QString& text);
-  // Opens the page in the browser, or says on the message line that none could be started.
-  bool OpenPage(const QString& address);
-  // Closes every window of the program and ends it, also during a scan.
-  void End();
-
-  // The state every window shares.
+  // The state every window shares. While a scan runs (Scanning) the run's state is the
+  // scan's: read it once the scan has ended.
   RunState& run() { return *run_; }
   UiState& ui() { return ui_; }
+  const UiState& ui() const { return ui_; }
   GraphWindows& graphs() { return *graphs_; }
   CommentWindows& comments() { return *comments_; }
-  const MessageTable& messages() const { return messages_; }
   const Options& options() const { return options_; }
-  TableState tableState() const { return scanDisplay_.tableState; }
-  // The table window built last (null once it is closed).
-  TableWindow* tableWindow() const { return scanDisplay_.lastTable; }
+  const InEachLanguage<MainWindowCaptions>& captions() const { return captions_; }
   const WindowPrinter& printer() const { return printer_; }
   WindowPrinter& printer() { return printer_; }
-  // What the last press of Start did.
+  // Which table window the window updates, and the one it built last (null once closed).
+  TableState tableState() const;
+  TableWindow* tableWindow() const;
+  // What the Start button shows; whether a scan runs; what the last press of Start came
+  // to (for a press that started a scan, the scan's outcome once it has ended).
+  ScanState scanState() const { return scanState_; }
+  bool Scanning() const { return worker_ != nullptr; }
   ScanOutcome lastOutcome() const { return lastOutcome_; }
-
-  // The controls, by their names.
-  QGroupBox* frame(int i) const { return frame_[i]; }
-  QPushButton* cmd(int i) const { return cmd_[i]; }
-  QRadioButton* opt(int i) const { return opt_[i]; }
-  QRadioButton* off(int i) const { return off_[i]; }
-  ClickableLabel* LibraryName() const { return libraryLabel_; }
-  ClickableLabel* Language() const { return languageLabel_; }
-  QPushButton* cmdGrph() const { return cmdGrph_; }
-  QPushButton* cmdStart() const { return cmdStart_; }
-  QLabel* lblDealCount() const { return lblDealCount_; }
-  QGroupBox* Frame1() const { return dealBoxFrame_; }
-  QLineEdit* tBox() const { return tBox_; }
-  QPushButton* cmdTable() const { return cmdTable_; }
-  QPushButton* cmdGraphHCP() const { return cmdGraphHCP_; }
-  QPushButton* cmdEnd() const { return cmdEnd_; }
-  QPushButton* cmdDownload() const { return cmdDownload_; }
-  QListWidget* box() const { return box_; }
-  // The line that tells the user what went wrong (scan failures, the deal box, no browser).
-  MessageLine* messageLine() const { return messageLine_; }
+  // Whether the graph of the current options can be viewed: its tally file is there
+  // and no scan runs.
+  bool ResultsReady() const;
+  // What the message line says.
+  QString Message() const;
   // The menu bar above the controls.
   MainMenu* menu() const { return menu_; }
   // The folder's lock, held from start-up to the end: the window is the folder's one writer.
@@ -143,54 +132,109 @@ class MainWindow : public QWidget {
   // Where a read-only run works: a private copy of the folder, deleted at the end.
   ScratchFolder& scratchFolder() { return scratch_; }
 
+ public slots:
+  // The Start button: starts a scan, stops the running one, or goes back to the start text.
+  void PressStart();
+  // The Show Table button.
+  void ShowTable();
+  // Closes every window of the program and ends it, also during a scan.
+  void End();
+  // English to Japanese and back; the help window of the old language closes.
+  void ToggleLanguage();
+  // The captions and fonts of the language on the controls and the menu.
+  void ApplyLanguage();
+  // Which buttons can be pressed, from the options chosen and the result files present.
+  void UpdateButtons();
+  // Locks the options panel, the language and the library while a scan runs (the
+  // selected choice of each option stays enabled, so the panel shows the options in
+  // force), and frees them.
+  void SetScanning(bool scanning);
+  // The message line: the text alone (an empty text hides the line), or after what it says.
+  void ShowMessage(const QString& text);
+  void AppendMessage(const QString& text);
+  // Opens the page in the browser, or says on the message line that none could be started.
+  bool OpenPage(const QString& address);
+  // The library label shows text, and the deal box the library's deals.
+  void ShowLibrary(const QString& labelText, int64_t dealCount);
+  void SetLibraryLabel(const QString& text);
+  void SetDealBox(int64_t deals);
+  // Start-up stopped: every control but End hidden.
+  void ShowOnlyEnd();
+  // Results that cannot be trusted: nothing can be scanned or shown (Start, Show Table
+  // and View Graph off) until the program starts again.
+  void RefuseScans();
+  // What a running scan has told: the deal number, the table's cells, the re-show
+  // offer of a closed table; and its end. The window's timer calls it.
+  void ShowScanProgress();
+
  signals:
   void ending();
-
- public slots:
-  void PressStart();  // cmdStart
-  void ShowTable();   // cmdTable
+  // A scan began or ended.
+  void scanningChanged(bool scanning);
+  // The buttons were decided anew (UpdateButtons).
+  void buttonsChanged();
+  // The library label appeared or changed.
+  void libraryShown();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls of one point-count option.
+  struct OptionGroup {
+    QGroupBox* frame = nullptr;
+    QPushButton* title = nullptr;  // opens the option's help page
+    QRadioButton* on = nullptr;
+    QRadioButton* off = nullptr;
+  };
+
   void BuildControls();
   void WireControls();
+  OptionGroup& Option(int option) { return optionGroups_[static_cast<size_t>(option - 1)]; }
   void MarkDealBox(bool refused);
+  void SetScanState(ScanState state);
+  // The table of a scan or of Show Table, half-way down the window.
+  void OpenTable();
+  // The caption of the table of the current options.
+  QString TableCaption() const;
+  // The table window was closed while a scan runs: Show Table is offered again.
+  void OfferTableAgain();
+  void BeginScan(int64_t lastDeal);
+  void ShowReport(const ScanProgressReport& report);
+  void FinishScan();
 
   Options options_;
   FolderLock lock_;
   std::unique_ptr<RunState> run_;
   UiState ui_;
+  InEachLanguage<MainWindowCaptions> captions_;
   std::unique_ptr<GraphWindows> graphs_;
   std::unique_ptr<CommentWindows> comments_;
-  MessageTable messages_;
+  std::unique_ptr<ScanTables> tables_;
   WindowPrinter printer_;
   ScratchFolder scratch_;  // where a read-only run works
 
-  ScanDisplay scanDisplay_;
-  MainScanHooks scanHooks_;
+  std::unique_ptr<ScanWorker> worker_;
+  QTimer scanPoll_;
+  TrickTally shownCounts_{};  // the counts of the scan's last report
+  ScanState scanState_ = ScanState::kReady;
   ScanOutcome lastOutcome_ = ScanOutcome::kNoScan;
   bool ended_ = false;
-  int startPressDepth_ = 0;
 
-  std::array<QGroupBox*, 8> frame_{};
-  std::array<QPushButton*, 8> cmd_{};
-  std::array<QRadioButton*, 8> opt_{};
-  std::array<QRadioButton*, 8> off_{};
+  std::array<OptionGroup, kOptionCount> optionGroups_{};
   ClickableLabel* libraryLabel_ = nullptr;
   ClickableLabel* languageLabel_ = nullptr;
-  QPushButton* cmdGrph_ = nullptr;
-  QPushButton* cmdStart_ = nullptr;
-  QLabel* lblDealCount_ = nullptr;
+  QPushButton* graphButton_ = nullptr;
+  QPushButton* startButton_ = nullptr;
+  QLabel* progressLabel_ = nullptr;  // the deal the scan has reached
   QGroupBox* dealBoxFrame_ = nullptr;
-  QLineEdit* tBox_ = nullptr;
-  QPushButton* cmdTable_ = nullptr;
-  QPushButton* cmdGraphHCP_ = nullptr;
-  QPushButton* cmdEnd_ = nullptr;
-  QPushButton* cmdDownload_ = nullptr;
-  QListWidget* box_ = nullptr;
+  QLineEdit* dealBox_ = nullptr;      // the number of deals to scan
+  QPushButton* tableButton_ = nullptr;
+  QPushButton* hcpGraphButton_ = nullptr;
+  QPushButton* endButton_ = nullptr;
+  QPushButton* downloadButton_ = nullptr;  // never shown
+  QListWidget* fileList_ = nullptr;        // never shown
   MessageLine* messageLine_ = nullptr;
   MainMenu* menu_ = nullptr;
 };

@@ -41,8 +41,7 @@ struct MenuTexts {
   const char* about;
 };
 
-// [LanguageIndex]
-const MenuTexts kTexts[2] = {
+const InEachLanguage<MenuTexts> kTexts = {
     {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
      "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
@@ -116,12 +115,11 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   bar_->setGeometry(0, 0, window.width(), height_);
   window.installEventFilter(this);
 
-  // The controls whose state the items follow: View Graph (a tally file exists and no
-  // scan runs) and the language label (disabled while a scan runs).
-  window.cmdGrph()->installEventFilter(this);
-  window.Language()->installEventFilter(this);
-  // The library label appears when start-up has found the library.
-  window.LibraryName()->installEventFilter(this);
+  // The items follow the scans, the buttons decided anew and the library found.
+  connect(&window, &MainWindow::scanningChanged, this, &MainMenu::Refresh);
+  connect(&window, &MainWindow::buttonsChanged, this, &MainMenu::Refresh);
+  connect(&window, &MainWindow::libraryShown, this, &MainMenu::Refresh);
+  connect(&window, &MainWindow::ending, this, &MainMenu::Refresh);
   for (QMenu* menu : {file_, analysis_, help_}) connect(menu, &QMenu::aboutToShow, this, &MainMenu::Refresh);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == nullptr) return;
@@ -144,7 +142,7 @@ CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
 
 void MainMenu::Retranslate() {
-  const MenuTexts& texts = kTexts[window_.ui().LanguageIndex == 1 ? 1 : 0];
+  const MenuTexts& texts = kTexts[window_.ui().language];
   file_->setTitle(QString::fromUtf8(texts.file));
   openLibrary_->setText(QString::fromUtf8(texts.openLibrary));
   recent_->setTitle(QString::fromUtf8(texts.recent));
@@ -159,7 +157,7 @@ void MainMenu::Retranslate() {
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
   // The windows the menu opened follow the language too.
-  const int language = window_.ui().LanguageIndex;
+  const Language language = window_.ui().language;
   if (!shortcutsWindow_.isNull())
     shortcutsWindow_->SetTexts(ShortcutsCaption(language), ShortcutsText(language), language);
   if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
@@ -179,15 +177,11 @@ AboutFacts MainMenu::AboutFactsOfRun() const {
   return facts;
 }
 
-bool MainMenu::Scanning() const { return !window_.Language()->isEnabledTo(&window_); }
-
 bool MainMenu::Ready() const { return window_.run().library.found && !window_.Ended(); }
 
 void MainMenu::Refresh() {
-  const bool idle = Ready() && !Scanning();
-  // View Graph is enabled exactly while the tally file of the current options exists
-  // and no scan runs.
-  exportCsv_->setEnabled(idle && window_.cmdGrph()->isEnabledTo(&window_));
+  const bool idle = Ready() && !window_.Scanning();
+  exportCsv_->setEnabled(idle && window_.ResultsReady());
   savePicture_->setEnabled(idle && CurrentGraph() != nullptr);
   print_->setEnabled(idle && (CurrentGraph() != nullptr || window_.tableWindow() != nullptr));
   compare_->setEnabled(idle);
@@ -206,16 +200,13 @@ GraphWindow* MainMenu::CurrentGraph() const {
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_ && event->type() == QEvent::Resize) bar_->resize(window_.width(), height_);
-  // (Only Show: the label is hidden while the window goes away, when there is nothing to refresh.)
-  if (event->type() == QEvent::EnabledChange || (watched == window_.LibraryName() && event->type() == QEvent::Show))
-    Refresh();
   return QObject::eventFilter(watched, event);
 }
 
 void MainMenu::OpenLibrary() {
   Refresh();
   if (!openLibrary_->isEnabled()) return;
-  const QStringList files = ChooseLibraryFiles(&window_, window_.ui().LanguageIndex);
+  const QStringList files = ChooseLibraryFiles(&window_, window_.ui().language);
   if (!files.isEmpty()) UseLibraryFiles(window_, files);
 }
 
@@ -252,7 +243,7 @@ void MainMenu::OpenDecision() {
 }
 
 void MainMenu::ShowShortcuts() {
-  const int language = window_.ui().LanguageIndex;
+  const Language language = window_.ui().language;
   // A window left open from the other language is replaced.
   delete shortcutsWindow_.data();
   shortcutsWindow_ = new InfoWindow(ShortcutsCaption(language), ShortcutsText(language), language, &window_);
@@ -261,7 +252,7 @@ void MainMenu::ShowShortcuts() {
 }
 
 void MainMenu::ShowAbout() {
-  const int language = window_.ui().LanguageIndex;
+  const Language language = window_.ui().language;
   delete aboutWindow_.data();
   aboutWindow_ = new InfoWindow(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language, &window_);
   aboutWindow_->show();

@@ -76,7 +76,6 @@ class MainMenu : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool Scanning() const;
   // The version, DDS and library that the About window names.
   AboutFacts AboutFactsOfRun() const;
   bool Ready() const;

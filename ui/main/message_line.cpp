@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "ui/shared/twips.h"
+#include "base/interface_language.h"
 
 namespace kestro::ui {
 namespace {
@@ -36,9 +37,9 @@ void MessageLine::Append(const QString& text) {
   Show(this->text().isEmpty() ? text : this->text() + QLatin1Char(' ') + text);
 }
 
-QString SetAsideMessage(const SetAside& aside, int language) {
+QString SetAsideMessage(const SetAside& aside, Language language) {
   const QString folder = FromUtf8(aside.folder), deals = QString::number(aside.deals);
-  return language == 0 ? QStringLiteral("The results in DataFiles came from another library (%1 deals); "
+  return language == Language::kEnglish ? QStringLiteral("The results in DataFiles came from another library (%1 deals); "
                                         "they were moved to %2.")
                              .arg(deals, folder)
                        : QStringLiteral("DataFiles の結果は別のライブラリ (%1 ハンド) のものでしたので, "
@@ -46,8 +47,8 @@ QString SetAsideMessage(const SetAside& aside, int language) {
                              .arg(deals, folder);
 }
 
-QString RestoredMessage(const std::string& folder, int language) {
-  return (language == 0 ? QStringLiteral("The results of this library were brought back from %1.")
+QString RestoredMessage(const std::string& folder, Language language) {
+  return (language == Language::kEnglish ? QStringLiteral("The results of this library were brought back from %1.")
                         : QStringLiteral("このライブラリの結果を %1 から戻しました。"))
       .arg(FromUtf8(folder));
 }
@@ -55,35 +56,35 @@ QString RestoredMessage(const std::string& folder, int language) {
 // A swap back to a library whose results were set aside: both moves in one short
 // sentence, the other library's folder named inside DataFiles, so the message line
 // holds it whole.
-QString SwappedBackMessage(const SetAside& aside, int language) {
+QString SwappedBackMessage(const SetAside& aside, Language language) {
   QString folder = FromUtf8(aside.folder);
   const QString data = QStringLiteral("DataFiles/");
   if (folder.startsWith(data)) folder.remove(0, data.size());
   const QString deals = QString::number(aside.deals);
-  return (language == 0 ? QStringLiteral("This library's results came back; the other's (%1 deals) went to %2.")
+  return (language == Language::kEnglish ? QStringLiteral("This library's results came back; the other's (%1 deals) went to %2.")
                         : QStringLiteral("このライブラリの結果を戻し, 別のライブラリ (%1 ハンド) の結果は %2 に移しました。"))
       .arg(deals, folder);
 }
 
-QString CutOffCacheMessage(int language) {
-  return language == 0 ? QStringLiteral("The evaluation cache of a library scan that never ended was deleted: "
+QString CutOffCacheMessage(Language language) {
+  return language == Language::kEnglish ? QStringLiteral("The evaluation cache of a library scan that never ended was deleted: "
                                         "the next scan reads the library.")
                        : QStringLiteral("途中で終わったライブラリの走査の評価キャッシュを削除しました。"
                                         "次の走査はライブラリを読みます。");
 }
 
-QString ScanNotesMessage(const ScanNotes& notes, int64_t libraryDeals, int language) {
+QString ScanNotesMessage(const ScanNotes& notes, int64_t libraryDeals, Language language) {
   QStringList lines;
   if (notes.setAside) lines << SetAsideMessage(*notes.setAside, language);
   const QString all = QString::number(libraryDeals);
   if (notes.cacheScan && notes.coveredDeals >= 0 && notes.coveredDeals < libraryDeals)
-    lines << (language == 0 ? QStringLiteral("The evaluation cache covers deals 1 to %1 of %2: these counts are of "
+    lines << (language == Language::kEnglish ? QStringLiteral("The evaluation cache covers deals 1 to %1 of %2: these counts are of "
                                              "those deals only.")
                             : QStringLiteral("評価キャッシュはハンド 1 から %1 まで (全 %2 ハンド中) です。"
                                              "この結果はそのハンドだけを数えています。"))
                  .arg(QString::number(notes.coveredDeals), all);
   if (notes.frequencyNotWritten)
-    lines << (language == 0 ? QStringLiteral("HCPfreq.dat was not written: this evaluation cache holds no HCP "
+    lines << (language == Language::kEnglish ? QStringLiteral("HCPfreq.dat was not written: this evaluation cache holds no HCP "
                                              "frequencies. Move DataFiles/Kestro.bin away and start the program "
                                              "again to scan the library.")
                             : QStringLiteral("この評価キャッシュには HCP の頻度がないので, HCPfreq.dat は作られません"
@@ -92,14 +93,14 @@ QString ScanNotesMessage(const ScanNotes& notes, int64_t libraryDeals, int langu
   return lines.join(QLatin1Char(' '));
 }
 
-QString NothingToScanMessage(const std::string& libraryName, int language) {
-  return (language == 0 ? QStringLiteral("%1 holds no deals: nothing was scanned or written.")
+QString NothingToScanMessage(const std::string& libraryName, Language language) {
+  return (language == Language::kEnglish ? QStringLiteral("%1 holds no deals: nothing was scanned or written.")
                         : QStringLiteral("%1 にはハンドがありません。何も調べず, 何も書きませんでした。"))
       .arg(FromUtf8(libraryName));
 }
 
-QString DealBoxRefusedMessage(int language) {
-  return language == 0 ? QStringLiteral("The number of deals to be scanned must be a whole number.")
+QString DealBoxRefusedMessage(Language language) {
+  return language == Language::kEnglish ? QStringLiteral("The number of deals to be scanned must be a whole number.")
                        : QStringLiteral("調べるハンドの個数は整数で入力して下さい。");
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/interface_language.h"
 #include "scan/run_state.h"
 
 namespace kestro::ui {
@@ -25,16 +26,16 @@ class MessageLine : public QLabel {
 };
 
 // Results of another library moved to their folder.
-QString SetAsideMessage(const SetAside& aside, int language);
+QString SetAsideMessage(const SetAside& aside, Language language);
 // This library's results brought back from their folder.
-QString RestoredMessage(const std::string& folder, int language);
+QString RestoredMessage(const std::string& folder, Language language);
 // Both moves of a swap back to a library whose results were set aside.
-QString SwappedBackMessage(const SetAside& aside, int language);
+QString SwappedBackMessage(const SetAside& aside, Language language);
 // The cache of a library scan that never ended was deleted.
-QString CutOffCacheMessage(int language);
+QString CutOffCacheMessage(Language language);
 // What the scan that just ended could not do as usual; empty when all went as usual.
-QString ScanNotesMessage(const ScanNotes& notes, int64_t libraryDeals, int language);
-QString NothingToScanMessage(const std::string& libraryName, int language);
-QString DealBoxRefusedMessage(int language);
+QString ScanNotesMessage(const ScanNotes& notes, int64_t libraryDeals, Language language);
+QString NothingToScanMessage(const std::string& libraryName, Language language);
+QString DealBoxRefusedMessage(Language language);
 
 }  // namespace kestro::ui

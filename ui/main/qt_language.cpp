@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include "base/interface_language.h"
 
 namespace kestro::ui {
 namespace {
@@ -23,12 +24,12 @@ QString JapaneseDefaultFamily() {
   return QApplication::font().family();
 }
 
-bool UseQtLanguage(int languageIndex) {
+bool UseQtLanguage(Language language) {
   if (qApp == nullptr) return false;
   // The English font is kept the first time, so that English brings it back.
   if (!qApp->property(kEnglishFontProperty).isValid()) qApp->setProperty(kEnglishFontProperty, QApplication::font());
   QTranslator* translator = InstalledTranslator();
-  if (languageIndex != 1) {
+  if (language != Language::kJapanese) {
     if (translator != nullptr) {
       QCoreApplication::removeTranslator(translator);
       delete translator;

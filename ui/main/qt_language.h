@@ -7,11 +7,13 @@
 
 #include <QString>
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
 // Installs or removes Qt's Japanese translations and sets the application's font;
-// languageIndex 0 English, 1 Japanese. Returns whether Qt's translations were found.
-bool UseQtLanguage(int languageIndex);
+// returns whether Qt's translations were found.
+bool UseQtLanguage(Language language);
 
 // The family of the default font in Japanese: the first of IPA's proportional and
 // fixed Gothic faces installed, else the font the program already had.

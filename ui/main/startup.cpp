@@ -12,7 +12,6 @@
 #include "tally/result_files.h"
 #include "ui/main/folder_guard.h"
 #include "ui/main/language_choice.h"
-#include "ui/main/language_switch.h"
 #include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
 #include "ui/main/message_line.h"
@@ -23,11 +22,6 @@ namespace kestro::ui {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-void HideAllButEnd(MainWindow& window) {
-  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (child != window.cmdEnd()) child->hide();
-}
 
 }  // namespace
 
@@ -48,20 +42,19 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   QDir::setCurrent(folder);
   run.folder = folder.toStdString();
 
-  window.LoadCaptions();
   const Status dataFolder = CreateDataFolder(run.folder);
   ApplyBackground(window);
   run.names = MakeNameTables();
   // A Japanese system: the font the Japanese layouts were drawn for, or a Japanese locale
   // (a Japanese user of IPA fonts has no font of that name).
   if (options.fontInstalled(QStringLiteral("ＭＳ ゴシック")) || LocaleIsJapanese(options.environment))
-    ToggleLanguage(window);
+    window.ToggleLanguage();
   window.show();
 
   if (StopIfArchiveFolder(window)) return MainWindow::StartupResult::kArchiveFolder;
-  if (QString refused; !TakeFolderForWindow(window.folderLock(), run.folder, ui.LanguageIndex, &window,
+  if (QString refused; !TakeFolderForWindow(window.folderLock(), run.folder, ui.language, &window,
                                             options.folderInUse, refused)) {
-    HideAllButEnd(window);
+    window.ShowOnlyEnd();
     window.ShowMessage(refused);
     return MainWindow::StartupResult::kFolderInUse;
   }
@@ -73,38 +66,35 @@ MainWindow::StartupResult RunStartup(MainWindow& window) {
   const FolderStartup started = StartRunInFolder(run, window.folderLock(), request);
   if (started.outcome == StartupOutcome::kLibraryNotFound) {
     StopForMissingLibrary(window, FromUtf8(run.library.libraryPath));
-    if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) window.ShowMessage(where);
+    if (const QString where = WorkFolderMessage(work, ui.language); !where.isEmpty()) window.ShowMessage(where);
     return window.Ended() ? MainWindow::StartupResult::kEnded : MainWindow::StartupResult::kLibraryNotFound;
   }
   // Results of another library are moved aside before the cache rule decides the mode.
   if (started.outcome == StartupOutcome::kFailed) {
-    HideAllButEnd(window);
-    window.ShowMessage(ResultsNotMovedText(started.failure, ui.LanguageIndex));
+    window.ShowOnlyEnd();
+    window.ShowMessage(ResultsNotMovedText(started.failure, ui.language));
     return MainWindow::StartupResult::kResultsNotMoved;
   }
-  if (!run.libraryFiles.empty()) run.library.labelCaption = LibraryFilesCaption(remembered).toStdString();
   const StartupNotes& settled = started.notes;
-  window.LibraryName()->setText(FromUtf8(run.library.labelCaption));
-  window.LibraryName()->show();
-  window.tBox()->setText(QString::number(run.library.dealCount));
+  window.ShowLibrary(LibraryLabelText(run), run.library.dealCount);
 
   window.printer().Clear();
   window.update();
-  window.EnableDisableButtons();
+  window.UpdateButtons();
   // The data folder is created silently; only a failure to create it is worth a word.
   QStringList startupLines;
   // A read-only run has no DataFiles by design; its own message says so.
   if (!dataFolder && !work.readOnly) startupLines << FromUtf8(dataFolder.message());
   if (settled.setAside && settled.restored)
-    startupLines << SwappedBackMessage(*settled.setAside, ui.LanguageIndex);
+    startupLines << SwappedBackMessage(*settled.setAside, ui.language);
   else if (settled.setAside)
-    startupLines << SetAsideMessage(*settled.setAside, ui.LanguageIndex);
+    startupLines << SetAsideMessage(*settled.setAside, ui.language);
   else if (settled.restored)
-    startupLines << RestoredMessage(*settled.restored, ui.LanguageIndex);
-  if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui.LanguageIndex);
+    startupLines << RestoredMessage(*settled.restored, ui.language);
+  if (settled.cutOffCacheRemoved) startupLines << CutOffCacheMessage(ui.language);
   if (!settled.failure.empty()) startupLines << FromUtf8(settled.failure);
   if (dataFolder || work.readOnly)
-    if (const QString where = WorkFolderMessage(work, ui.LanguageIndex); !where.isEmpty()) startupLines << where;
+    if (const QString where = WorkFolderMessage(work, ui.language); !where.isEmpty()) startupLines << where;
   if (!startupLines.isEmpty()) window.ShowMessage(startupLines.join(QLatin1Char(' ')));
   return MainWindow::StartupResult::kReady;
 }
@@ -128,17 +118,17 @@ bool StopIfArchiveFolder(MainWindow& window) {
   const QString programFolder = window.options().programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                           : window.options().programFolder;
   if (!IsArchiveOrTemporaryFolder(QDir(programFolder).absolutePath())) return false;
-  HideAllButEnd(window);
+  window.ShowOnlyEnd();
   printer.SetFont(window.font());
   printer.SetY(1.5 * printer.HeightOfA());
-  const QStringList lines = ArchiveMessageLines(ui.LanguageIndex);
-  if (ui.LanguageIndex == 0) {
+  const QStringList lines = ArchiveMessageLines(ui.language);
+  if (ui.language == Language::kEnglish) {
     printer.prnt(lines[0]);
     printer.EndLine();
     printer.prnt(lines[1]);
   } else {
     QFont japanese = window.font();
-    japanese.setFamily(ui.UiFonts[1]);
+    japanese.setFamily(ui.fonts.japanese);
     printer.SetFont(japanese);
     for (int line = 0; line < 3; ++line) {
       if (line > 0) printer.SetY(printer.y() + 0.5 * printer.HeightOfA());
@@ -153,17 +143,17 @@ bool StopIfArchiveFolder(MainWindow& window) {
 void StopForMissingLibrary(MainWindow& window, const QString& fileName) {
   WindowPrinter& printer = window.printer();
   const UiState& ui = window.ui();
-  HideAllButEnd(window);
+  window.ShowOnlyEnd();
   printer.SetFont(window.font());
   printer.SetY(10 * printer.HeightOfA());
-  const QString address = WebPageAddress(WebPage::kLibrary, ui.LanguageIndex);
-  if (ui.LanguageIndex == 0) {
-    printer.prnt(LibraryNotFoundMessage(fileName, 0));
+  const QString address = WebPageAddress(WebPage::kLibrary, ui.language);
+  if (ui.language == Language::kEnglish) {
+    printer.prnt(LibraryNotFoundMessage(fileName, Language::kEnglish));
   } else {
     QFont japanese = window.font();
-    japanese.setFamily(ui.UiFonts[1]);
+    japanese.setFamily(ui.fonts.japanese);
     printer.SetFont(japanese);
-    printer.Print(LibraryNotFoundMessage(fileName, 1));
+    printer.Print(LibraryNotFoundMessage(fileName, Language::kJapanese));
     printer.EndLine();
   }
   window.update();

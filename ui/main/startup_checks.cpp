@@ -7,6 +7,7 @@
 
 #include "kestro_version.h"
 #include "ui/shared/web_pages.h"
+#include "base/interface_language.h"
 
 namespace kestro::ui {
 
@@ -15,9 +16,9 @@ bool IsArchiveOrTemporaryFolder(const QString& folder) {
   return lower.contains(QStringLiteral("tmp")) || lower.contains(QStringLiteral("zip"));
 }
 
-QStringList ArchiveMessageLines(int languageIndex) {
+QStringList ArchiveMessageLines(Language language) {
 #ifdef _WIN32
-  if (languageIndex == 0)
+  if (language == Language::kEnglish)
     return {QStringLiteral("   UnZip \"KestroPlay.zip\""), QStringLiteral("   before Starting KestroPlay.exe.")};
   return {QStringLiteral("　Zip の中では実行できません。"),
           QStringLiteral("　実行ファイル KestroPlai.exe を Zip の外へ取り出してから，"),
@@ -25,7 +26,7 @@ QStringList ArchiveMessageLines(int languageIndex) {
 #else
   // Here no archive is run from inside: the folder's name is what the check saw, so the
   // message says which names to avoid.
-  if (languageIndex == 0)
+  if (language == Language::kEnglish)
     return {QStringLiteral("   Put KestroPlay in a folder whose path holds neither \"tmp\" nor \"zip\","),
             QStringLiteral("   then start kestroplay from there.")};
   return {QStringLiteral("　一時フォルダや Zip の中では実行できません。"),
@@ -45,12 +46,12 @@ WorkFolder PrepareWorkFolder(const QString& programFolder) {
   return work;
 }
 
-QString WorkFolderMessage(const WorkFolder& work, int languageIndex) {
+QString WorkFolderMessage(const WorkFolder& work, Language language) {
   const QString reason = QString::fromStdString(work.status.message());
   if (work.readOnly) {
     const QString folder = QString::fromStdString(work.folder.string());
     const QString wanted = QString::fromStdString(work.wanted.string());
-    if (languageIndex == 0)
+    if (language == Language::kEnglish)
       return QStringLiteral("%1. Working read-only on the library in %2: results cannot be kept until %3 can be "
                             "written (or XDG_DATA_HOME names another folder).")
           .arg(reason, folder, wanted);
@@ -61,15 +62,15 @@ QString WorkFolderMessage(const WorkFolder& work, int languageIndex) {
   if (!work.status) return reason;
   if (!work.userFolder) return {};
   const QString folder = QString::fromStdString(work.folder.string());
-  if (languageIndex == 0)
+  if (language == Language::kEnglish)
     return QStringLiteral("Library and results in %1: put Library.bin or Library.asc there.%2")
         .arg(folder, work.copiedLibrary ? QStringLiteral(" (Sample library copied.)") : QString());
   return QStringLiteral("ライブラリと結果のフォルダ: %1。Library.bin か Library.asc をここに置いて下さい。%2")
       .arg(folder, work.copiedLibrary ? QStringLiteral("(サンプルを置きました。)") : QString());
 }
 
-QString LibraryNotFoundMessage(const QString& fileName, int languageIndex) {
-  if (languageIndex == 0) return QStringLiteral("   Library File \"%1\" is not found.").arg(fileName);
+QString LibraryNotFoundMessage(const QString& fileName, Language language) {
+  if (language == Language::kEnglish) return QStringLiteral("   Library File \"%1\" is not found.").arg(fileName);
   return QStringLiteral("   ライブラリ･ファイル \"%1\" が見つかりません。").arg(fileName);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include "base/interface_language.h"
 #include "library/work_folder.h"
 
 class QPainter;
@@ -22,7 +23,7 @@ WorkFolder PrepareWorkFolder(const QString& programFolder);
 // The start-up message of a run in the user's folder: where it is and that a library
 // goes there (empty when the program works in its own folder and all is well); of a
 // read-only run: why, and that its results cannot be kept.
-QString WorkFolderMessage(const WorkFolder& work, int languageIndex);
+QString WorkFolderMessage(const WorkFolder& work, Language language);
 
 // Whether the program folder looks like an unpacked-in-place archive or a temporary
 // folder: its path, in lower case, contains "tmp" or "zip" anywhere. It is the folder
@@ -30,8 +31,8 @@ QString WorkFolderMessage(const WorkFolder& work, int languageIndex);
 bool IsArchiveOrTemporaryFolder(const QString& folder);
 
 // The lines of the archive message and of the missing-library message.
-QStringList ArchiveMessageLines(int languageIndex);
-QString LibraryNotFoundMessage(const QString& fileName, int languageIndex);
+QStringList ArchiveMessageLines(Language language);
+QString LibraryNotFoundMessage(const QString& fileName, Language language);
 
 // Text printed on a window: a print position, a current font and a bold switch.
 // Printing records runs of text that the window draws in its paint event.

@@ -29,9 +29,9 @@ QByteArray ChartViewSvg(QChartView* view, const QString& title) {
   return WithPixelSize(bytes, view->size());
 }
 
-QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs& dialogs, int languageIndex,
+QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs& dialogs, Language language,
                          const QString& dialogTitle, const QString& suggested, const QString& pictureTitle) {
-  const ExportTexts& texts = ExportText(languageIndex);
+  const ExportTexts& texts = ExportText(language);
   const PictureSizes sizes = PictureSizesFor(view->size(), view->devicePixelRatioF());
   SaveRequest request{dialogTitle, suggested, {texts.pngFilter, texts.svgFilter, texts.pdfFilter}};
   request.sizes = sizes.labels;
@@ -39,7 +39,7 @@ QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs&
   request.chosenSize = std::make_shared<int>(sizes.preferred);
   const QPointer<QChartView> chart = view;
   return SaveWithQuestion(
-      parent, dialogs, languageIndex, request,
+      parent, dialogs, language, request,
       [chart, pictureTitle, sizes, chosen = request.chosenSize](const QString&, int filter,
                                                                  QString*) -> std::optional<QByteArray> {
         if (chart.isNull()) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include "base/interface_language.h"
+
 QT_BEGIN_NAMESPACE
 class QChartView;
 class QWidget;
@@ -21,7 +23,7 @@ struct ExportDialogs;
 
 // Save picture for a chart: PNG, SVG or PDF at the sizes a graph's picture offers.
 // The path written, empty when nothing was (or not yet, when the dialog answers later).
-QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs& dialogs, int languageIndex,
+QString SaveChartPicture(QWidget* parent, QChartView* view, const ExportDialogs& dialogs, Language language,
                          const QString& dialogTitle, const QString& suggested, const QString& pictureTitle);
 
 }  // namespace kestro::ui

@@ -20,8 +20,7 @@
 namespace kestro::ui {
 namespace {
 
-// [LanguageIndex]
-const ExportTexts kTexts[2] = {
+const InEachLanguage<ExportTexts> kTexts = {
     {QStringLiteral("Copy"), QStringLiteral("Save as CSV…"), QStringLiteral("Save the picture…"),
      QStringLiteral("Copy the picture"), QStringLiteral("CSV file (*.csv)"), QStringLiteral("PNG image (*.png)"),
      QStringLiteral("SVG picture (*.svg)"), QStringLiteral("PDF document (*.pdf)"), QStringLiteral("Si&ze:"),
@@ -31,24 +30,21 @@ const ExportTexts kTexts[2] = {
      QStringLiteral("SVG 図 (*.svg)"), QStringLiteral("PDF 文書 (*.pdf)"), QStringLiteral("大きさ(&Z):"),
      QStringLiteral("印刷(&P)…"), QStringLiteral("CSV ファイル, BOM 付き UTF-8 (*.csv)")},
 };
-const char* const kReplaceTitle[2] = {"Replace the file?", "ファイルを置き換えますか?"};
-const char* const kReplaceQuestion[2] = {"%1 already exists.\nDo you want to replace it?",
+const InEachLanguage<const char*> kReplaceTitle = {"Replace the file?", "ファイルを置き換えますか?"};
+const InEachLanguage<const char*> kReplaceQuestion = {"%1 already exists.\nDo you want to replace it?",
                                          "%1 はすでにあります.\n置き換えますか?"};
 // The words of Qt's file dialog and message boxes.
 struct DialogWords {
   const char *lookIn, *fileName, *fileType, *save, *cancel, *yes, *no;
 };
-const DialogWords kDialogWords[2] = {
+const InEachLanguage<DialogWords> kDialogWords = {
     {"Look in:", "File name:", "Files of type:", "Save", "Cancel", "Yes", "No"},
     {"場所:", "ファイル名:", "ファイルの種類:", "保存", "キャンセル", "はい", "いいえ"},
 };
-const char* const kFailureTitle[2] = {"The file was not written", "ファイルを書けませんでした"};
-
-int Language(int languageIndex) { return languageIndex == 1 ? 1 : 0; }
+const InEachLanguage<const char*> kFailureTitle = {"The file was not written", "ファイルを書けませんでした"};
 
 // "Replace the file?", "No" the default.
-QMessageBox* ReplaceQuestion(QWidget* parent, const QString& path, int languageIndex) {
-  const int language = Language(languageIndex);
+QMessageBox* ReplaceQuestion(QWidget* parent, const QString& path, Language language) {
   auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8(kReplaceTitle[language]),
                               QString::fromUtf8(kReplaceQuestion[language]).arg(QDir::toNativeSeparators(path)),
                               QMessageBox::Yes | QMessageBox::No, parent);
@@ -72,7 +68,7 @@ QString Joined(const TextTable& table, const std::function<QString(const QString
 
 }  // namespace
 
-const ExportTexts& ExportText(int languageIndex) { return kTexts[Language(languageIndex)]; }
+const ExportTexts& ExportText(Language language) { return kTexts[language]; }
 
 QString TabSeparated(const TextTable& table) {
   // A tab or line end inside a cell would break the grid; the program's cells hold neither.
@@ -100,7 +96,7 @@ QString FilterSuffix(const QString& filter) {
 ExportDialogs StandardExportDialogs() {
   ExportDialogs dialogs;
   dialogs.openSaveFile = [](QWidget* parent, const QString& title, const QString& suggested, const QStringList& filters,
-                            const QStringList& sizes, int size, int languageIndex,
+                            const QStringList& sizes, int size, Language language,
                             std::function<void(const QString&, int, int)> done) {
     // Opened without a nested event loop: whatever runs beneath (a scan) goes on.
     auto* dialog = new QFileDialog(parent, title, InLastSaveFolder(suggested), filters.join(QStringLiteral(";;")));
@@ -113,7 +109,7 @@ ExportDialogs StandardExportDialogs() {
     if (!filters.isEmpty()) dialog->setDefaultSuffix(FilterSuffix(filters.first()));
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
                      [dialog](const QString& filter) { dialog->setDefaultSuffix(FilterSuffix(filter)); });
-    const DialogWords& words = kDialogWords[Language(languageIndex)];
+    const DialogWords& words = kDialogWords[language];
     dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8(words.lookIn));
     dialog->setLabelText(QFileDialog::FileName, QString::fromUtf8(words.fileName));
     dialog->setLabelText(QFileDialog::FileType, QString::fromUtf8(words.fileType));
@@ -128,7 +124,7 @@ ExportDialogs StandardExportDialogs() {
         sizeBox->setObjectName(QStringLiteral("pictureSize"));
         sizeBox->addItems(sizes);
         sizeBox->setCurrentIndex(std::clamp<int>(size, 0, sizes.size() - 1));
-        auto* label = new QLabel(ExportText(languageIndex).size, dialog);
+        auto* label = new QLabel(ExportText(language).size, dialog);
         label->setBuddy(sizeBox);
         const int row = grid->rowCount();
         grid->addWidget(label, row, 0);
@@ -136,7 +132,7 @@ ExportDialogs StandardExportDialogs() {
       }
     }
     QObject::connect(dialog, &QFileDialog::finished, dialog,
-                     [dialog, filters, done, sizeBox, size, languageIndex](int result) {
+                     [dialog, filters, done, sizeBox, size, language](int result) {
       const auto answer = [=](const QString& path) {
         const int filter = path.isEmpty() ? 0 : std::max<int>(0, filters.indexOf(dialog->selectedNameFilter()));
         done(path, filter, sizeBox != nullptr ? sizeBox->currentIndex() : size);
@@ -152,7 +148,7 @@ ExportDialogs StandardExportDialogs() {
         return;
       }
       // "No" opens the file dialog again, as it was.
-      QMessageBox* box = ReplaceQuestion(dialog->parentWidget(), path, languageIndex);
+      QMessageBox* box = ReplaceQuestion(dialog->parentWidget(), path, language);
       box->setAttribute(Qt::WA_DeleteOnClose);
       QObject::connect(box, &QMessageBox::finished, dialog, [dialog, box, answer, path](int) {
         if (box->clickedButton() == box->button(QMessageBox::Yes)) answer(path);
@@ -162,15 +158,15 @@ ExportDialogs StandardExportDialogs() {
     });
     dialog->open();
   };
-  dialogs.confirmReplace = [](QWidget* parent, const QString& path, int languageIndex) {
-    QMessageBox* box = ReplaceQuestion(parent, path, languageIndex);
+  dialogs.confirmReplace = [](QWidget* parent, const QString& path, Language language) {
+    QMessageBox* box = ReplaceQuestion(parent, path, language);
     const bool replace = box->exec() == QMessageBox::Yes;
     delete box;
     return replace;
   };
-  dialogs.askReplace = [](QWidget* parent, const QString& path, int languageIndex, std::function<void(bool)> done) {
+  dialogs.askReplace = [](QWidget* parent, const QString& path, Language language, std::function<void(bool)> done) {
     // Opened without a nested event loop, as the file dialog is.
-    QMessageBox* box = ReplaceQuestion(parent, path, languageIndex);
+    QMessageBox* box = ReplaceQuestion(parent, path, language);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, box, [box, done](int) {
       const bool replace = box->clickedButton() == box->button(QMessageBox::Yes);
@@ -178,8 +174,8 @@ ExportDialogs StandardExportDialogs() {
     });
     box->open();
   };
-  dialogs.reportFailure = [](QWidget* parent, const QString& message, int languageIndex) {
-    QMessageBox::warning(parent, QString::fromUtf8(kFailureTitle[Language(languageIndex)]), message);
+  dialogs.reportFailure = [](QWidget* parent, const QString& message, Language language) {
+    QMessageBox::warning(parent, QString::fromUtf8(kFailureTitle[language]), message);
   };
   return dialogs;
 }
@@ -220,30 +216,30 @@ SaveTarget Resolved(const SaveRequest& request, QString path, int filter) {
 }
 
 // Writes the file; the path written, or empty after telling of a failure.
-QString Written(QWidget* parent, const ExportDialogs& dialogs, int languageIndex, const ContentsMaker& contents,
+QString Written(QWidget* parent, const ExportDialogs& dialogs, Language language, const ContentsMaker& contents,
                 const SaveTarget& target) {
   QString error;
   const std::optional<QByteArray> bytes = contents(target.path, target.filter, &error);
   if (bytes.has_value() && WriteWhole(target.path, *bytes, &error)) {
     RememberSaveFolder(target.path);
-    if (dialogs.saved) dialogs.saved(target.path, languageIndex);
+    if (dialogs.saved) dialogs.saved(target.path, language);
     return target.path;
   }
-  if (dialogs.reportFailure) dialogs.reportFailure(parent, error, languageIndex);
+  if (dialogs.reportFailure) dialogs.reportFailure(parent, error, language);
   return QString();
 }
 
 // One save after the dialog has answered; nullopt when the user is to be asked again.
-std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+std::optional<QString> FinishSave(QWidget* parent, const ExportDialogs& dialogs, Language language,
                                   const SaveRequest& request, const ContentsMaker& contents, const QString& path,
                                   int filter) {
   if (path.isEmpty()) return QString();
   const SaveTarget target = Resolved(request, path, filter);
   // "No" goes back to the file dialog.
   if (QFileInfo::exists(target.path) &&
-      !(dialogs.confirmReplace && dialogs.confirmReplace(parent, target.path, languageIndex)))
+      !(dialogs.confirmReplace && dialogs.confirmReplace(parent, target.path, language)))
     return std::nullopt;
-  return Written(parent, dialogs, languageIndex, contents, target);
+  return Written(parent, dialogs, language, contents, target);
 }
 
 QString DialogTitle(const SaveRequest& request) {
@@ -253,10 +249,10 @@ QString DialogTitle(const SaveRequest& request) {
   return title.trimmed();
 }
 
-void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, int languageIndex, SaveRequest request,
+void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, Language language, SaveRequest request,
               ContentsMaker contents, std::function<void(const QString&)> done) {
   dialogs.openSaveFile(
-      parent, DialogTitle(request), request.suggested, request.filters, request.sizes, request.size, languageIndex,
+      parent, DialogTitle(request), request.suggested, request.filters, request.sizes, request.size, language,
       [=](const QString& path, int filter, int size) {
         // The window that asked may have closed meanwhile.
         if (!path.isEmpty() && parent.isNull()) return;
@@ -270,10 +266,10 @@ void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, int languageIndex
           SaveRequest again = request;
           again.suggested = target.path;
           again.size = size;
-          AskLater(parent, dialogs, languageIndex, again, contents, done);
+          AskLater(parent, dialogs, language, again, contents, done);
         };
         const auto write = [=] {
-          const QString written = Written(parent, dialogs, languageIndex, contents, target);
+          const QString written = Written(parent, dialogs, language, contents, target);
           if (done) done(written);
         };
         // The dialog has asked already unless the name changed.
@@ -282,12 +278,12 @@ void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, int languageIndex
           write();
         } else if (dialogs.askReplace) {
           // "No" goes back to the file dialog.
-          dialogs.askReplace(parent, target.path, languageIndex, [=](bool replace) {
+          dialogs.askReplace(parent, target.path, language, [=](bool replace) {
             if (parent.isNull()) return;
             if (replace) write();
             else askAgain();
           });
-        } else if (dialogs.confirmReplace && dialogs.confirmReplace(parent, target.path, languageIndex)) {
+        } else if (dialogs.confirmReplace && dialogs.confirmReplace(parent, target.path, language)) {
           write();
         } else {
           askAgain();
@@ -297,11 +293,11 @@ void AskLater(QPointer<QWidget> parent, ExportDialogs dialogs, int languageIndex
 
 }  // namespace
 
-void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, Language language,
                           const SaveRequest& request, const ContentsMaker& contents,
                           std::function<void(const QString& written)> done) {
   if (!dialogs.chooseSaveFile) {
-    if (dialogs.openSaveFile) AskLater(parent, dialogs, languageIndex, request, contents, std::move(done));
+    if (dialogs.openSaveFile) AskLater(parent, dialogs, language, request, contents, std::move(done));
     else if (done) done(QString());
     return;
   }
@@ -310,9 +306,9 @@ void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int lan
   for (;;) {
     int filter = 0;
     const QString path =
-        dialogs.chooseSaveFile(parent, DialogTitle(request), suggested, request.filters, &filter, languageIndex);
+        dialogs.chooseSaveFile(parent, DialogTitle(request), suggested, request.filters, &filter, language);
     const std::optional<QString> written =
-        FinishSave(parent, dialogs, languageIndex, request, contents, path, filter);
+        FinishSave(parent, dialogs, language, request, contents, path, filter);
     if (written.has_value()) {
       if (done) done(*written);
       return;
@@ -321,19 +317,19 @@ void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int lan
   }
 }
 
-QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, Language language,
                          const SaveRequest& request, const ContentsMaker& contents) {
   // The answer may come after this returns (a dialog that does not block): it must not
   // reach into this frame then.
   const auto written = std::make_shared<QString>();
-  SaveWithQuestionThen(parent, dialogs, languageIndex, request, contents,
+  SaveWithQuestionThen(parent, dialogs, language, request, contents,
                        [written](const QString& path) { *written = path; });
   return *written;
 }
 
-QString SavedMessage(const QString& path, int languageIndex) {
+QString SavedMessage(const QString& path, Language language) {
   const QString shown = QDir::toNativeSeparators(path);
-  return languageIndex == 1 ? QStringLiteral("%1 に保存しました.").arg(shown) : QStringLiteral("Saved %1.").arg(shown);
+  return language == Language::kJapanese ? QStringLiteral("%1 に保存しました.").arg(shown) : QStringLiteral("Saved %1.").arg(shown);
 }
 
 QString LastSaveFolder() { return ProgramSettings()->value(QStringLiteral("files/lastSaveFolder")).toString(); }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/interface_language.h"
+
 class QWidget;
 
 namespace kestro::ui {
@@ -32,31 +34,31 @@ struct ExportDialogs {
   // the like; *chosenFilter receives the one picked. The dialog's own words are in the
   // language given.
   std::function<QString(QWidget* parent, const QString& title, const QString& suggested,
-                        const QStringList& filters, int* chosenFilter, int languageIndex)>
+                        const QStringList& filters, int* chosenFilter, Language language)>
       chooseSaveFile;
   // Whether an existing file may be replaced.
-  std::function<bool(QWidget* parent, const QString& path, int languageIndex)> confirmReplace;
+  std::function<bool(QWidget* parent, const QString& path, Language language)> confirmReplace;
   // The same question asked without holding the caller: it returns at once and done
   // gets the answer later. Used after openSaveFile when set, in place of confirmReplace.
-  std::function<void(QWidget* parent, const QString& path, int languageIndex, std::function<void(bool replace)> done)>
+  std::function<void(QWidget* parent, const QString& path, Language language, std::function<void(bool replace)> done)>
       askReplace;
   // Tells the user that a file could not be written.
-  std::function<void(QWidget* parent, const QString& message, int languageIndex)> reportFailure;
+  std::function<void(QWidget* parent, const QString& message, Language language)> reportFailure;
   // The file dialog that returns at once and answers later, so that a scan running
   // meanwhile goes on counting. done gets the path (empty when cancelled) and the
   // filter. Used when chooseSaveFile is not set. The dialog asks itself before a file
   // is replaced; "No" leaves it open.
   // sizes (may be empty) and size are SaveRequest's; done gets the size chosen.
   std::function<void(QWidget* parent, const QString& title, const QString& suggested, const QStringList& filters,
-                     const QStringList& sizes, int size, int languageIndex,
+                     const QStringList& sizes, int size, Language language,
                      std::function<void(const QString& path, int filter, int size)> done)>
       openSaveFile;
   // Told of every file written (the main window puts a word on its message line).
-  std::function<void(const QString& path, int languageIndex)> saved;
+  std::function<void(const QString& path, Language language)> saved;
 };
 
 // "Saved <path>." in the language given.
-QString SavedMessage(const QString& path, int languageIndex);
+QString SavedMessage(const QString& path, Language language);
 
 // The dialogs of the program (file dialog, message boxes).
 ExportDialogs StandardExportDialogs();
@@ -82,12 +84,12 @@ using ContentsMaker = std::function<std::optional<QByteArray>(const QString& pat
 // replacing an existing file, and writes the contents atomically. Returns the path
 // written, or an empty string when the user cancelled or the write failed (the failure
 // is reported to the user).
-QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+QString SaveWithQuestion(QWidget* parent, const ExportDialogs& dialogs, Language language,
                          const SaveRequest& request, const ContentsMaker& contents);
 // The same, finished when the dialog is answered: at once with chooseSaveFile, later
 // with openSaveFile. done (optional) gets the path written or an empty string. A "No"
 // to the replace question returns to the file dialog.
-void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, int languageIndex,
+void SaveWithQuestionThen(QWidget* parent, const ExportDialogs& dialogs, Language language,
                           const SaveRequest& request, const ContentsMaker& contents,
                           std::function<void(const QString& written)> done);
 
@@ -103,14 +105,14 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error);
 // The suffix of a filter such as "PNG image (*.png)": "png".
 QString FilterSuffix(const QString& filter);
 
-// The texts of the exports in the language given ([LanguageIndex]).
+// The texts of the exports in a language.
 struct ExportTexts {
   QString copy, saveCsv, savePicture, copyPicture, csvFilter, pngFilter, svgFilter, pdfFilter, size, print;
   // CSV that starts with the UTF-8 byte order mark, for spreadsheets that need it to
   // read Japanese headings.
   QString csvBomFilter;
 };
-const ExportTexts& ExportText(int languageIndex);
+const ExportTexts& ExportText(Language language);
 
 // The UTF-8 byte order mark.
 inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";

@@ -26,8 +26,8 @@ QSize Scaled(const QSize& size, double scale) {
 // The canvas's resolution in dots per inch: its texts are sized at it.
 double CanvasDpi(const GraphCanvas& canvas) { return canvas.Image().dotsPerMeterX() * 0.0254; }
 
-const char* const kPrinted[2] = {"Sent to the printer.", "印刷に送りました."};
-const char* const kNotPrinted[2] = {"The printer could not be used.", "プリンターを使えませんでした."};
+const InEachLanguage<const char*> kPrinted = {"Sent to the printer.", "印刷に送りました."};
+const InEachLanguage<const char*> kNotPrinted = {"The printer could not be used.", "プリンターを使えませんでした."};
 
 }  // namespace
 
@@ -122,14 +122,13 @@ bool PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(
   return painter.end();
 }
 
-void PrintWithDialog(QWidget* parent, int languageIndex, const QSize& size, std::function<void(QPainter&)> draw,
+void PrintWithDialog(QWidget* parent, Language language, const QSize& size, std::function<void(QPainter&)> draw,
                      std::function<void(const QString& message)> tell) {
   // The printer's resolution is the screen's, so texts keep their sizes relative to the
   // picture; the print engine still draws every line and letter as a shape.
   auto printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
   auto* dialog = new QPrintDialog(printer.get(), parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  const int language = languageIndex == 1 ? 1 : 0;
   QObject::connect(dialog, &QDialog::accepted, dialog, [printer, size, draw, tell, language] {
     const bool printed = PrintFitted(*printer, size, draw);
     if (tell) tell(QString::fromUtf8(printed ? kPrinted[language] : kNotPrinted[language]));

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "base/interface_language.h"
+
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -48,7 +50,7 @@ bool PrintFitted(QPrinter& printer, const QSize& size, const std::function<void(
 
 // The print dialog; when it is accepted the picture is printed and tell gets a word
 // for the message line in the language given.
-void PrintWithDialog(QWidget* parent, int languageIndex, const QSize& size, std::function<void(QPainter&)> draw,
+void PrintWithDialog(QWidget* parent, Language language, const QSize& size, std::function<void(QPainter&)> draw,
                      std::function<void(const QString& message)> tell);
 
 }  // namespace kestro::ui

@@ -18,19 +18,19 @@ RateWithInterval SuccessAt(const TrickTally& tally, int kind, int target, int po
   return result;
 }
 
-QString RateText(const RateWithInterval& rate, int languageIndex) {
+QString RateText(const RateWithInterval& rate, Language language) {
   const QString percent = QString::number(100 * rate.rate, 'f', 1);
   const QString low = QString::number(100 * rate.low, 'f', 1), high = QString::number(100 * rate.high, 'f', 1);
   const QString hands = QString::number(rate.hands, 'f', 0);
   if (rate.hands <= 0)
-    return languageIndex == 1 ? QStringLiteral("ハンドなし") : QStringLiteral("no hands");
-  if (languageIndex == 1)
+    return language == Language::kJapanese ? QStringLiteral("ハンドなし") : QStringLiteral("no hands");
+  if (language == Language::kJapanese)
     return QStringLiteral("%1% (95% 区間 %2–%3%), %4 ハンド中").arg(percent, low, high, hands);
   return QStringLiteral("%1% (95% interval %2–%3%) of %4 hands").arg(percent, low, high, hands);
 }
 
-QString TargetText(int kind, int target, int languageIndex) {
-  if (languageIndex == 1)
+QString TargetText(int kind, int target, Language language) {
+  if (language == Language::kJapanese)
     return QStringLiteral("%1 %2 トリック以上")
         .arg(kind == kNotrumpContract ? QStringLiteral("ノートランプ") : QStringLiteral("スート"))
         .arg(target);

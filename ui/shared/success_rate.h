@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "base/interface_language.h"
 #include "tally/tally.h"
 
 namespace kestro::ui {
@@ -19,9 +20,9 @@ struct RateWithInterval {
 RateWithInterval SuccessAt(const TrickTally& tally, int kind, int target, int points);
 
 // "52.3% (95%: 50.3–54.3%) of 2,360 hands", in the language given.
-QString RateText(const RateWithInterval& rate, int languageIndex);
+QString RateText(const RateWithInterval& rate, Language language);
 
 // "Suit 10 or more tricks" / "スート 10 トリック以上".
-QString TargetText(int kind, int target, int languageIndex);
+QString TargetText(int kind, int target, Language language);
 
 }  // namespace kestro::ui

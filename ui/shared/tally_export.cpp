@@ -9,8 +9,7 @@
 namespace kestro::ui {
 namespace {
 
-// [LanguageIndex]
-const char* const kTitle[2] = {"Export the current tally as CSV", "現在の集計を CSV で書き出す"};
+const InEachLanguage<const char*> kTitle = {"Export the current tally as CSV", "現在の集計を CSV で書き出す"};
 
 }  // namespace
 
@@ -36,7 +35,7 @@ std::optional<QByteArray> CurrentTallyCsv(const RunState& run, QString* error) {
 }
 
 QString ExportCurrentTally(QWidget* parent, RunState& run, UiState& ui) {
-  const int language = ui.LanguageIndex == 1 ? 1 : 0;
+  const Language language = ui.language;
   SaveRequest request{QString::fromUtf8(kTitle[language]),
                       QString::fromStdString(run.optionNames.resultKey) + QStringLiteral(".csv"),
                       {ExportText(language).csvFilter, ExportText(language).csvBomFilter}};

@@ -8,40 +8,35 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <functional>
 
+#include "base/interface_language.h"
+#include "ui/shared/comment_topic.h"
 #include "ui/shared/export.h"
 
 namespace kestro::ui {
 
 // Flags shared by all graph windows of a program run.
 struct DrawingFlags {
-  bool FastDrawing = false;  // F1: 0.2 s pauses until a drawing completes
-  bool NoPauses = false;     // F11: no pauses for the rest of the run
-  bool StopDrawing = false;  // Close: the running drawing ends at its next pause
+  bool fastDrawing = false;  // F1: 0.2 s pauses until a drawing completes
+  bool noPauses = false;     // F11: no pauses for the rest of the run
+  bool stopDrawing = false;  // Close: the running drawing ends at its next pause
 };
 
 struct UiState {
-  int LanguageIndex = 0;  // 0 English, 1 Japanese
-  std::array<QString, 2> UiFonts = {QStringLiteral("Arial"), QStringLiteral("ＭＳ Ｐゴシック")};
-  int HelpTopic = 1;     // 1..7
-  int CommentTopic = 1;  // 1 table, 2 probability graph, 3 HCP graph
-  QColor background;     // the main window's background colour
+  Language language = Language::kEnglish;
+  // The caption font of each language.
+  InEachLanguage<QString> fonts = {QStringLiteral("Arial"), QStringLiteral("ＭＳ Ｐゴシック")};
+  int helpTopic = 1;  // the option 1..7 whose page the help window shows
+  CommentTopic commentTopic = CommentTopic::kTable;
+  QColor background;  // the main window's background colour
   QPointer<QWidget> mainWindow;
   DrawingFlags drawing;
   // The file dialog and the questions of every export (tests answer them themselves).
   ExportDialogs exportDialogs = StandardExportDialogs();
-
-  // Set by the main window: show the comment window of CommentTopic (or bring it
-  // forward), and close it.
-  std::function<void()> ShowComment;
-  std::function<void()> CloseComment;
   // Opens a web page in the user's browser; false when none could be started. Empty
   // means the platform's browser (OpenWebPage).
-  std::function<bool(const QString&)> OpenWebPage;
-  // Set by the main window: a word on its message line (a file saved, a page printed).
-  std::function<void(const QString&)> Tell;
+  std::function<bool(const QString&)> openWebPage;
 };
 
 }  // namespace kestro::ui

@@ -28,22 +28,22 @@ QString WebPageSite(WebPage page) {
 
 void SetDefaultPageFolder(const QString& folder) { DefaultPageFolder() = folder; }
 
-QString WebPageAddress(WebPage page, int languageIndex) {
+QString WebPageAddress(WebPage page, Language language) {
   QString name;
   switch (page) {
     case WebPage::kLibrary: name = QStringLiteral("GetLibrary"); break;
     case WebPage::kDownload: name = QStringLiteral("DownloadGinsberg"); break;
     case WebPage::kFurtherComments: name = QStringLiteral("KestroPlayprob"); break;
   }
-  name += languageIndex == 0 ? QStringLiteral(".HTML") : QStringLiteral(".htm");
+  name += language == Language::kEnglish ? QStringLiteral(".HTML") : QStringLiteral(".htm");
   const QString site = WebPageSite(page);
   if (site.contains(QStringLiteral("://"))) return site.endsWith(u'/') ? site + name : site + u'/' + name;
   // A folder: relative to the program folder, which is the current directory.
   return QDir::current().absoluteFilePath(QDir(site).filePath(name));
 }
 
-QString NoBrowserMessage(const QString& address, int languageIndex) {
-  return (languageIndex == 1 ? QStringLiteral("ブラウザを起動できませんでした。次のページを開いて下さい: ")
+QString NoBrowserMessage(const QString& address, Language language) {
+  return (language == Language::kJapanese ? QStringLiteral("ブラウザを起動できませんでした。次のページを開いて下さい: ")
                              : QStringLiteral("No web browser could be started. Please open this page: ")) +
          address;
 }

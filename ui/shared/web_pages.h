@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "base/interface_language.h"
+
 namespace kestro::ui {
 
 enum class WebPage {
@@ -24,10 +26,10 @@ QString WebPageSite(WebPage page);
 // the user's folder reads the installed pages.
 void SetDefaultPageFolder(const QString& folder);
 
-// Full address of the page in the language (0 English, 1 Japanese).
-QString WebPageAddress(WebPage page, int languageIndex);
+// Full address of the page in the language.
+QString WebPageAddress(WebPage page, Language language);
 
 // What every window says when no browser could be started for the address.
-QString NoBrowserMessage(const QString& address, int languageIndex);
+QString NoBrowserMessage(const QString& address, Language language);
 
 }  // namespace kestro::ui

@@ -42,9 +42,25 @@ QLabel* MakeLabel(QWidget* parent, const QFont& font, Qt::Alignment alignment) {
 
 }  // namespace
 
-int TableRow(int kind, int tricks) { return TableMarks::RowOf(kind, tricks); }
+int TableRow(int kind, int tricks) {
+  for (int row = 1; row <= kTableRows; ++row)
+    if (kKind[row] == kind && kTricks[row] == tricks) return row;
+  return 0;
+}
 int TableRowKind(int row) { return kKind[row]; }
 int TableRowTricks(int row) { return kTricks[row]; }
+
+std::vector<TallyCell> WatchedTableCells() {
+  std::vector<TallyCell> cells;
+  for (int row = 1; row <= kTableRows; ++row)
+    for (int points = kFirstTablePoints; points <= kLastTablePoints; ++points)
+      cells.push_back({kKind[row], kTricks[row], points});
+  return cells;
+}
+
+TableCellAt TableCellOfBit(int bit) {
+  return {bit / kTableColumns + 1, kFirstTablePoints + bit % kTableColumns};
+}
 
 TableGrid ComputeTableGrid(double widthOfA, double heightOfA) {
   TableGrid grid;
@@ -99,18 +115,18 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
   QFont buttonFont = this->font();
   buttonFont.setPointSizeF(Points(12));
   const QColor buttonColour = ui.background;
-  cmdComment = new QPushButton(this);
-  cmdComment->setGeometry(Scaled(425) + widen_, Scaled(159), Scaled(187), Scaled(29));
-  cmdHide = new QPushButton(this);
-  cmdHide->setGeometry(Scaled(617) + widen_, Scaled(159), Scaled(99), Scaled(30));
-  for (QPushButton* button : {cmdComment, cmdHide}) {
+  commentButton_ = new QPushButton(this);
+  commentButton_->setGeometry(Scaled(425) + widen_, Scaled(159), Scaled(187), Scaled(29));
+  hideButton_ = new QPushButton(this);
+  hideButton_->setGeometry(Scaled(617) + widen_, Scaled(159), Scaled(99), Scaled(30));
+  for (QPushButton* button : {commentButton_, hideButton_}) {
     button->setFont(buttonFont);
     QPalette buttonPalette = button->palette();
     buttonPalette.setColor(QPalette::Button, buttonColour);
     button->setPalette(buttonPalette);
   }
-  connect(cmdHide, &QPushButton::clicked, this, &QWidget::close);
-  connect(cmdComment, &QPushButton::clicked, this, &TableWindow::commentRequested);
+  connect(hideButton_, &QPushButton::clicked, this, &QWidget::close);
+  connect(commentButton_, &QPushButton::clicked, this, &TableWindow::commentRequested);
 
   BuildGrid(rowCaptions);
   ShowCaptions();
@@ -126,11 +142,13 @@ TableWindow::TableWindow(const UiState& ui, const QString& caption,
 void TableWindow::Print() {
   const QPointer<TableWindow> self = this;
   PrintWithDialog(
-      this, ui_.LanguageIndex, size(),
+      this, ui_.language, size(),
       [self](QPainter& painter) {
         if (!self.isNull()) self->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
       },
-      ui_.Tell);
+      [self](const QString& message) {
+        if (!self.isNull()) emit self->told(message);
+      });
 }
 
 int TableWindow::Scaled(double pixels) const { return RoundHalfEven(pixels * scale_); }
@@ -175,26 +193,26 @@ void TableWindow::BuildGrid(const std::array<QString, kTableRows>& rowCaptions) 
 }
 
 void TableWindow::SetCell(int row, int points, const QString& text) {
-  labels_[lblNo(row, points)]->setText(text);
+  labels_[CellLabelIndex(row, points)]->setText(text);
 }
 
-QString TableWindow::Cell(int row, int points) const { return labels_[lblNo(row, points)]->text(); }
+QString TableWindow::Cell(int row, int points) const { return labels_[CellLabelIndex(row, points)]->text(); }
 
 void TableWindow::ShowCaptions() {
-  QFont hideFont = cmdHide->font(), commentFont = cmdComment->font();
-  if (ui_.LanguageIndex == 0) {
+  QFont hideFont = hideButton_->font(), commentFont = commentButton_->font();
+  if (ui_.language == Language::kEnglish) {
     hideFont.setFamily(QStringLiteral("Arial"));
-    commentFont.setFamily(ui_.UiFonts[0]);
-    cmdHide->setText(QStringLiteral("Hide Table"));
-    cmdComment->setText(QStringLiteral("Comments on Table"));
+    commentFont.setFamily(ui_.fonts.english);
+    hideButton_->setText(QStringLiteral("Hide Table"));
+    commentButton_->setText(QStringLiteral("Comments on Table"));
   } else {
-    hideFont.setFamily(ui_.UiFonts[1]);
-    commentFont.setFamily(ui_.UiFonts[1]);
-    cmdHide->setText(QStringLiteral("表を隠す"));
-    cmdComment->setText(QStringLiteral("集計表の説明"));
+    hideFont.setFamily(ui_.fonts.japanese);
+    commentFont.setFamily(ui_.fonts.japanese);
+    hideButton_->setText(QStringLiteral("表を隠す"));
+    commentButton_->setText(QStringLiteral("集計表の説明"));
   }
-  cmdHide->setFont(hideFont);
-  cmdComment->setFont(commentFont);
+  hideButton_->setFont(hideFont);
+  commentButton_->setFont(commentFont);
 }
 
 void TableWindow::paintEvent(QPaintEvent*) {
@@ -242,10 +260,10 @@ TextTable TableWindow::ShownTable() const {
 void TableWindow::CopyTable() { QGuiApplication::clipboard()->setText(TabSeparated(ShownTable())); }
 
 QString TableWindow::SaveTableAsCsv() {
-  const ExportTexts& texts = ExportText(ui_.LanguageIndex);
+  const ExportTexts& texts = ExportText(ui_.language);
   SaveRequest request{texts.saveCsv, windowTitle() + QStringLiteral(".csv"), {texts.csvFilter}};
   const QString csv = CommaSeparated(ShownTable());
-  return SaveWithQuestion(this, ui_.exportDialogs, ui_.LanguageIndex, request,
+  return SaveWithQuestion(this, ui_.exportDialogs, ui_.language, request,
                           [csv](const QString&, int, QString*) { return std::optional<QByteArray>(csv.toUtf8()); });
 }
 
@@ -258,22 +276,22 @@ QString TableWindow::CellToolTip(int row, int points) const {
   if (!haveCounts_ || row < 1 || row > kTableRows || points < kFirstTablePoints || points > kLastTablePoints)
     return {};
   const int kind = TableRowKind(row), tricks = TableRowTricks(row);
-  const int language = ui_.LanguageIndex == 1 ? 1 : 0;
+  const Language language = ui_.language;
   const QString cell = QString::number(counts_.Hands(kind, tricks, points));
   const RateWithInterval rate = SuccessAt(counts_, kind, tricks, points);
   // The row captions are the same in both languages; the tooltip names the row in its own.
-  const QString rowName = language == 0 ? labels_[13 * row]->text()
+  const QString rowName = language == Language::kEnglish ? labels_[13 * row]->text()
                                         : (kind == -1 ? QStringLiteral("ノートランプ %1 トリック")
                                                       : QStringLiteral("スート %1 トリック"))
                                               .arg(tricks);
-  const QString first = language == 0 ? QStringLiteral("%1 at %2 points: %3 hands").arg(rowName).arg(points).arg(cell)
+  const QString first = language == Language::kEnglish ? QStringLiteral("%1 at %2 points: %3 hands").arg(rowName).arg(points).arg(cell)
                                       : QStringLiteral("%1, %2 点: %3 ハンド").arg(rowName).arg(points).arg(cell);
   return first + QStringLiteral("\n") + TargetText(kind, tricks, language) + QStringLiteral(": ") +
          RateText(rate, language);
 }
 
 void TableWindow::contextMenuEvent(QContextMenuEvent* event) {
-  const ExportTexts& texts = ExportText(ui_.LanguageIndex);
+  const ExportTexts& texts = ExportText(ui_.language);
   QMenu menu(this);
   QAction* copy = menu.addAction(texts.copy, this, &TableWindow::CopyTable);
   copy->setShortcut(QKeySequence::Copy);
@@ -292,7 +310,7 @@ bool TableWindow::event(QEvent* event) {
   for (int row = 1; row <= kTableRows; ++row) {
     if (at.y() < grid_.rowTop[row] || at.y() >= grid_.rowTop[row] + grid_.h) continue;
     for (int points = kFirstTablePoints; points <= kLastTablePoints; ++points) {
-      const QLabel* cell = labels_[lblNo(row, points)];
+      const QLabel* cell = labels_[CellLabelIndex(row, points)];
       if (at.x() >= cell->x() && at.x() < cell->x() + cell->width()) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), CellToolTip(row, points), this);
         return true;

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <vector>
 
+#include "tally/cell_watch.h"
 #include "tally/tally.h"
 #include "ui/shared/export.h"
 #include "ui/shared/ui_state.h"
@@ -24,15 +26,25 @@ enum class TableState {
 
 constexpr int kTableRows = 5;
 constexpr int kFirstTablePoints = 20, kLastTablePoints = 31;
+constexpr int kTableColumns = kLastTablePoints - kFirstTablePoints + 1;
 
-// Label index of the cell of row 1..5 and points 20..31.
-constexpr int lblNo(int row, int points) { return 13 * row + points - 19; }
+// The index in the window's labels of the cell of row 1..5 and points 20..31: label 0
+// heads the points row, 1..12 are the points, 13r the caption of row r and 13r + i its
+// cells.
+constexpr int CellLabelIndex(int row, int points) { return 13 * row + points - 19; }
 
 // Row 1..5 of a (contract kind, tricks) pair, 0 when the table does not show it.
 int TableRow(int kind, int tricks);
 // The contract kind and trick count a row shows.
 int TableRowKind(int row);
 int TableRowTricks(int row);
+
+// The table's cells as a scan watches them (CellWatch): bit (row - 1) × 12 + points - 20.
+std::vector<TallyCell> WatchedTableCells();
+struct TableCellAt {
+  int row, points;
+};
+TableCellAt TableCellOfBit(int bit);
 
 // Where the grid lies, in pixels of the client area.
 struct TableGrid {
@@ -58,8 +70,8 @@ class TableWindow : public QWidget {
 
   const TableGrid& grid() const { return grid_; }
   QLabel* label(int index) const { return labels_[index]; }
-  QPushButton* hideButton() const { return cmdHide; }
-  QPushButton* commentButton() const { return cmdComment; }
+  QPushButton* hideButton() const { return hideButton_; }
+  QPushButton* commentButton() const { return commentButton_; }
 
   // Taking the counts out: the shown table (a header row of points, then the rows from
   // the top of the window down, each caption first; an empty cell is 0), put on the
@@ -83,6 +95,8 @@ class TableWindow : public QWidget {
   // The close box or Hide Table; emitted before the window closes.
   void closing(TableWindow* window);
   void commentRequested();
+  // A word for the main window's message line (a print sent).
+  void told(const QString& message);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -104,8 +118,8 @@ class TableWindow : public QWidget {
   int widen_ = 0;  // pixels the grid needs beyond the design width
   // L(0) is the "Points" heading, 1..12 the points row, 13r the row labels, 13r + i cells.
   std::array<QLabel*, 13 * kTableRows + 13> labels_{};
-  QPushButton* cmdComment = nullptr;
-  QPushButton* cmdHide = nullptr;
+  QPushButton* commentButton_ = nullptr;
+  QPushButton* hideButton_ = nullptr;
   TrickTally counts_{};
   bool haveCounts_ = false;
   QString coverageNote_;

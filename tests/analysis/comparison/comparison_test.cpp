@@ -46,7 +46,7 @@ TrickTally CoreScan(const fs::path& folder, const OptionSet& options) {
   state->options = options;
   state->optionNames = MakeOptionNames(options);
   QuietHooks hooks;
-  EXPECT_EQ(PressStart(*state, hooks, IntToText(state->library.dealCount)), ScanOutcome::kFinished);
+  EXPECT_EQ(ScanDeals(*state, hooks, 1, state->library.dealCount), ScanOutcome::kFinished);
   state->cacheFile.Close();
   return state->tally;
 }

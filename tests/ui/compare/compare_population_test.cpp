@@ -120,9 +120,9 @@ void ComparePopulationTest::aCountAndAConditionRunThePassAgain() {
 
 void ComparePopulationTest::bothLanguages() {
   PopulationBox box;
-  box.Retranslate(0);
+  box.Retranslate(kestro::Language::kEnglish);
   const QString english = box.applyButton()->text(), englishRule = box.ruleBox()->itemText(2);
-  box.Retranslate(1);
+  box.Retranslate(kestro::Language::kJapanese);
   QVERIFY(box.applyButton()->text() != english);
   QVERIFY(box.ruleBox()->itemText(2) != englishRule);
   box.conditionEdit()->setPlainText(QStringLiteral("hcp(north) >="));

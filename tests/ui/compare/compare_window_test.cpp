@@ -23,11 +23,14 @@
 #include "analysis/comparison/comparison.h"
 #include "analysis/comparison/measures.h"
 #include "analysis/ranking/ranking_report.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare/compare_table.h"
 #include "ui/compare/compare_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
+
+using namespace kestro::test;
 
 using kestro::test::ProgramFolder;
 using kestro::ui::CompareWindow;
@@ -257,12 +260,13 @@ void CompareWindowTest::exports() {
   kestro::ui::UiState ui;
   QString chosen;
   int filter = 0;
-  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, int) {
+  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f,
+                                         kestro::Language) {
     *f = filter;
     return chosen;
   };
-  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, int) { return true; };
-  ui.LanguageIndex = 1;
+  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, kestro::Language) { return true; };
+  ui.language = kestro::Language::kJapanese;
   CompareWindow window(ui, LibrarySource(*folder_), 1);
   window.show();
   QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 120000);
@@ -272,14 +276,14 @@ void CompareWindowTest::exports() {
     const QStringList ticked = window.TickedCounts();
     const QString top = window.model()->item(0, 0)->text();
     QVERIFY(window.model()->item(0, 0)->toolTip().contains(QStringLiteral("首位")));
-    ui.LanguageIndex = 0;
+    ui.language = kestro::Language::kEnglish;
     window.Retranslate();
     QVERIFY2(window.model()->item(0, 0)->toolTip().contains(QStringLiteral("leader")),
              qPrintable(window.model()->item(0, 0)->toolTip()));
     QCOMPARE(window.model()->item(0, kestro::ui::kComparePopulationColumn)->text(), QStringLiteral("all hands"));
     QCOMPARE(window.TickedCounts(), ticked);
     QCOMPARE(window.model()->item(0, 0)->text(), top);
-    ui.LanguageIndex = 1;
+    ui.language = kestro::Language::kJapanese;
     window.Retranslate();
   }
 
@@ -357,8 +361,8 @@ void CompareWindowTest::boxesHaveLabelsWithMnemonics() {
   kestro::ui::UiState ui;
   CompareWindow window(ui, LibrarySource(*folder_), 1);
   const QRegularExpression mnemonic(QStringLiteral("&(\\w)"));
-  for (const int language : {0, 1}) {
-    ui.LanguageIndex = language;
+  for (const kestro::Language language : {kestro::Language::kEnglish, kestro::Language::kJapanese}) {
+    ui.language = language;
     window.Retranslate();
     // Every drop-down box (kind, target, axis, contract rule) has a label that takes Alt
     // to it; no two labels or buttons share their letter.
@@ -396,7 +400,7 @@ void CompareWindowTest::openedFromTheMenu() {
   QPointer<CompareWindow> window = main.menu()->compareWindow();
   QVERIFY(window != nullptr);
   // The main window goes on while the pass runs; a second press brings the same window.
-  QVERIFY(main.cmdStart()->isEnabled());
+  QVERIFY(StartButton(main)->isEnabled());
   main.menu()->compare()->trigger();
   QCOMPARE(main.menu()->compareWindow(), window.data());
   QTRY_VERIFY_WITH_TIMEOUT(window->Finished(), 120000);

@@ -137,19 +137,19 @@ void DecisionWindowTest::exportsAndJapanese() {
   kestro::ui::UiState ui;
   QString chosen;
   int filter = 0;
-  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, int) {
+  ui.exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList&, int* f, kestro::Language) {
     *f = filter;
     return chosen;
   };
-  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, int) { return true; };
-  ui.LanguageIndex = 1;
+  ui.exportDialogs.confirmReplace = [](QWidget*, const QString&, kestro::Language) { return true; };
+  ui.language = kestro::Language::kJapanese;
   DecisionWindow window(ui, LibrarySource(*folder_), 1);
   window.show();
   QTRY_VERIFY_WITH_TIMEOUT(window.Finished(), 120000);
   QCOMPARE(window.windowTitle(), QStringLiteral("ゲームやスラムをビッドする点数"));
   QVERIFY(window.chart()->chart()->title().startsWith(QStringLiteral("ゲーム")));
   QVERIFY(window.StatusText().startsWith(QStringLiteral("母集団: ")));
-  ui.LanguageIndex = 0;
+  ui.language = kestro::Language::kEnglish;
   window.Retranslate();
   QCOMPARE(window.windowTitle(), QStringLiteral("When to bid game or slam"));
   QVERIFY(window.chart()->chart()->title().startsWith(QStringLiteral("Game")));

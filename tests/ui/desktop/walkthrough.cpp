@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "tests/ui/main_window_steps.h"
 #include "ui/compare/compare_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
@@ -18,6 +19,8 @@
 #include "ui/main/menu_bar.h"
 #include "ui/shared/window_places.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
 
 using namespace kestro::ui;
 
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
   InstallFontSubstitutes();
 
   MainWindow::Options options;
+  ScanSteps steps(options);
   options.programFolder = arguments[1];
   options.openWebPage = [](const QString&) { return true; };
   options.fontInstalled = [](const QString&) { return false; };
@@ -75,25 +79,38 @@ int main(int argc, char** argv) {
     std::fputs("the program did not start on a library\n", stderr);
     return 1;
   }
-  if (japanese) QTest::mouseClick(window.Language(), Qt::LeftButton);
-  if (arguments.size() > 4) window.tBox()->setText(arguments[4]);
-  window.ui().drawing.NoPauses = true;
+  if (japanese) QTest::mouseClick(LanguageLabel(window), Qt::LeftButton);
+  if (arguments.size() > 4) DealBox(window)->setText(arguments[4]);
+  window.ui().drawing.noPauses = true;
   PlaceAt(&window, 0, 0);
   bool ok = Shoot(output, QStringLiteral("1-main-window"));
 
+  // A scan running, held a third of the way while the picture is taken, then stopped.
+  const int64_t third = window.run().library.dealCount / 30 * 10;
+  steps.AddAt(third, [&] {
+    // Below the main window, which shows "Working" and the deal reached.
+    PlaceAt(window.tableWindow(), 0, window.frameGeometry().height() + 10);
+    ok &= Shoot(output, QStringLiteral("1a-scan-running"));
+    QTest::mouseClick(StartButton(window), Qt::LeftButton);
+  });
+  steps.Scan(window);
+  ok &= Shoot(output, QStringLiteral("1b-scan-stopped"));
+  if (window.tableWindow() != nullptr) window.tableWindow()->close();
+  kestro::test::Press(window);  // Stopped -> Start
+
   // Start: the table fills while the scan runs.
-  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  kestro::test::Press(window);
   PlaceAt(window.tableWindow(), 40, 60);
   ok &= Shoot(output, QStringLiteral("2-table-window"));
 
   // View Graph: the success curves of the options chosen (none: plain HCP).
-  QTest::mouseClick(window.cmdGrph(), Qt::LeftButton);
+  QTest::mouseClick(GraphButton(window), Qt::LeftButton);
   Settle(1500);
   if (!window.graphs().ProbabilityWindows().isEmpty()) PlaceAt(window.graphs().ProbabilityWindows().back(), 60, 40);
   ok &= Shoot(output, QStringLiteral("3-graph-window"));
 
   // The HCP frequency graph beside the theory.
-  QTest::mouseClick(window.cmdGraphHCP(), Qt::LeftButton);
+  QTest::mouseClick(HcpGraphButton(window), Qt::LeftButton);
   Settle(1500);
   PlaceAt(window.graphs().HcpWindow(), 80, 20);
   ok &= Shoot(output, QStringLiteral("4-hcp-graph"));

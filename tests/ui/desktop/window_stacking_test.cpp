@@ -16,6 +16,8 @@
 #include "ui/main/main_window.h"
 #include "ui/shared/window_services.h"
 
+using namespace kestro::test;
+
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
 using kestro::ui::GraphWindow;
@@ -66,8 +68,8 @@ bool Settles(const std::function<bool()>& state) {
   return state();
 }
 
-std::unique_ptr<MainWindow> ShownWindow(const ProgramFolder& folder) {
-  auto window = kestro::test::ReadyWindow(folder);
+std::unique_ptr<MainWindow> ShownWindow(const MainWindow::Options& options) {
+  auto window = kestro::test::ReadyWindow(options);
   if (window == nullptr || !QTest::qWaitForWindowExposed(window.get(), kWindowManagerMs)) return nullptr;
   return window;
 }
@@ -137,20 +139,20 @@ void WindowStackingTest::topmostBandAndBringToFront() {
 void WindowStackingTest::secondOpeningOfAGraphEndsOnTopWithTheFocus() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = ShownWindow(folder);
+  auto window = ShownWindow(kestro::test::TestOptions(folder));
   QVERIFY(window);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
-  window->ui().drawing.NoPauses = true;
+  window->ui().drawing.noPauses = true;
 
   QVERIFY(ActivateByUser(window.get()));
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
   QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
   GraphWindow* first = window->graphs().ProbabilityWindows()[0];
   QVERIFY(QTest::qWaitForWindowExposed(first, kWindowManagerMs));
 
   QVERIFY(ActivateByUser(window.get()));
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
   QCOMPARE(window->graphs().ProbabilityWindows().size(), 2);
   GraphWindow* second = window->graphs().ProbabilityWindows()[1];
   QCOMPARE(second->windowTitle(), first->windowTitle());
@@ -166,10 +168,12 @@ void WindowStackingTest::secondOpeningOfAGraphEndsOnTopWithTheFocus() {
 void WindowStackingTest::tableOfAStoppedScanStaysBelowTheNext() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = ShownWindow(folder);
+  auto options = kestro::test::TestOptions(folder);
+  kestro::test::ScanSteps steps(options);
+  auto window = ShownWindow(options);
   QVERIFY(window);
   QPointer<TableWindow> reused;
-  kestro::test::StopAScanThatReusesTheTableThenScanAll(*window, reused);
+  kestro::test::StopAScanThatReusesTheTableThenScanAll(*window, steps, reused);
   if (QTest::currentTestFailed()) return;
 
   TableWindow* newest = window->tableWindow();

@@ -6,10 +6,13 @@
 #include <algorithm>
 
 #include "tests/ui/graph_fixture.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/graphs/hcp_graph.h"
 #include "ui/shared/window_services.h"
+
+using kestro::Language;
 
 using namespace kestro;
 using namespace kestro::ui;
@@ -75,8 +78,8 @@ void GraphHcpTest::bars_and_theory_curve() {
   GraphWindow* window = r.graphs->HcpWindow();
   QVERIFY(window != nullptr);
   QCOMPARE(window->windowTitle(), QStringLiteral("[Frequency vs HCP]"));
-  QCOMPARE(r.ui.CommentTopic, 3);
-  const GraphCanvas& p = *window->p();
+  QCOMPARE(r.ui.commentTopic, kestro::ui::CommentTopic::kHcpGraph);
+  const GraphCanvas& p = *window->canvas();
   QVERIFY(p.isVisible());
 
   const double total = 16400;
@@ -106,7 +109,7 @@ void GraphHcpTest::bars_and_theory_curve() {
 }
 
 void GraphHcpTest::texts_in_both_languages_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("horizontal");
   QTest::addColumn<QPointF>("horizontalAt");
   QTest::addColumn<QString>("vertical");
@@ -115,20 +118,21 @@ void GraphHcpTest::texts_in_both_languages_data() {
 }
 
 void GraphHcpTest::texts_in_both_languages() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const kestro::Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, horizontal);
   QFETCH(QPointF, horizontalAt);
   QFETCH(QString, vertical);
   Run r(QStringLiteral("hcp-texts"));
-  r.ui.LanguageIndex = language;
+  r.ui.language = language;
   r.graphs->OpenHcpFrequencyGraph();
-  const GraphCanvas& p = *r.graphs->HcpWindow()->p();
+  const GraphCanvas& p = *r.graphs->HcpWindow()->canvas();
   const QVector<GraphCanvas::DrawnText>& texts = p.DrawnTexts();
   QCOMPARE(texts[0].text, horizontal);
   QCOMPARE(texts[0].at, horizontalAt);
   QCOMPARE(texts[1].text, vertical);
   QCOMPARE(texts[1].at, QPointF(3, -9));
-  QCOMPARE(texts[0].family, language == 0 ? QStringLiteral("Arial") : QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(texts[0].family, language == Language::kEnglish ? QStringLiteral("Arial") : QStringLiteral("ＭＳ ゴシック"));
   // Vertical labels as numbers, horizontal ones as plain texts.
   QStringList expected;
   for (int i = 0; i <= 10; ++i) expected << QStringLiteral(" %1 ").arg(i);
@@ -137,14 +141,14 @@ void GraphHcpTest::texts_in_both_languages() {
   QCOMPARE(texts[2 + 10].at, QPointF(-2.2, -10.22));
   QCOMPARE(texts[2 + 11 + 1].at, QPointF(9.1, 0.1));
   QCOMPARE(p.FontName(), QStringLiteral("Arial"));
-  QCOMPARE(r.graphs->HcpWindow()->cmdClose()->text(), language == 0 ? QStringLiteral("Close") : QStringLiteral("閉じる"));
+  QCOMPARE(r.graphs->HcpWindow()->closeButton()->text(), language == Language::kEnglish ? QStringLiteral("Close") : QStringLiteral("閉じる"));
 }
 
 void GraphHcpTest::one_window_raised_not_redrawn() {
   Run r(QStringLiteral("hcp-single"));
   r.graphs->OpenHcpFrequencyGraph();
   QPointer<GraphWindow> first = r.graphs->HcpWindow();
-  const QImage before = first->p()->Image();
+  const QImage before = first->canvas()->Image();
 
   // A changed file is not read while the window is open.
   HcpFrequency changed{};
@@ -152,7 +156,7 @@ void GraphHcpTest::one_window_raised_not_redrawn() {
   graph_test::WriteHcpFrequency(r.run.folder, changed);
   r.graphs->OpenHcpFrequencyGraph();
   QCOMPARE(r.graphs->HcpWindow(), first.data());
-  QCOMPARE(first->p()->Image(), before);
+  QCOMPARE(first->canvas()->Image(), before);
   QCOMPARE(r.run.hcpFrequency, Frequencies());
 
   // Closed on an option change; the next opening draws afresh.
@@ -163,25 +167,26 @@ void GraphHcpTest::one_window_raised_not_redrawn() {
   r.graphs->OpenHcpFrequencyGraph();
   QVERIFY(r.graphs->HcpWindow() != nullptr);
   QCOMPARE(r.run.hcpFrequency, changed);
-  QVERIFY(r.graphs->HcpWindow()->p()->Image() != before);
+  QVERIFY(r.graphs->HcpWindow()->canvas()->Image() != before);
   r.graphs->CloseHcpFrequencyGraph();
   r.graphs->CloseHcpFrequencyGraph();  // twice is harmless
 }
 
 void GraphHcpTest::all_counts_zero_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("message");
   QTest::newRow("English") << 0 << "No HCP frequencies were recorded in HCPfreq.dat.";
   QTest::newRow("Japanese") << 1 << "HCPfreq.dat には HCP の出現頻度が記録されていません.";
 }
 
 void GraphHcpTest::all_counts_zero() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const kestro::Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, message);
   Run r(QStringLiteral("hcp-zero"), HcpFrequency{});
-  r.ui.LanguageIndex = language;
+  r.ui.language = language;
   r.graphs->OpenHcpFrequencyGraph();
-  GraphCanvas& p = *r.graphs->HcpWindow()->p();
+  GraphCanvas& p = *r.graphs->HcpWindow()->canvas();
   for (int i = 1; i <= 39; ++i) QVERIFY(!ColourNear(p, i, -0.05, kBarFill, 1));
   QVERIFY(graph_test::CircleOutlinedIn(p, 20, -100.0 * r.run.theory[20], Qt::black));
 
@@ -210,8 +215,8 @@ void GraphHcpTest::vanished_file_shows_a_message() {
   Run r(QStringLiteral("hcp-vanished"));
   std::filesystem::remove(r.run.folder / kHcpFrequencyFile);
   int missing = 0;
-  r.graphs->onResultFileMissing = [&] { ++missing; };
-  r.ui.LanguageIndex = 1;
+  QObject::connect(r.graphs.get(), &kestro::ui::GraphWindows::resultFileMissing, [&] { ++missing; });
+  r.ui.language = kestro::Language::kJapanese;
   r.graphs->OpenHcpFrequencyGraph();
   QCOMPARE(missing, 1);
   QVERIFY(r.graphs->HcpWindow() == nullptr);
@@ -222,13 +227,14 @@ void GraphHcpTest::vanished_file_shows_a_message() {
 
 void GraphHcpTest::comments_topic() {
   Run r(QStringLiteral("hcp-comments"));
-  int topic = 0, closedComments = 0;
-  r.ui.ShowComment = [&] { topic = r.ui.CommentTopic; };
-  r.ui.CloseComment = [&] { ++closedComments; };
+  kestro::ui::CommentTopic topic = kestro::ui::CommentTopic::kTable;
+  int closedComments = 0;
+  QObject::connect(r.graphs.get(), &kestro::ui::GraphWindows::commentRequested, [&] { topic = r.ui.commentTopic; });
+  QObject::connect(r.graphs.get(), &kestro::ui::GraphWindows::graphClosed, [&] { ++closedComments; });
   r.graphs->OpenHcpFrequencyGraph();
-  r.ui.CommentTopic = 2;
-  r.graphs->HcpWindow()->cmdComments()->click();
-  QCOMPARE(topic, 3);
+  r.ui.commentTopic = kestro::ui::CommentTopic::kProbabilityGraph;
+  r.graphs->HcpWindow()->commentsButton()->click();
+  QCOMPARE(topic, kestro::ui::CommentTopic::kHcpGraph);
   r.graphs->CloseHcpFrequencyGraph();
   QCOMPARE(closedComments, 1);
 }

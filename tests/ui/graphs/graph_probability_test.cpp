@@ -110,7 +110,7 @@ void GraphProbabilityTest::window_layout_and_titles() {
   QFETCH(QString, title);
   QFETCH(QString, code);
   Run r(QStringLiteral("titles"));
-  r.ui.drawing.NoPauses = true;
+  r.ui.drawing.noPauses = true;
   r.Write(letters.toLatin1().constData());
   r.Choose(letters.toLatin1().constData());
   r.graphs->OpenProbabilityGraph();
@@ -119,16 +119,16 @@ void GraphProbabilityTest::window_layout_and_titles() {
   QVERIFY(window != nullptr);
   QCOMPARE(window->windowTitle(), caption);
   QVERIFY(window->isVisible());
-  QVERIFY(window->p()->isVisible());
+  QVERIFY(window->canvas()->isVisible());
   QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
   QVERIFY(!(window->windowFlags() & Qt::WindowMinMaxButtonsHint));
   QCOMPARE(window->size(), QSize(Twips(9045), Twips(6630)));
-  QCOMPARE(window->p()->geometry(), TwipsRect(30, 15, 8880, 5985));
-  QCOMPARE(window->cmdComments()->text(), QStringLiteral("Comments on the Graph"));
-  QCOMPARE(window->cmdClose()->text(), QStringLiteral("Close"));
-  QCOMPARE(r.ui.CommentTopic, 2);
+  QCOMPARE(window->canvas()->geometry(), TwipsRect(30, 15, 8880, 5985));
+  QCOMPARE(window->commentsButton()->text(), QStringLiteral("Comments on the Graph"));
+  QCOMPARE(window->closeButton()->text(), QStringLiteral("Close"));
+  QCOMPARE(r.ui.commentTopic, kestro::ui::CommentTopic::kProbabilityGraph);
 
-  const QStringList texts = Texts(*window->p());
+  const QStringList texts = Texts(*window->canvas());
   const int at = texts.indexOf(title);
   QVERIFY2(at >= 0, qPrintable(texts.join('|')));
   QCOMPARE(texts[at + 1], QStringLiteral(" dealt to a pair of players"));
@@ -137,10 +137,10 @@ void GraphProbabilityTest::window_layout_and_titles() {
   } else {
     QCOMPARE(texts[at + 2], code);
     // The option code continues the title's line.
-    const GraphCanvas::DrawnText* codeText = FindText(*window->p(), code);
-    const GraphCanvas::DrawnText* rest = FindText(*window->p(), QStringLiteral(" dealt to a pair of players"));
+    const GraphCanvas::DrawnText* codeText = FindText(*window->canvas(), code);
+    const GraphCanvas::DrawnText* rest = FindText(*window->canvas(), QStringLiteral(" dealt to a pair of players"));
     QCOMPARE(codeText->at.y(), 9.5);
-    QVERIFY(qAbs(codeText->at.x() - (rest->at.x() + window->p()->TextWidth(rest->text))) < 1e-9);
+    QVERIFY(qAbs(codeText->at.x() - (rest->at.x() + window->canvas()->TextWidth(rest->text))) < 1e-9);
   }
   QVERIFY(texts.contains(QStringLiteral("Success Probability(%)")));
   for (const char* label : {" 0 ", " 50 ", " 100 ", " 20 ", " 25 ", " 40 "}) QVERIFY(texts.contains(label));
@@ -149,11 +149,11 @@ void GraphProbabilityTest::window_layout_and_titles() {
 
 void GraphProbabilityTest::curves_have_their_colours_and_zero_rule() {
   Run r(QStringLiteral("colours"));
-  r.ui.drawing.NoPauses = true;
+  r.ui.drawing.noPauses = true;
   r.Write("none");
   r.Choose("none");
   r.graphs->OpenProbabilityGraph();
-  const GraphCanvas& p = *r.Last()->p();
+  const GraphCanvas& p = *r.Last()->canvas();
 
   // Each curve at 25 points: the mark keeps its light fill and the curve's outline.
   for (const CurveCase& curve : kCurves) {
@@ -192,36 +192,36 @@ void GraphProbabilityTest::curves_have_their_colours_and_zero_rule() {
 
 void GraphProbabilityTest::japanese_texts() {
   Run r(QStringLiteral("japanese"));
-  r.ui.LanguageIndex = 1;
-  r.ui.drawing.NoPauses = true;
+  r.ui.language = kestro::Language::kJapanese;
+  r.ui.drawing.noPauses = true;
   for (const char* letters : {"none", "D"}) r.Write(letters);
 
   r.Choose("none");
   r.graphs->OpenProbabilityGraph();
   GraphWindow* plain = r.Last();
-  QCOMPARE(plain->cmdClose()->text(), QStringLiteral("閉じる"));
-  QCOMPARE(plain->cmdComments()->text(), QStringLiteral("グラフの説明"));
-  QCOMPARE(plain->cmdClose()->font().family(), r.ui.UiFonts[1]);
-  QStringList texts = Texts(*plain->p());
+  QCOMPARE(plain->closeButton()->text(), QStringLiteral("閉じる"));
+  QCOMPARE(plain->commentsButton()->text(), QStringLiteral("グラフの説明"));
+  QCOMPARE(plain->closeButton()->font().family(), r.ui.fonts.japanese);
+  QStringList texts = Texts(*plain->canvas());
   QCOMPARE(texts.mid(0, 3), (QStringList{"成功確率(%)", "ペアの", " HCP"}));
-  QCOMPARE(FindText(*plain->p(), "ペアの")->at, QPointF(25, 9.5));
-  QCOMPARE(FindText(*plain->p(), "ペアの")->family, QStringLiteral("ＭＳ ゴシック"));
-  QCOMPARE(FindText(*plain->p(), " HCP")->family, QStringLiteral("Arial"));
+  QCOMPARE(FindText(*plain->canvas(), "ペアの")->at, QPointF(25, 9.5));
+  QCOMPARE(FindText(*plain->canvas(), "ペアの")->family, QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(FindText(*plain->canvas(), " HCP")->family, QStringLiteral("Arial"));
   const char* const legends[6] = {"スート 9 トリック",      "スート 10 トリック",     "スート 11 トリック",
                                   "ノートランプ 8 トリック", "ノートランプ 9 トリック", "ノートランプ 12 トリック"};
   for (const char* legend : legends) {
-    const GraphCanvas::DrawnText* drawn = FindText(*plain->p(), QString::fromUtf8(legend));
+    const GraphCanvas::DrawnText* drawn = FindText(*plain->canvas(), QString::fromUtf8(legend));
     QVERIFY2(drawn != nullptr, legend);
-    QCOMPARE(drawn->family, r.ui.UiFonts[1]);
+    QCOMPARE(drawn->family, r.ui.fonts.japanese);
   }
   QCOMPARE(texts.back(), QStringLiteral("完了しました."));
-  QCOMPARE(plain->p()->FontName(), QStringLiteral("Arial"));
+  QCOMPARE(plain->canvas()->FontName(), QStringLiteral("Arial"));
 
   r.Choose("D");
   r.graphs->OpenProbabilityGraph();
-  texts = Texts(*r.Last()->p());
+  texts = Texts(*r.Last()->canvas());
   QCOMPARE(texts.mid(0, 4), (QStringList{"成功確率(%)", "ペアの", "点数", " (D)"}));
-  QCOMPARE(FindText(*r.Last()->p(), " (D)")->family, QStringLiteral("Arial"));
+  QCOMPARE(FindText(*r.Last()->canvas(), " (D)")->family, QStringLiteral("Arial"));
 }
 
 void GraphProbabilityTest::marks_light_up_during_the_pause() {
@@ -232,10 +232,10 @@ void GraphProbabilityTest::marks_light_up_during_the_pause() {
   bool lit = false, turned = false;
   r.graphs->probe.onPointMarked = [&](GraphWindow& window, int curve, int q, int) {
     const double v20 = graph_test::StandardPercent(kSuitContract, 9, 20);
-    if (curve == 1 && q == 20) lit = CircleOutlinedIn(*window.p(), 20, -v20, QColor(0, 255, 255));
-    if (curve == 1 && q == 21) turned = CircleOutlinedIn(*window.p(), 20, -v20, QColor(255, 0, 255));
+    if (curve == 1 && q == 20) lit = CircleOutlinedIn(*window.canvas(), 20, -v20, QColor(0, 255, 255));
+    if (curve == 1 && q == 21) turned = CircleOutlinedIn(*window.canvas(), 20, -v20, QColor(255, 0, 255));
     // The drawing stops for good after these two looks.
-    if (curve == 1 && q == 21) r.ui.drawing.NoPauses = true;
+    if (curve == 1 && q == 21) r.ui.drawing.noPauses = true;
   };
   r.graphs->OpenProbabilityGraph();
   QVERIFY(lit);
@@ -252,16 +252,16 @@ void GraphProbabilityTest::f1_shortens_pauses_until_a_drawing_completes() {
     pauses << pauseMs;
     // F1 with the focus on the Close button, during the pause of the third point.
     if (curve == 1 && q == 22) {
-      window.cmdClose()->setFocus();
-      QTimer::singleShot(0, window.cmdClose(), [&window] { QTest::keyClick(window.cmdClose(), Qt::Key_F1); });
+      window.closeButton()->setFocus();
+      QTimer::singleShot(0, window.closeButton(), [&window] { QTest::keyClick(window.closeButton(), Qt::Key_F1); });
     }
   };
   r.graphs->OpenProbabilityGraph();
   QCOMPARE(pauses.size(), 6 * 21);
   QCOMPARE(pauses.mid(0, 3), (QList<int>{500, 500, 500}));
   QCOMPARE(pauses.mid(3).count(200), 6 * 21 - 3);
-  QVERIFY(!r.ui.drawing.FastDrawing);  // cleared by the completed drawing
-  QCOMPARE(Texts(*r.Last()->p()).back(), QStringLiteral("Finished."));
+  QVERIFY(!r.ui.drawing.fastDrawing);  // cleared by the completed drawing
+  QCOMPARE(Texts(*r.Last()->canvas()).back(), QStringLiteral("Finished."));
 
   pauses.clear();
   r.graphs->probe.onPointMarked = [&](GraphWindow&, int, int, int pauseMs) { pauses << pauseMs; };
@@ -278,12 +278,12 @@ void GraphProbabilityTest::f11_removes_pauses_for_good() {
   r.graphs->probe.onPointMarked = [&](GraphWindow& window, int curve, int q, int pauseMs) {
     pauses << pauseMs;
     if (curve == 2 && q == 20)
-      QTimer::singleShot(0, window.p(), [&window] { QTest::keyClick(window.cmdComments(), Qt::Key_F11); });
+      QTimer::singleShot(0, window.canvas(), [&window] { QTest::keyClick(window.commentsButton(), Qt::Key_F11); });
   };
   r.graphs->OpenProbabilityGraph();
   QCOMPARE(pauses.mid(0, 22).count(500), 22);
   QCOMPARE(pauses.mid(22).count(0), 6 * 21 - 22);
-  QVERIFY(r.ui.drawing.NoPauses);
+  QVERIFY(r.ui.drawing.noPauses);
 
   pauses.clear();
   r.graphs->OpenProbabilityGraph();
@@ -295,7 +295,7 @@ void GraphProbabilityTest::close_during_a_drawing_ends_it() {
   Run r(QStringLiteral("close"));
   r.Write("none");
   r.Choose("none");
-  r.ui.drawing.FastDrawing = true;
+  r.ui.drawing.fastDrawing = true;
   r.graphs->probe.pauseScale = 0.01;
   QList<QPair<int, int>> marks;
   QPointer<GraphWindow> closed;
@@ -303,7 +303,7 @@ void GraphProbabilityTest::close_during_a_drawing_ends_it() {
     marks << qMakePair(curve, q);
     if (curve == 2 && q == 25) {
       closed = &window;
-      QTimer::singleShot(0, window.cmdClose(), [&window] { QTest::mouseClick(window.cmdClose(), Qt::LeftButton); });
+      QTimer::singleShot(0, window.closeButton(), [&window] { QTest::mouseClick(window.closeButton(), Qt::LeftButton); });
     }
   };
   r.graphs->OpenProbabilityGraph();
@@ -311,23 +311,23 @@ void GraphProbabilityTest::close_during_a_drawing_ends_it() {
   QVERIFY(r.graphs->ProbabilityWindows().isEmpty());
   QVERIFY(closed.isNull() || !closed->isVisible());
   if (!closed.isNull()) {
-    const QStringList texts = Texts(*closed->p());
+    const QStringList texts = Texts(*closed->canvas());
     QVERIFY(texts.contains(QStringLiteral("Suit 10 Tricks.")));
     QVERIFY(!texts.contains(QStringLiteral("Suit 11Tricks.")));
     QVERIFY(!texts.contains(QStringLiteral("Finished.")));
   }
-  QVERIFY(r.ui.drawing.FastDrawing);  // an unfinished drawing leaves it
-  QVERIFY(!r.ui.drawing.StopDrawing);
+  QVERIFY(r.ui.drawing.fastDrawing);  // an unfinished drawing leaves it
+  QVERIFY(!r.ui.drawing.stopDrawing);
   QTest::qWait(1);
   QVERIFY(closed.isNull());  // the window deletes itself
 
   // A new opening draws everything again.
   marks.clear();
   r.graphs->probe.onPointMarked = [&](GraphWindow&, int curve, int q, int) { marks << qMakePair(curve, q); };
-  r.ui.drawing.NoPauses = true;
+  r.ui.drawing.noPauses = true;
   r.graphs->OpenProbabilityGraph();
   QCOMPARE(marks.size(), 6 * 21);
-  QCOMPARE(Texts(*r.Last()->p()).back(), QStringLiteral("Finished."));
+  QCOMPARE(Texts(*r.Last()->canvas()).back(), QStringLiteral("Finished."));
 }
 
 void GraphProbabilityTest::window_deleted_during_a_drawing() {
@@ -336,7 +336,7 @@ void GraphProbabilityTest::window_deleted_during_a_drawing() {
   r.Choose("none");
   int marks = 0;
   for (const bool pauses : {true, false}) {
-    r.ui.drawing.NoPauses = !pauses;
+    r.ui.drawing.noPauses = !pauses;
     r.graphs->probe.pauseScale = 0.01;
     marks = 0;
     r.graphs->probe.onPointMarked = [&](GraphWindow& window, int curve, int q, int) {
@@ -365,11 +365,11 @@ void GraphProbabilityTest::closing_one_window_leaves_another_drawing() {
       QTimer::singleShot(0, &window, [&] {
         r.Choose("D");
         r.graphs->OpenProbabilityGraph();
-        secondFinished = Texts(*second->p()).contains(QStringLiteral("Finished."));
+        secondFinished = Texts(*second->canvas()).contains(QStringLiteral("Finished."));
       });
     if (&window != first.data()) {
       second = &window;
-      if (curve == 2 && q == 20) first->cmdClose()->click();
+      if (curve == 2 && q == 20) first->closeButton()->click();
     }
   };
   r.Choose("none");
@@ -379,7 +379,7 @@ void GraphProbabilityTest::closing_one_window_leaves_another_drawing() {
   QCOMPARE(r.graphs->ProbabilityWindows(), QList<GraphWindow*>{second.data()});
   QCOMPARE(second->windowTitle(), QStringLiteral("Graph(D)"));
   // The second window holds its own curves only, one set of legends.
-  const GraphCanvas& p = *second->p();
+  const GraphCanvas& p = *second->canvas();
   QCOMPARE(Texts(p).count(QStringLiteral("Suit 9 Tricks.")), 1);
   QVERIFY(CircleOutlinedIn(p, 25, -(graph_test::StandardPercent(kSuitContract, 10, 25) - 10), QColor(255, 0, 0)));
   QVERIFY(!graph_test::ColourNear(p, 25, -graph_test::StandardPercent(kSuitContract, 10, 25), QColor(255, 0, 0), 3));
@@ -387,7 +387,7 @@ void GraphProbabilityTest::closing_one_window_leaves_another_drawing() {
 
 void GraphProbabilityTest::same_graph_twice_and_summary_file() {
   Run r(QStringLiteral("summary"));
-  r.ui.drawing.NoPauses = true;
+  r.ui.drawing.noPauses = true;
   r.Write("DL");
   r.Write("D");
   r.Choose("DL");
@@ -417,9 +417,9 @@ void GraphProbabilityTest::same_graph_twice_and_summary_file() {
 
 void GraphProbabilityTest::vanished_tally_file_shows_a_message() {
   Run r(QStringLiteral("vanished"));
-  r.ui.drawing.NoPauses = true;
+  r.ui.drawing.noPauses = true;
   int missing = 0;
-  r.graphs->onResultFileMissing = [&] { ++missing; };
+  QObject::connect(r.graphs.get(), &kestro::ui::GraphWindows::resultFileMissing, [&] { ++missing; });
   r.Choose("DL");
   r.graphs->OpenProbabilityGraph();
   QCOMPARE(missing, 1);
@@ -434,24 +434,28 @@ void GraphProbabilityTest::vanished_tally_file_shows_a_message() {
 
 void GraphProbabilityTest::comments_button_and_closing() {
   Run r(QStringLiteral("comments"));
-  r.ui.drawing.NoPauses = true;
-  int shown = 0, closedComments = 0, topic = 0;
+  r.ui.drawing.noPauses = true;
+  int shown = 0, closedComments = 0;
+  kestro::ui::CommentTopic topic = kestro::ui::CommentTopic::kTable;
   r.Write("none");
   r.Choose("none");
   r.graphs->OpenProbabilityGraph();
-  // Without the comment window's callbacks the buttons do nothing harmful.
-  r.Last()->cmdComments()->click();
-  QCOMPARE(r.ui.CommentTopic, 2);
+  // With nobody listening for the comment window the buttons do nothing harmful.
+  r.Last()->commentsButton()->click();
+  QCOMPARE(r.ui.commentTopic, kestro::ui::CommentTopic::kProbabilityGraph);
 
-  r.ui.ShowComment = [&] { ++shown, topic = r.ui.CommentTopic; };
-  r.ui.CloseComment = [&] { ++closedComments; };
-  r.ui.CommentTopic = 1;
-  r.Last()->cmdComments()->click();
+  QObject::connect(r.graphs.get(), &kestro::ui::GraphWindows::commentRequested, [&] {
+    ++shown;
+    topic = r.ui.commentTopic;
+  });
+  QObject::connect(r.graphs.get(), &kestro::ui::GraphWindows::graphClosed, [&] { ++closedComments; });
+  r.ui.commentTopic = kestro::ui::CommentTopic::kTable;
+  r.Last()->commentsButton()->click();
   QCOMPARE(shown, 1);
-  QCOMPARE(topic, 2);
-  r.Last()->cmdClose()->click();
+  QCOMPARE(topic, kestro::ui::CommentTopic::kProbabilityGraph);
+  r.Last()->closeButton()->click();
   QCOMPARE(closedComments, 1);
-  QVERIFY(r.ui.drawing.StopDrawing);  // set by Close; the next drawing clears it
+  QVERIFY(r.ui.drawing.stopDrawing);  // set by Close; the next drawing clears it
   QVERIFY(r.graphs->ProbabilityWindows().isEmpty());
 }
 

@@ -14,17 +14,10 @@
 #include "ui/graphs/graphs.h"
 #include "ui/shared/window_services.h"
 
+using kestro::Language;
+
 using namespace kestro;
 using namespace kestro::ui;
-
-namespace {
-
-class QuietHooks : public SilentScanHooks {
- public:
-  bool TableClosed() const override { return true; }
-};
-
-}  // namespace
 
 class GraphScreenshotTest : public QObject {
   Q_OBJECT
@@ -47,7 +40,7 @@ class GraphScreenshotTest : public QObject {
     for (const char* letters : {"none", "DL"}) {
       run.options = *OptionSet::FromLetters(letters);
       run.optionNames = MakeOptionNames(run.options);
-      QuietHooks hooks;
+      SilentScanHooks hooks;
       QCOMPARE(ScanDeals(run, hooks, 1, run.library.dealCount), ScanOutcome::kFinished);
     }
 
@@ -65,10 +58,10 @@ class GraphScreenshotTest : public QObject {
     };
     graphs.OpenProbabilityGraph();
     graphs.probe = {};
-    ui.drawing.NoPauses = true;
-    for (const int language : {0, 1}) {
-      ui.LanguageIndex = language;
-      const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("ja");
+    ui.drawing.noPauses = true;
+    for (const Language language : {Language::kEnglish, Language::kJapanese}) {
+      ui.language = language;
+      const QString suffix = language == Language::kEnglish ? QStringLiteral("en") : QStringLiteral("ja");
       for (const char* letters : {"none", "DL"}) {
         run.options = *OptionSet::FromLetters(letters);
         run.optionNames = MakeOptionNames(run.options);

@@ -5,11 +5,14 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "tests/ui/ui_test_support.h"
 #include "ui/help/comment_window.h"
 #include "ui/help/comments.h"
 #include "ui/help/help_window.h"
 #include "ui/shared/twips.h"
 #include "ui/shared/window_services.h"
+
+using kestro::Language;
 
 using namespace kestro::ui;
 
@@ -36,26 +39,26 @@ class CommentScreenshotsTest : public QObject {
   }
 
   void commentTopics() {
-    for (int language = 0; language <= 1; ++language)
+    for (const Language language : kestro::test::kBothLanguages)
       for (int topic = 1; topic <= 3; ++topic) {
         UiState ui;
-        ui.LanguageIndex = language;
-        ui.CommentTopic = topic;
+        ui.language = language;
+        ui.commentTopic = kestro::test::TopicNumbered(topic);
         ui.mainWindow = &mainWindow_;
         CommentWindows windows(ui);
         windows.ShowComment();
         QWidget* window = windows.commentWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        Save(window->frameGeometry(), QStringLiteral("comment_%1_%2").arg(topic).arg(language == 0 ? "en" : "ja"));
+        Save(window->frameGeometry(), QStringLiteral("comment_%1_%2").arg(topic).arg(language == Language::kEnglish ? "en" : "ja"));
       }
   }
 
   void helpPages() {
-    for (int language = 0; language <= 1; ++language)
+    for (const Language language : kestro::test::kBothLanguages)
       for (int page = 1; page <= 7; ++page) {
         UiState ui;
-        ui.LanguageIndex = language;
-        ui.HelpTopic = page;
+        ui.language = language;
+        ui.helpTopic = page;
         ui.background = background_;
         ui.mainWindow = &mainWindow_;
         CommentWindows windows(ui);
@@ -63,24 +66,24 @@ class CommentScreenshotsTest : public QObject {
         QWidget* window = windows.helpWindow(language);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         Save(mainWindow_.frameGeometry().united(window->frameGeometry()),
-             QStringLiteral("help_%1_%2").arg(page).arg(language == 0 ? "en" : "ja"));
+             QStringLiteral("help_%1_%2").arg(page).arg(language == Language::kEnglish ? "en" : "ja"));
       }
   }
 
   // A second title button while the window is open, and a second comment press.
   void whileOpen() {
     UiState ui;
-    ui.HelpTopic = 1;
-    ui.CommentTopic = 3;
+    ui.helpTopic = 1;
+    ui.commentTopic = kestro::ui::CommentTopic::kHcpGraph;
     ui.background = background_;
     ui.mainWindow = &mainWindow_;
     CommentWindows windows(ui);
     windows.ShowHelp();
-    QVERIFY(QTest::qWaitForWindowExposed(windows.helpWindow(0)));
+    QVERIFY(QTest::qWaitForWindowExposed(windows.helpWindow(Language::kEnglish)));
     QTest::qWait(300);
-    ui.HelpTopic = 7;
+    ui.helpTopic = 7;
     windows.ShowHelp();
-    QWidget* help = windows.helpWindow(0);
+    QWidget* help = windows.helpWindow(Language::kEnglish);
     Save(mainWindow_.frameGeometry().united(help->frameGeometry()), QStringLiteral("help_1_then_7_en"));
     qInfo() << "main" << mainWindow_.frameGeometry() << "help" << help->frameGeometry() << help->geometry();
 
@@ -88,7 +91,7 @@ class CommentScreenshotsTest : public QObject {
     QWidget* comment = windows.commentWindow();
     QVERIFY(QTest::qWaitForWindowExposed(comment));
     const QRect before = comment->frameGeometry();
-    ui.CommentTopic = 1;
+    ui.commentTopic = kestro::ui::CommentTopic::kTable;
     windows.ShowComment();
     Save(comment->frameGeometry(), QStringLiteral("comment_3_then_table_en"));
     qInfo() << "comment before" << before << "after" << comment->frameGeometry();

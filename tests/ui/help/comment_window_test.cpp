@@ -16,12 +16,15 @@
 #include <QtTest>
 #include <cmath>
 
+#include "tests/ui/ui_test_support.h"
 #include "ui/help/comment_texts.h"
 #include "ui/help/comment_window.h"
 #include "ui/help/comments.h"
 #include "ui/shared/twips.h"
 #include "ui/shared/web_pages.h"
 #include "ui/shared/window_services.h"
+
+using kestro::Language;
 
 using namespace kestro::ui;
 
@@ -76,8 +79,8 @@ class CommentWindowTest : public QObject {
 };
 
 void CommentWindowTest::showsTextButtonAndGeometryOfTopic_data() {
-  QTest::addColumn<int>("topic");
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("topicNumber");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<int>("windowWidth");  // twips, outer
   QTest::addColumn<int>("windowHeight");
   QTest::addColumn<int>("txtWidth");
@@ -92,8 +95,10 @@ void CommentWindowTest::showsTextButtonAndGeometryOfTopic_data() {
 }
 
 void CommentWindowTest::showsTextButtonAndGeometryOfTopic() {
-  QFETCH(int, topic);
-  QFETCH(int, language);
+  QFETCH(int, topicNumber);
+  QFETCH(int, languageNumber);
+  const CommentTopic topic = kestro::test::TopicNumbered(topicNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(int, windowWidth);
   QFETCH(int, windowHeight);
   QFETCH(int, txtWidth);
@@ -101,8 +106,8 @@ void CommentWindowTest::showsTextButtonAndGeometryOfTopic() {
   QFETCH(int, buttonTop);
 
   UiState ui;
-  ui.LanguageIndex = language;
-  ui.CommentTopic = topic;
+  ui.language = language;
+  ui.commentTopic = topic;
   CommentWindows windows(ui);
   windows.ShowComment();
   CommentWindow* window = windows.commentWindow();
@@ -118,18 +123,18 @@ void CommentWindowTest::showsTextButtonAndGeometryOfTopic() {
   QCOMPARE(window->txt()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QCOMPARE(window->txt()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-  QCOMPARE(window->cmdHTML()->isVisible(), topic == 3);
-  QCOMPARE(window->cmdHTML()->text(), language == 0 ? QStringLiteral("Further Comments") : QStringLiteral("さらに説明"));
-  QCOMPARE(window->cmdHTML()->font().family(),
-           language == 0 ? QStringLiteral("Arial Narrow") : QStringLiteral("ＭＳ Ｐゴシック"));
-  QCOMPARE(window->cmdHTML()->font().pointSizeF(), 12.0);
+  QCOMPARE(window->furtherCommentsButton()->isVisible(), topic == CommentTopic::kHcpGraph);
+  QCOMPARE(window->furtherCommentsButton()->text(), language == Language::kEnglish ? QStringLiteral("Further Comments") : QStringLiteral("さらに説明"));
+  QCOMPARE(window->furtherCommentsButton()->font().family(),
+           language == Language::kEnglish ? QStringLiteral("Arial Narrow") : QStringLiteral("ＭＳ Ｐゴシック"));
+  QCOMPARE(window->furtherCommentsButton()->font().pointSizeF(), 12.0);
   QCOMPARE(window->txt()->font().family(),
-           language == 0 ? QStringLiteral("Times New Roman") : QStringLiteral("ＭＳ ゴシック"));
-  QCOMPARE(window->txt()->font().pointSizeF(), language == 0 ? 14.25 : 13.0);
+           language == Language::kEnglish ? QStringLiteral("Times New Roman") : QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(window->txt()->font().pointSizeF(), language == Language::kEnglish ? 14.25 : 13.0);
   QCOMPARE(window->font().family(), QStringLiteral("Times New Roman"));
   const QColor light = QApplication::palette().color(QPalette::Light);
   QCOMPARE(window->palette().color(QPalette::Window), light);
-  QCOMPARE(window->cmdHTML()->palette().color(QPalette::Button), light);
+  QCOMPARE(window->furtherCommentsButton()->palette().color(QPalette::Button), light);
 
   QCOMPARE(window->OuterSize(), QSize(Twips(windowWidth), Twips(windowHeight)));
   QCOMPARE(window->txt()->pos(), QPoint(Twips(30), Twips(60)));
@@ -137,15 +142,17 @@ void CommentWindowTest::showsTextButtonAndGeometryOfTopic() {
   const int expectedTxtHeight =
       txtHeight > 0 ? Twips(txtHeight) : static_cast<int>(std::lround(0.9 * Twips(windowHeight)));
   QCOMPARE(window->txt()->height(), expectedTxtHeight);
-  QCOMPARE(window->cmdHTML()->geometry(), QRect(Twips(4020), Twips(buttonTop), Twips(1965), Twips(435)));
+  QCOMPARE(window->furtherCommentsButton()->geometry(), QRect(Twips(4020), Twips(buttonTop), Twips(1965), Twips(435)));
 }
 
 void CommentWindowTest::textFitsItsBoxAndClearsTheButton() {
-  QFETCH(int, topic);
-  QFETCH(int, language);
+  QFETCH(int, topicNumber);
+  QFETCH(int, languageNumber);
+  const CommentTopic topic = kestro::test::TopicNumbered(topicNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   UiState ui;
-  ui.LanguageIndex = language;
-  ui.CommentTopic = topic;
+  ui.language = language;
+  ui.commentTopic = topic;
   CommentWindows windows(ui);
   windows.ShowComment();
   CommentWindow* window = windows.commentWindow();
@@ -157,8 +164,8 @@ void CommentWindowTest::textFitsItsBoxAndClearsTheButton() {
     // No line cut off by the text box or the window, none under the button.
     QVERIFY2(box.contains(line), qPrintable(QStringLiteral("line at %1..%2, box to %3")
                                                 .arg(line.top()).arg(line.bottom()).arg(box.bottom())));
-    if (window->cmdHTML()->isVisible())
-      QVERIFY2(!line.intersects(window->cmdHTML()->geometry()), qPrintable(QStringLiteral("line at %1").arg(line.top())));
+    if (window->furtherCommentsButton()->isVisible())
+      QVERIFY2(!line.intersects(window->furtherCommentsButton()->geometry()), qPrintable(QStringLiteral("line at %1").arg(line.top())));
   }
 }
 
@@ -167,25 +174,25 @@ void CommentWindowTest::paragraphsEndInLineBreaksExceptTheLast() {
     int topic, language, paragraphs;
   };
   for (const Case& c : {Case{1, 0, 6}, Case{1, 1, 6}, Case{2, 0, 5}, Case{2, 1, 9}, Case{3, 0, 7}, Case{3, 1, 9}}) {
-    const QString text = CommentText(c.topic, c.language);
+    const QString text =
+        CommentText(kestro::test::TopicNumbered(c.topic), kestro::test::LanguageNumbered(c.language));
     QCOMPARE(text.count(QStringLiteral("\r\n")), c.paragraphs - 1);
     QVERIFY(!text.endsWith('\n'));
     QCOMPARE(text.count('\r'), c.paragraphs - 1);
     QCOMPARE(text.count('\n'), c.paragraphs - 1);
   }
   // Pieces of a paragraph join with nothing between them, keeping their own blanks.
-  QCOMPARE(CommentParagraphs(1, 0).at(3),
+  QCOMPARE(CommentParagraphs(CommentTopic::kTable, Language::kEnglish).at(3),
            QStringLiteral("   For example, the top row shows the number of hands  which will take just 11 tricks "
                           "(never more nor less) on a suit."));
   // The Japanese HCP comment has an empty eighth paragraph.
-  QVERIFY(CommentText(3, 1).contains(QStringLiteral("考えられます。\r\n\r\n  [注]")));
-  QVERIFY(CommentText(0, 0).isEmpty());
-  QVERIFY(CommentText(4, 1).isEmpty());
+  QVERIFY(CommentText(CommentTopic::kHcpGraph, Language::kJapanese)
+              .contains(QStringLiteral("考えられます。\r\n\r\n  [注]")));
 }
 
 void CommentWindowTest::showingWhileOpenKeepsTopicTextAndGeometry() {
   UiState ui;
-  ui.CommentTopic = 2;
+  ui.commentTopic = kestro::ui::CommentTopic::kProbabilityGraph;
   CommentWindows windows(ui);
   windows.ShowComment();
   CommentWindow* first = windows.commentWindow();
@@ -193,28 +200,29 @@ void CommentWindowTest::showingWhileOpenKeepsTopicTextAndGeometry() {
   const QSize outer = first->OuterSize();
 
   // "Comments on Table" while the graph's comment is open, even in the other language.
-  ui.CommentTopic = 1;
-  ui.LanguageIndex = 1;
+  ui.commentTopic = kestro::ui::CommentTopic::kTable;
+  ui.language = kestro::Language::kJapanese;
   windows.ShowComment();
   QCOMPARE(windows.commentWindow(), first);
-  QCOMPARE(first->topic(), 2);
-  QCOMPARE(first->languageIndex(), 0);
+  QCOMPARE(first->topic(), CommentTopic::kProbabilityGraph);
+  QCOMPARE(first->language(), Language::kEnglish);
   QCOMPARE(first->txt()->toPlainText(), text);
   QCOMPARE(first->OuterSize(), outer);
-  QVERIFY(!first->cmdHTML()->isVisible());
+  QVERIFY(!first->furtherCommentsButton()->isVisible());
 
   // After closing, the same press loads the topic now asked for.
   windows.CloseComment();
-  ui.LanguageIndex = 0;
+  ui.language = kestro::Language::kEnglish;
   windows.ShowComment();
   QVERIFY(windows.commentWindow() != nullptr);
-  QCOMPARE(windows.commentWindow()->topic(), 1);
-  QCOMPARE(windows.commentWindow()->txt()->toPlainText(), CommentText(1, 0).replace("\r\n", "\n"));
+  QCOMPARE(windows.commentWindow()->topic(), CommentTopic::kTable);
+  QCOMPARE(windows.commentWindow()->txt()->toPlainText(),
+           CommentText(CommentTopic::kTable, Language::kEnglish).replace("\r\n", "\n"));
 }
 
 void CommentWindowTest::closedByCloseCommentAndByItsCloseBox() {
   UiState ui;
-  ui.CommentTopic = 3;
+  ui.commentTopic = kestro::ui::CommentTopic::kHcpGraph;
   CommentWindows windows(ui);
   windows.CloseComment();  // nothing open: nothing happens
   QVERIFY(windows.commentWindow() == nullptr);
@@ -230,14 +238,14 @@ void CommentWindowTest::closedByCloseCommentAndByItsCloseBox() {
   window->close();  // its own close box
   QVERIFY(windows.commentWindow() == nullptr);
   QTRY_VERIFY(window.isNull());
-  ui.CommentTopic = 2;
+  ui.commentTopic = kestro::ui::CommentTopic::kProbabilityGraph;
   windows.ShowComment();
-  QCOMPARE(windows.commentWindow()->topic(), 2);
+  QCOMPARE(windows.commentWindow()->topic(), CommentTopic::kProbabilityGraph);
 }
 
 void CommentWindowTest::resizeByHandMakesTextNineTenthsOfOuterHeight() {
   UiState ui;
-  ui.CommentTopic = 3;
+  ui.commentTopic = kestro::ui::CommentTopic::kHcpGraph;
   CommentWindows windows(ui);
   windows.ShowComment();
   CommentWindow* window = windows.commentWindow();
@@ -253,15 +261,15 @@ void CommentWindowTest::resizeByHandMakesTextNineTenthsOfOuterHeight() {
 void CommentWindowTest::furtherCommentsOpensThePageOfTheLanguage() {
   UrlRecorder recorder;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-  for (const int language : {0, 1}) {
+  for (const Language language : kestro::test::kBothLanguages) {
     UiState ui;
-    ui.LanguageIndex = language;
-    ui.CommentTopic = 3;
+    ui.language = language;
+    ui.commentTopic = kestro::ui::CommentTopic::kHcpGraph;
     CommentWindows windows(ui);
     windows.ShowComment();
     // The language switched while the window is open does not change its page.
-    ui.LanguageIndex = 1 - language;
-    QTest::mouseClick(windows.commentWindow()->cmdHTML(), Qt::LeftButton);
+    ui.language = kestro::OtherLanguage(language);
+    QTest::mouseClick(windows.commentWindow()->furtherCommentsButton(), Qt::LeftButton);
   }
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   QCOMPARE(recorder.urls.size(), 2);
@@ -272,29 +280,29 @@ void CommentWindowTest::furtherCommentsOpensThePageOfTheLanguage() {
 }
 
 void CommentWindowTest::furtherCommentsWithoutABrowserSaysSo() {
-  for (const int language : {0, 1}) {
+  for (const Language language : kestro::test::kBothLanguages) {
     UiState ui;
-    ui.LanguageIndex = language;
-    ui.CommentTopic = 3;
+    ui.language = language;
+    ui.commentTopic = kestro::ui::CommentTopic::kHcpGraph;
     QStringList tried;
-    ui.OpenWebPage = [&tried](const QString& address) {
+    ui.openWebPage = [&tried](const QString& address) {
       tried << address;
       return false;
     };
     CommentWindows windows(ui);
     windows.ShowComment();
     CommentWindow* window = windows.commentWindow();
-    QTest::mouseClick(window->cmdHTML(), Qt::LeftButton);
+    QTest::mouseClick(window->furtherCommentsButton(), Qt::LeftButton);
     QCOMPARE(tried.size(), 1);
     QMessageBox* message = window->noBrowserMessage();
     QVERIFY(message != nullptr && message->isVisible());
     QCOMPARE(message->text(), NoBrowserMessage(tried[0], language));
-    QVERIFY(message->text().startsWith(language == 0 ? QStringLiteral("No web browser could be started.")
+    QVERIFY(message->text().startsWith(language == Language::kEnglish ? QStringLiteral("No web browser could be started.")
                                                      : QStringLiteral("ブラウザを起動できませんでした。")));
-    QVERIFY(message->text().endsWith(language == 0 ? QStringLiteral("KestroPlayprob.HTML")
+    QVERIFY(message->text().endsWith(language == Language::kEnglish ? QStringLiteral("KestroPlayprob.HTML")
                                                    : QStringLiteral("KestroPlayprob.htm")));
     // The window stays usable: a second press tries again and says it once more.
-    QTest::mouseClick(window->cmdHTML(), Qt::LeftButton);
+    QTest::mouseClick(window->furtherCommentsButton(), Qt::LeftButton);
     QCOMPARE(tried.size(), 2);
     QVERIFY(window->noBrowserMessage() != nullptr && window->noBrowserMessage()->isVisible());
   }
@@ -304,7 +312,7 @@ void CommentWindowTest::shippedPagesCarryTheNamesTheProgramOpens() {
   // The pages folder of the source tree is what the program folder receives.
   const QDir pages(QStringLiteral(KESTRO_TEST_DATA "/../../pages"));
   for (const WebPage page : {WebPage::kFurtherComments, WebPage::kLibrary})
-    for (const int language : {0, 1}) {
+    for (const Language language : kestro::test::kBothLanguages) {
       const QString name = QFileInfo(WebPageAddress(page, language)).fileName();
       QFile file(pages.filePath(name));
       QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));  // exact name, case included
@@ -313,7 +321,7 @@ void CommentWindowTest::shippedPagesCarryTheNamesTheProgramOpens() {
       QStringDecoder utf8(QStringDecoder::Utf8);
       const QString text = utf8(html);
       QVERIFY2(!utf8.hasError(), qPrintable(name));
-      QVERIFY(text.contains(language == 0 ? QStringLiteral("lang=\"en\"") : QStringLiteral("lang=\"ja\"")));
+      QVERIFY(text.contains(language == Language::kEnglish ? QStringLiteral("lang=\"en\"") : QStringLiteral("lang=\"ja\"")));
     }
 }
 

@@ -5,11 +5,14 @@
 #include <QtTest>
 #include <cmath>
 
+#include "tests/ui/ui_test_support.h"
 #include "ui/help/comment_texts.h"
 #include "ui/help/comments.h"
 #include "ui/help/help_window.h"
 #include "ui/shared/twips.h"
 #include "ui/shared/window_services.h"
+
+using kestro::Language;
 
 using namespace kestro::ui;
 
@@ -47,19 +50,20 @@ class HelpWindowTest : public QObject {
 };
 
 void HelpWindowTest::titleButtonShowsOnlyItsPage_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<int>("page");
-  for (int language = 0; language <= 1; ++language)
+  for (int languageNumber = 0; languageNumber <= 1; ++languageNumber)
     for (int page = 1; page <= kHelpPageCount; ++page)
-      QTest::addRow("%s page %d", language == 0 ? "English" : "Japanese", page) << language << page;
+      QTest::addRow("%s page %d", languageNumber == 0 ? "English" : "Japanese", page) << languageNumber << page;
 }
 
 void HelpWindowTest::titleButtonShowsOnlyItsPage() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
   QFETCH(int, page);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   UiState ui;
-  ui.LanguageIndex = language;
-  ui.HelpTopic = page;
+  ui.language = language;
+  ui.helpTopic = page;
   ui.background = QColor(224, 224, 224);
   ui.mainWindow = &mainWindow_;
   CommentWindows windows(ui);
@@ -67,33 +71,33 @@ void HelpWindowTest::titleButtonShowsOnlyItsPage() {
 
   HelpWindow* window = windows.helpWindow(language);
   QVERIFY(window != nullptr);
-  QVERIFY(windows.helpWindow(1 - language) == nullptr);
+  QVERIFY(windows.helpWindow(kestro::OtherLanguage(language)) == nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(window));
-  QCOMPARE(window->objectName(), language == 0 ? QStringLiteral("frmInfoE") : QStringLiteral("frmInfoJ"));
+  QCOMPARE(window->objectName(), language == Language::kEnglish ? QStringLiteral("helpWindowEnglish") : QStringLiteral("helpWindowJapanese"));
   QCOMPARE(window->windowTitle(), QStringLiteral(" KestroPlay Help"));
   QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-  QCOMPARE(bool(window->windowFlags() & Qt::WindowMinimizeButtonHint), language == 0);
+  QCOMPARE(bool(window->windowFlags() & Qt::WindowMinimizeButtonHint), language == Language::kEnglish);
   QCOMPARE(window->palette().color(QPalette::Window), ui.background);
 
-  for (int other = 1; other <= kHelpPageCount; ++other) QCOMPARE(window->frame(other)->isVisible(), other == page);
+  for (int other = 1; other <= kHelpPageCount; ++other) QCOMPARE(window->pageFrame(other)->isVisible(), other == page);
   const HelpPage text = HelpPageText(page, language);
-  HelpFrame* frame = window->frame(page);
+  HelpFrame* frame = window->pageFrame(page);
   QCOMPARE(frame->caption(), text.caption);
-  QCOMPARE(frame->captionFont().family(), language == 0 ? QStringLiteral("Arial") : QStringLiteral("ＭＳ Ｐゴシック"));
-  QCOMPARE(frame->captionFont().pointSizeF(), language == 1 && page == 3 ? 11.25 : 12.0);
+  QCOMPARE(frame->captionFont().family(), language == Language::kEnglish ? QStringLiteral("Arial") : QStringLiteral("ＭＳ Ｐゴシック"));
+  QCOMPARE(frame->captionFont().pointSizeF(), language == Language::kJapanese && page == 3 ? 11.25 : 12.0);
   QCOMPARE(frame->pos(), QPoint(0, Twips(90)));
   // The caption ends inside the frame, condensed where the stand-in font is too wide.
   QVERIFY2(HelpFrame::kCaptionLeft + QFontMetrics(frame->DrawnCaptionFont()).horizontalAdvance(text.caption) <
                frame->width(),
            qPrintable(text.caption));
-  const FrameSize size = (language == 0 ? kEnglishFrames : kJapaneseFrames)[page - 1];
+  const FrameSize size = (language == Language::kEnglish ? kEnglishFrames : kJapaneseFrames)[page - 1];
   QCOMPARE(frame->size(), QSize(Twips(size.width), Twips(size.height)));
 
   QStringList labelTexts;
   for (QLabel* label : window->labels(page)) {
     labelTexts << label->text();
-    QCOMPARE(label->font().family(), language == 0 ? QStringLiteral("Times New Roman") : QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(label->font().pointSizeF(), language == 0 ? 14.25 : 12.0);
+    QCOMPARE(label->font().family(), language == Language::kEnglish ? QStringLiteral("Times New Roman") : QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(label->font().pointSizeF(), language == Language::kEnglish ? 14.25 : 12.0);
     // Nothing cut off: every label has the height its wrapped text needs, inside the frame.
     QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
     QVERIFY2(label->geometry().bottom() < frame->height() - 2, qPrintable(label->text()));
@@ -102,7 +106,7 @@ void HelpWindowTest::titleButtonShowsOnlyItsPage() {
   QStringList expectedLabels = text.labels;
   expectedLabels.removeAll(QString());
   QCOMPARE(labelTexts, expectedLabels);
-  QCOMPARE(frame->findChildren<QWidget*>(QStringLiteral("line")).size(), text.labels.count(QString()));
+  QCOMPARE(frame->findChildren<QWidget*>(QStringLiteral("separatorLine")).size(), text.labels.count(QString()));
 
   // Sized to the page, bottoms level, left at 0.65 of the main window's width.
   const QRect main = mainWindow_.frameGeometry();
@@ -113,16 +117,16 @@ void HelpWindowTest::titleButtonShowsOnlyItsPage() {
 
 void HelpWindowTest::dubiousDoubletonPageInEnglish() {
   UiState ui;
-  ui.HelpTopic = 4;
+  ui.helpTopic = 4;
   ui.mainWindow = &mainWindow_;
   CommentWindows windows(ui);
   windows.ShowHelp();
-  HelpWindow* window = windows.helpWindow(0);
+  HelpWindow* window = windows.helpWindow(Language::kEnglish);
   QVERIFY(window != nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(window));
   QStringList shownCaptions;
   for (int page = 1; page <= kHelpPageCount; ++page)
-    if (window->frame(page)->isVisible()) shownCaptions << window->frame(page)->caption();
+    if (window->pageFrame(page)->isVisible()) shownCaptions << window->pageFrame(page)->caption();
   QCOMPARE(shownCaptions, QStringList{QStringLiteral("Dubious Doubleton Honors")});
   QCOMPARE(window->OuterSize(), QSize(Twips(3435), Twips(2265)));
   QCOMPARE(window->frameGeometry().bottom(), mainWindow_.frameGeometry().bottom());
@@ -130,30 +134,30 @@ void HelpWindowTest::dubiousDoubletonPageInEnglish() {
 
 void HelpWindowTest::anotherTitleButtonWhileOpenShowsItsPageAtOnce() {
   UiState ui;
-  ui.LanguageIndex = 1;
-  ui.HelpTopic = 4;
+  ui.language = kestro::Language::kJapanese;
+  ui.helpTopic = 4;
   ui.mainWindow = &mainWindow_;
   CommentWindows windows(ui);
   windows.ShowHelp();
-  HelpWindow* first = windows.helpWindow(1);
+  HelpWindow* first = windows.helpWindow(Language::kJapanese);
 
   QVERIFY(QTest::qWaitForWindowExposed(first));
-  ui.HelpTopic = 7;
+  ui.helpTopic = 7;
   windows.ShowHelp();
-  QCOMPARE(windows.helpWindow(1), first);
+  QCOMPARE(windows.helpWindow(Language::kJapanese), first);
   QCOMPARE(first->page(), 7);
-  QVERIFY(first->frame(7)->isVisible());
-  QVERIFY(!first->frame(4)->isVisible());
+  QVERIFY(first->pageFrame(7)->isVisible());
+  QVERIFY(!first->pageFrame(4)->isVisible());
   QCOMPARE(first->OuterSize(), QSize(Twips(4425 + 210), Twips(2565 + 600)));
   QCOMPARE(first->frameGeometry().bottom(), mainWindow_.frameGeometry().bottom());
 }
 
 void HelpWindowTest::withoutMainWindowPlacedNearScreenTopLeft() {
   UiState ui;
-  ui.HelpTopic = 1;
+  ui.helpTopic = 1;
   CommentWindows windows(ui);
   windows.ShowHelp();
-  HelpWindow* window = windows.helpWindow(0);
+  HelpWindow* window = windows.helpWindow(Language::kEnglish);
   QVERIFY(window != nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   QVERIFY(screen.contains(window->frameGeometry().topLeft()));
@@ -163,30 +167,30 @@ void HelpWindowTest::withoutMainWindowPlacedNearScreenTopLeft() {
 
 void HelpWindowTest::closeHelpClosesOnlyThatLanguage() {
   UiState ui;
-  ui.HelpTopic = 2;
+  ui.helpTopic = 2;
   ui.mainWindow = &mainWindow_;
   CommentWindows windows(ui);
-  windows.CloseHelp(0);  // nothing open: nothing happens
+  windows.CloseHelp(Language::kEnglish);  // nothing open: nothing happens
   windows.ShowHelp();
-  ui.LanguageIndex = 1;
+  ui.language = kestro::Language::kJapanese;
   windows.ShowHelp();
-  QPointer<HelpWindow> english = windows.helpWindow(0);
+  QPointer<HelpWindow> english = windows.helpWindow(Language::kEnglish);
   QVERIFY(english != nullptr);
-  QVERIFY(windows.helpWindow(1) != nullptr);
+  QVERIFY(windows.helpWindow(Language::kJapanese) != nullptr);
 
-  windows.CloseHelp(0);  // the language toggle leaving English
-  QVERIFY(windows.helpWindow(0) == nullptr);
-  QVERIFY(windows.helpWindow(1) != nullptr);
+  windows.CloseHelp(Language::kEnglish);  // the language toggle leaving English
+  QVERIFY(windows.helpWindow(Language::kEnglish) == nullptr);
+  QVERIFY(windows.helpWindow(Language::kJapanese) != nullptr);
   QTRY_VERIFY(english.isNull());
 
   // Opened again after closing: a fresh window on the page now asked for.
-  ui.LanguageIndex = 0;
-  ui.HelpTopic = 5;
+  ui.language = kestro::Language::kEnglish;
+  ui.helpTopic = 5;
   windows.ShowHelp();
-  QCOMPARE(windows.helpWindow(0)->page(), 5);
-  windows.CloseHelp(1);
-  QVERIFY(windows.helpWindow(1) == nullptr);
-  QVERIFY(windows.helpWindow(0) != nullptr);
+  QCOMPARE(windows.helpWindow(Language::kEnglish)->page(), 5);
+  windows.CloseHelp(Language::kJapanese);
+  QVERIFY(windows.helpWindow(Language::kJapanese) == nullptr);
+  QVERIFY(windows.helpWindow(Language::kEnglish) != nullptr);
 }
 
 QTEST_MAIN(HelpWindowTest)

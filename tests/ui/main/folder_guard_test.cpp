@@ -11,9 +11,13 @@
 
 #include "scan/scan_driver.h"
 #include "tally/result_files.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main/main_window.h"
 #include "ui/table/table_window.h"
+
+using namespace kestro::test;
+using kestro::Language;
 
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
@@ -22,25 +26,23 @@ using kestro::ui::TableWindow;
 
 namespace {
 
-std::unique_ptr<MainWindow> MakeWindow(const QString& folder, int language = 0,
+std::unique_ptr<MainWindow> MakeWindow(const QString& folder, Language language = Language::kEnglish,
                                        std::function<bool(const QString&)> folderInUse = nullptr) {
   MainWindow::Options options;
   options.programFolder = folder;
   options.fontInstalled = [language](const QString& family) {
-    return language == 1 && family == QStringLiteral("ＭＳ ゴシック");
+    return language == Language::kJapanese && family == QStringLiteral("ＭＳ ゴシック");
   };
   options.openWebPage = [](const QString&) { return true; };
   options.environment = [](const char*) { return QByteArray(); };
-  options.eventIntervalMilliseconds = 0;
+  options.scanPollMilliseconds = 0;
   options.folderInUse = std::move(folderInUse);
   return std::make_unique<MainWindow>(options);
 }
 
-void Press(MainWindow& window) { QTest::mouseClick(window.cmdStart(), Qt::LeftButton); }
-
 // Presses Start until a scan has run to its end.
 void ScanToTheEnd(MainWindow& window) {
-  if (window.run().startCaption != kestro::StartText(window.ui().LanguageIndex)) Press(window);
+  if (window.scanState() != kestro::ui::ScanState::kReady) Press(window);
   Press(window);
   QCOMPARE(window.lastOutcome(), ScanOutcome::kFinished);
 }
@@ -79,14 +81,15 @@ class FolderGuardTest : public QObject {
 };
 
 void FolderGuardTest::aSecondWindowIsRefusedNamingTheFirst_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("words");
   QTest::newRow("English") << 0 << QStringLiteral(" is using the results in ");
   QTest::newRow("Japanese") << 1 << QStringLiteral(" が ");
 }
 
 void FolderGuardTest::aSecondWindowIsRefusedNamingTheFirst() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, words);
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first40.bin")), QStringLiteral("Library.bin"));
@@ -101,8 +104,8 @@ void FolderGuardTest::aSecondWindowIsRefusedNamingTheFirst() {
   QCOMPARE(second->Startup(), MainWindow::StartupResult::kFolderInUse);
   QCOMPARE(asked.size(), 1);
   QVERIFY2(asked[0].contains(ProcessText() + words + folder.file(QStringLiteral("DataFiles"))), qPrintable(asked[0]));
-  QVERIFY(second->messageLine()->isVisible());
-  QVERIFY(!second->cmdStart()->isVisible());
+  QVERIFY(MessageLineOf(*second)->isVisible());
+  QVERIFY(!StartButton(*second)->isVisible());
   QVERIFY(folder.exists(QStringLiteral("DataFiles/(none)Kestro.dat")));
 
   // Tried again once the first has ended, the second starts.
@@ -111,7 +114,7 @@ void FolderGuardTest::aSecondWindowIsRefusedNamingTheFirst() {
     return true;
   });
   QCOMPARE(third->Startup(), MainWindow::StartupResult::kReady);
-  QVERIFY(third->cmdTable()->isEnabled());
+  QVERIFY(TableButton(*third)->isEnabled());
 }
 
 void FolderGuardTest::aScanIsRefusedWhileTheWindowIsOpen() {
@@ -136,14 +139,14 @@ void FolderGuardTest::aReplacedLibraryIsCountedBeforeTheScan() {
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first40.bin")), QStringLiteral("Library.bin"));
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first200.bin")), QStringLiteral("Library.bin"));
   Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kNoScan);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Start"));
-  QCOMPARE(window->tBox()->text(), QStringLiteral("200"));
-  QVERIFY2(window->messageLine()->text().contains(QStringLiteral("it holds 200 deals now")),
-           qPrintable(window->messageLine()->text()));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Start"));
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("200"));
+  QVERIFY2(MessageLineOf(*window)->text().contains(QStringLiteral("it holds 200 deals now")),
+           qPrintable(MessageLineOf(*window)->text()));
   QVERIFY(!folder.exists(QStringLiteral("DataFiles/(none)Kestro.dat")));
   Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
@@ -156,18 +159,18 @@ void FolderGuardTest::theLabelCountsTheOtherForm() {
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first200.asc")), QStringLiteral("Library.asc"));
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
-  QTest::mouseClick(window->LibraryName(), Qt::LeftButton);
-  QCOMPARE(window->LibraryName()->text().trimmed(), QStringLiteral("Library.asc"));
-  QCOMPARE(window->tBox()->text(), QStringLiteral("200"));
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
+  QTest::mouseClick(LibraryLabel(*window), Qt::LeftButton);
+  QCOMPARE(LibraryLabel(*window)->text().trimmed(), QStringLiteral("Library.asc"));
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("200"));
   ScanToTheEnd(*window);
   QCOMPARE(FirstLine(folder, QStringLiteral("DataFiles/(none)Kestro.dat")), QStringLiteral("200"));
-  QTest::mouseClick(window->LibraryName(), Qt::LeftButton);
-  QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+  QTest::mouseClick(LibraryLabel(*window), Qt::LeftButton);
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
 }
 
 void FolderGuardTest::aPartialTallyIsNamedWhenShown_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("words");
   QTest::newRow("English") << 0 << QStringLiteral("DataFiles/(none)Kestro.dat counts deals 1 to 120 of 200 only.");
   QTest::newRow("Japanese") << 1 << QStringLiteral("DataFiles/(none)Kestro.dat はハンド 1 から 120 まで (全 200 ハンド中)");
@@ -176,29 +179,30 @@ void FolderGuardTest::aPartialTallyIsNamedWhenShown_data() {
 // A scan of the first deals, shown after a restart from its file: the message line and
 // the copied table say what it covers.
 void FolderGuardTest::aPartialTallyIsNamedWhenShown() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, words);
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first200.bin")), QStringLiteral("Library.bin"));
   {
     auto window = MakeWindow(folder.path(), language);
     QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-    window->tBox()->setText(QStringLiteral("120"));
+    DealBox(*window)->setText(QStringLiteral("120"));
     Press(*window);
     QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   }
   auto window = MakeWindow(folder.path(), language);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QVERIFY(window->cmdTable()->isEnabled());
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QVERIFY(TableButton(*window)->isEnabled());
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   QVERIFY(window->tableWindow() != nullptr);
-  QVERIFY2(window->messageLine()->text().contains(words), qPrintable(window->messageLine()->text()));
+  QVERIFY2(MessageLineOf(*window)->text().contains(words), qPrintable(MessageLineOf(*window)->text()));
   const kestro::ui::TextTable shown = window->tableWindow()->ShownTable();
   QVERIFY2(shown.last().join(QLatin1Char(' ')).contains(words), qPrintable(shown.last().join(QLatin1Char(' '))));
   window->ShowMessage(QString());
-  window->ui().drawing.NoPauses = true;
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
-  QVERIFY2(window->messageLine()->text().contains(words), qPrintable(window->messageLine()->text()));
+  window->ui().drawing.noPauses = true;
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
+  QVERIFY2(MessageLineOf(*window)->text().contains(words), qPrintable(MessageLineOf(*window)->text()));
 }
 
 void FolderGuardTest::aSetAsideThatFailsStopsTheWindow() {
@@ -215,9 +219,9 @@ void FolderGuardTest::aSetAsideThatFailsStopsTheWindow() {
   const MainWindow::StartupResult result = window->Startup();
   ::unsetenv("KESTRO_TEST_MOVE_FAULT");
   QCOMPARE(result, MainWindow::StartupResult::kResultsNotMoved);
-  QVERIFY(!window->cmdStart()->isVisible() && !window->cmdTable()->isVisible());
-  QVERIFY2(window->messageLine()->text().contains(QStringLiteral("could not be moved aside")),
-           qPrintable(window->messageLine()->text()));
+  QVERIFY(!StartButton(*window)->isVisible() && !TableButton(*window)->isVisible());
+  QVERIFY2(MessageLineOf(*window)->text().contains(QStringLiteral("could not be moved aside")),
+           qPrintable(MessageLineOf(*window)->text()));
   QCOMPARE(FirstLine(folder, QStringLiteral("DataFiles/(none)Kestro.dat")), QStringLiteral("40"));
 }
 

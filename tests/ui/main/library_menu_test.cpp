@@ -11,11 +11,14 @@
 #include "library/deal_source.h"
 #include "library/pbn_tags.h"
 #include "library/zrd_form.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
 
 using kestro::test::ProgramFolder;
 using kestro::ui::MainWindow;
@@ -27,7 +30,7 @@ std::unique_ptr<MainWindow> StartedWindow(const ProgramFolder& folder) {
   options.programFolder = folder.path();
   options.fontInstalled = [](const QString&) { return false; };
   options.openWebPage = [](const QString&) { return true; };
-  options.eventIntervalMilliseconds = 0;
+  options.scanPollMilliseconds = 0;
   auto window = std::make_unique<MainWindow>(options);
   if (window->Startup() != MainWindow::StartupResult::kReady) return nullptr;
   return window;
@@ -93,7 +96,7 @@ class LibraryMenuTest : public QObject {
     WriteZrd(folder.file("first40.zrd"));
     auto window = StartedWindow(folder);
     QVERIFY(window);
-    QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+    QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
     // The menu offers it while no scan runs.
     window->menu()->Refresh();
     QVERIFY(window->menu()->openLibrary()->isEnabled());
@@ -108,24 +111,24 @@ class LibraryMenuTest : public QObject {
       const int64_t deals = DealsIn(files);
       QVERIFY2(deals > 0, qPrintable(files.join(' ')));
       QVERIFY(kestro::ui::UseLibraryFiles(*window, files));
-      QCOMPARE(window->tBox()->text(), QString::number(deals));
+      QCOMPARE(DealBox(*window)->text(), QString::number(deals));
       QCOMPARE(window->run().libraryFiles.size(), static_cast<size_t>(files.size()));
-      QCOMPARE(window->LibraryName()->text(), kestro::ui::LibraryFilesCaption(files));
-      QVERIFY(window->messageLine()->text().contains(QString::number(deals)));
+      QCOMPARE(LibraryLabel(*window)->text(), kestro::ui::LibraryFilesCaption(files));
+      QVERIFY(MessageLineOf(*window)->text().contains(QString::number(deals)));
     }
     // Two files in order: the scan reads both, 240 deals; the label cannot switch form.
-    QCOMPARE(window->LibraryName()->text(), QStringLiteral(" first40.zrd + 1 "));
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+    QCOMPARE(LibraryLabel(*window)->text(), QStringLiteral(" first40.zrd + 1 "));
+    kestro::test::Press(*window);
     QCOMPARE(window->lastOutcome(), kestro::ScanOutcome::kFinished);
-    QVERIFY(window->cmdGrph()->isEnabled());
-    QTest::mouseClick(window->LibraryName(), Qt::LeftButton);
-    QCOMPARE(window->LibraryName()->text(), QStringLiteral(" first40.zrd + 1 "));
+    QVERIFY(GraphButton(*window)->isEnabled());
+    QTest::mouseClick(LibraryLabel(*window), Qt::LeftButton);
+    QCOMPARE(LibraryLabel(*window)->text(), QStringLiteral(" first40.zrd + 1 "));
 
     // A file that is no library: refused with a word, the library stays.
     folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "notes.txt");
     QVERIFY(!kestro::ui::UseLibraryFiles(*window, {folder.file("notes.txt")}));
-    QCOMPARE(window->tBox()->text(), QStringLiteral("240"));
-    QVERIFY(window->messageLine()->text().contains(QStringLiteral("not changed")));
+    QCOMPARE(DealBox(*window)->text(), QStringLiteral("240"));
+    QVERIFY(MessageLineOf(*window)->text().contains(QStringLiteral("not changed")));
   }
 
   void recentAndRemembered() {
@@ -148,30 +151,30 @@ class LibraryMenuTest : public QObject {
       // The next run starts with it.
       auto window = StartedWindow(folder);
       QVERIFY(window);
-      QCOMPARE(window->tBox()->text(), QStringLiteral("200"));
-      QCOMPARE(window->LibraryName()->text(), QStringLiteral(" big.asc "));
+      QCOMPARE(DealBox(*window)->text(), QStringLiteral("200"));
+      QCOMPARE(LibraryLabel(*window)->text(), QStringLiteral(" big.asc "));
       // Back to the folder's own library, from the recent menu.
       QMenu* recent = window->menu()->recentMenu();
       emit recent->aboutToShow();
       recent->actions().back()->trigger();
-      QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+      QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
       QVERIFY(window->run().libraryFiles.empty());
     }
     {
       auto window = StartedWindow(folder);
       QVERIFY(window);
-      QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+      QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
       // A recent entry opens again.
       QMenu* recent = window->menu()->recentMenu();
       emit recent->aboutToShow();
       recent->actions().front()->trigger();
-      QCOMPARE(window->tBox()->text(), QStringLiteral("200"));
+      QCOMPARE(DealBox(*window)->text(), QStringLiteral("200"));
     }
     // A remembered library that has gone: the folder's own library again.
     QFile::remove(folder.file("big.asc"));
     auto window = StartedWindow(folder);
     QVERIFY(window);
-    QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+    QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
   }
 };
 

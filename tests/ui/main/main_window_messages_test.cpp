@@ -6,8 +6,12 @@
 
 #include "scan/run_files.h"
 #include "scan/scan_driver.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main/main_window.h"
+
+using namespace kestro::test;
+using kestro::Language;
 
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
@@ -15,25 +19,25 @@ using kestro::ui::MainWindow;
 
 namespace {
 
-std::unique_ptr<MainWindow> MakeWindow(const QString& folder, int language) {
+std::unique_ptr<MainWindow> MakeWindow(const QString& folder, Language language) {
   MainWindow::Options options;
   options.programFolder = folder;
   options.fontInstalled = [language](const QString& family) {
-    return language == 1 && family == QStringLiteral("ＭＳ ゴシック");
+    return language == Language::kJapanese && family == QStringLiteral("ＭＳ ゴシック");
   };
   options.openWebPage = [](const QString&) { return true; };
   options.environment = [](const char*) { return QByteArray(); };  // no locale of the machine
-  options.eventIntervalMilliseconds = 0;
+  options.scanPollMilliseconds = 0;
   return std::make_unique<MainWindow>(options);
 }
 
 // A scan of the first deals made without windows, as an earlier run of the program would.
-void ScanWithoutWindows(const ProgramFolder& folder, const std::string& dealBox) {
+void ScanWithoutWindows(const ProgramFolder& folder, int64_t deals) {
   auto state = std::make_unique<kestro::RunState>();
   state->folder = folder.fsPath();
   QVERIFY(kestro::PrepareRunFiles(*state));
   kestro::test::NullHooks hooks;
-  QCOMPARE(kestro::PressStart(*state, hooks, dealBox), ScanOutcome::kFinished);
+  QCOMPARE(kestro::ScanDeals(*state, hooks, 1, deals), ScanOutcome::kFinished);
   state->cacheFile.Close();
 }
 
@@ -65,31 +69,32 @@ class MainWindowMessagesTest : public QObject {
 };
 
 void MainWindowMessagesTest::resultsOfAnotherLibraryAreMovedAside_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("words");
   QTest::newRow("English") << 0 << QStringLiteral("came from another library (40 deals); they were moved to");
   QTest::newRow("Japanese") << 1 << QStringLiteral("別のライブラリ (40 ハンド) のものでしたので");
 }
 
 void MainWindowMessagesTest::resultsOfAnotherLibraryAreMovedAside() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, words);
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first40.bin")), QStringLiteral("Library.bin"));
-  ScanWithoutWindows(folder, "40");
+  ScanWithoutWindows(folder, 40);
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first200.bin")), QStringLiteral("Library.bin"));
   auto window = MakeWindow(folder.path(), language);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QVERIFY(window->messageLine()->isVisible());
-  QVERIFY2(window->messageLine()->text().contains(words), qPrintable(window->messageLine()->text()));
-  QVERIFY(window->messageLine()->text().contains(QStringLiteral("DataFiles/Library-40-deals-")));
+  QVERIFY(MessageLineOf(*window)->isVisible());
+  QVERIFY2(MessageLineOf(*window)->text().contains(words), qPrintable(MessageLineOf(*window)->text()));
+  QVERIFY(MessageLineOf(*window)->text().contains(QStringLiteral("DataFiles/Library-40-deals-")));
   // No result of the old library is offered under the new one.
-  QVERIFY(!window->cmdTable()->isEnabled() && !window->cmdGrph()->isEnabled() && !window->cmdGraphHCP()->isEnabled());
+  QVERIFY(!TableButton(*window)->isEnabled() && !GraphButton(*window)->isEnabled() && !HcpGraphButton(*window)->isEnabled());
   QVERIFY(!folder.exists(QStringLiteral("DataFiles/(none)Kestro.dat")));
 }
 
 void MainWindowMessagesTest::swappingBackFitsTheMessageLine_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("words");
   QTest::newRow("English") << 0 << QStringLiteral("This library's results came back; the other's (200 deals) went to");
   QTest::newRow("Japanese") << 1 << QStringLiteral("このライブラリの結果を戻し, 別のライブラリ (200 ハンド) の結果は");
@@ -98,17 +103,18 @@ void MainWindowMessagesTest::swappingBackFitsTheMessageLine_data() {
 // Back to the first library: the second one's results go aside and the first one's come
 // back, said in one message that the line shows whole.
 void MainWindowMessagesTest::swappingBackFitsTheMessageLine() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, words);
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first40.bin")), QStringLiteral("Library.bin"));
-  ScanWithoutWindows(folder, "40");
+  ScanWithoutWindows(folder, 40);
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first200.bin")), QStringLiteral("Library.bin"));
-  ScanWithoutWindows(folder, "200");
+  ScanWithoutWindows(folder, 200);
   folder.CopyIn(kestro::test::TestDataPath(QStringLiteral("first40.bin")), QStringLiteral("Library.bin"));
   auto window = MakeWindow(folder.path(), language);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  const QLabel* line = window->messageLine();
+  const QLabel* line = MessageLineOf(*window);
   QVERIFY2(line->text().contains(words), qPrintable(line->text()));
   QVERIFY(line->text().contains(QStringLiteral(" Library-200-deals-")));
   QVERIFY2(line->heightForWidth(line->width()) <= line->height(),
@@ -117,43 +123,44 @@ void MainWindowMessagesTest::swappingBackFitsTheMessageLine() {
 }
 
 void MainWindowMessagesTest::aCacheOfPartOfTheLibraryIsNamed_data() {
-  QTest::addColumn<int>("language");
+  QTest::addColumn<int>("languageNumber");
   QTest::addColumn<QString>("words");
   QTest::newRow("English") << 0 << QStringLiteral("The evaluation cache covers deals 1 to 124000 of 125000");
   QTest::newRow("Japanese") << 1 << QStringLiteral("評価キャッシュはハンド 1 から 124000 まで (全 125000 ハンド中)");
 }
 
 void MainWindowMessagesTest::aCacheOfPartOfTheLibraryIsNamed() {
-  QFETCH(int, language);
+  QFETCH(int, languageNumber);
+  const Language language = kestro::test::LanguageNumbered(languageNumber);
   QFETCH(QString, words);
   ProgramFolder folder;
   WriteRepeatedLibrary(folder, QStringLiteral("first200.bin"), 125'000);
-  ScanWithoutWindows(folder, "124000");
+  ScanWithoutWindows(folder, 124000);
   auto window = MakeWindow(folder.path(), language);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
   QVERIFY(window->run().cache.cacheMode);
-  QVERIFY(window->messageLine()->isHidden());
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  QVERIFY(MessageLineOf(*window)->isHidden());
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
-  QVERIFY(window->messageLine()->isVisible());
-  QVERIFY2(window->messageLine()->text().contains(words), qPrintable(window->messageLine()->text()));
+  QVERIFY(MessageLineOf(*window)->isVisible());
+  QVERIFY2(MessageLineOf(*window)->text().contains(words), qPrintable(MessageLineOf(*window)->text()));
 }
 
 void MainWindowMessagesTest::anEmptyLibraryIsNamed() {
   ProgramFolder folder;
   QFile(folder.file(QStringLiteral("Library.bin"))).open(QIODevice::WriteOnly);
-  auto window = MakeWindow(folder.path(), 0);
+  auto window = MakeWindow(folder.path(), Language::kEnglish);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
   // The deal box as start-up left it (the library's 0 deals), then a number.
-  QCOMPARE(window->tBox()->text(), QStringLiteral("0"));
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("0"));
   for (const QString& deals : {QStringLiteral("0"), QStringLiteral("5")}) {
-    window->tBox()->setText(deals);
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+    DealBox(*window)->setText(deals);
+    kestro::test::Press(*window);
     QCOMPARE(window->lastOutcome(), ScanOutcome::kNothingToScan);
-    QVERIFY2(window->messageLine()->text().contains(QStringLiteral("Library.bin holds no deals")),
-             qPrintable(window->messageLine()->text()));
-    QCOMPARE(window->cmdStart()->text(), QStringLiteral("Stopped"));
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // back to Start
+    QVERIFY2(MessageLineOf(*window)->text().contains(QStringLiteral("Library.bin holds no deals")),
+             qPrintable(MessageLineOf(*window)->text()));
+    QCOMPARE(StartButton(*window)->text(), QStringLiteral("Stopped"));
+    kestro::test::Press(*window);  // back to Start
   }
   QVERIFY(!folder.exists(QStringLiteral("DataFiles/(none)Kestro.dat")));
   QVERIFY(!folder.exists(QStringLiteral("DataFiles/HCPfreq.dat")));

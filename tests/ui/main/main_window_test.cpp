@@ -7,6 +7,7 @@
 
 #include "scan/run_files.h"
 #include "tally/result_files.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/graphs/graphs.h"
 #include "ui/main/main_window.h"
@@ -14,7 +15,10 @@
 
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
+using kestro::test::ScanSteps;
 using kestro::ui::MainWindow;
+using kestro::ui::ScanState;
+using namespace kestro::test;
 using kestro::ui::TableState;
 
 namespace {
@@ -24,8 +28,8 @@ struct Pages {
   bool browserWorks = true;
 };
 
-std::unique_ptr<MainWindow> MakeWindow(const QString& folder, Pages* pages = nullptr, bool japaneseFont = false,
-                                       int libraryWait = 3000, QMap<QByteArray, QByteArray> environment = {}) {
+MainWindow::Options MakeOptions(const QString& folder, Pages* pages = nullptr, bool japaneseFont = false,
+                                int libraryWait = 3000, QMap<QByteArray, QByteArray> environment = {}) {
   MainWindow::Options options;
   options.programFolder = folder;
   options.environment = [environment](const char* name) { return environment.value(name); };
@@ -38,8 +42,13 @@ std::unique_ptr<MainWindow> MakeWindow(const QString& folder, Pages* pages = nul
     return pages->browserWorks;
   };
   options.libraryWaitMilliseconds = libraryWait;
-  options.eventIntervalMilliseconds = 0;
-  return std::make_unique<MainWindow>(options);
+  options.scanPollMilliseconds = 0;
+  return options;
+}
+
+std::unique_ptr<MainWindow> MakeWindow(const QString& folder, Pages* pages = nullptr, bool japaneseFont = false,
+                                       int libraryWait = 3000, QMap<QByteArray, QByteArray> environment = {}) {
+  return std::make_unique<MainWindow>(MakeOptions(folder, pages, japaneseFont, libraryWait, environment));
 }
 
 QString PrintedText(const MainWindow& window) {
@@ -61,7 +70,7 @@ void WriteResult(const ProgramFolder& folder, const std::string& key, bool withH
   tally.Clear();
   kestro::HcpFrequency frequency{};
   frequency[20] = 1;  // frequencies of no deal are not written
-  QVERIFY(kestro::WriteScanResults(folder.fsPath(), key, 40, tally, frequency, 0).ok());
+  QVERIFY(kestro::WriteScanResults(folder.fsPath(), key, 40, tally, frequency, kestro::Language::kEnglish).ok());
   if (!withHcpFrequency) QFile::remove(folder.file(QStringLiteral("DataFiles/HCPfreq.dat")));
 }
 
@@ -98,6 +107,7 @@ class MainWindowTest : public QObject {
   void dealBoxZero();
   void scanFailureIsShownAndWindowStaysUsable();
   void endDuringScanStopsIt();
+  void startStopStartWhileTheScanEndsBeginsNoSecondScan();
   void optionTitleOpensHelp();
 };
 
@@ -148,22 +158,22 @@ void MainWindowTest::startupReady() {
   QCOMPARE(window->windowTitle(), QStringLiteral(" Kestro based on Ginsberg's Double-Dummy Library Ver 1.2"));
   QCOMPARE(QDir::current().absolutePath(), QDir(folder.path()).absolutePath());
   QVERIFY(window->isVisible());
-  QVERIFY(window->LibraryName()->isVisible());
-  QCOMPARE(window->LibraryName()->text(), label);
-  QCOMPARE(window->tBox()->text(), deals);
+  QVERIFY(LibraryLabel(*window)->isVisible());
+  QCOMPARE(LibraryLabel(*window)->text(), label);
+  QCOMPARE(DealBox(*window)->text(), deals);
   QVERIFY(!folder.exists("DataFiles/Kestro.bin"));
   QVERIFY(!window->run().cache.cacheMode);
   QVERIFY(window->printer().runs().isEmpty());
   // Design captions stay until the language is first switched.
-  QCOMPARE(window->cmd(5)->text(), QStringLiteral("FourAces"));
-  QCOMPARE(window->cmdEnd()->text(), QStringLiteral("End"));
-  QCOMPARE(window->Language()->text(), QStringLiteral("English"));
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph"));
-  for (QPushButton* button : {window->cmdGrph(), window->cmdTable(), window->cmdGraphHCP()})
+  QCOMPARE(OptionTitle(*window, 5)->text(), QStringLiteral("FourAces"));
+  QCOMPARE(EndButton(*window)->text(), QStringLiteral("End"));
+  QCOMPARE(LanguageLabel(*window)->text(), QStringLiteral("English"));
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph"));
+  for (QPushButton* button : {GraphButton(*window), TableButton(*window), HcpGraphButton(*window)})
     QVERIFY(!button->isEnabled());
-  for (int i = 1; i <= 7; ++i) QVERIFY(window->off(i)->isChecked() && !window->opt(i)->isChecked());
-  QVERIFY(!window->cmdDownload()->isVisible());
-  QVERIFY(!window->box()->isVisible());
+  for (int i = 1; i <= 7; ++i) QVERIFY(OptionOff(*window, i)->isChecked() && !OptionOn(*window, i)->isChecked());
+  QVERIFY(!DownloadButton(*window)->isVisible());
+  QVERIFY(!FileList(*window)->isVisible());
   QCOMPARE(window->tableState(), TableState::kClosed);
 }
 
@@ -173,7 +183,7 @@ void MainWindowTest::startupStopsInArchiveFolder() {
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kArchiveFolder);
   QCOMPARE(VisibleChildren(*window), QStringList{"QPushButton"});
-  QVERIFY(window->cmdEnd()->isVisible());
+  QVERIFY(EndButton(*window)->isVisible());
   QCOMPARE(PrintedText(*window), QStringLiteral("   Put KestroPlay in a folder whose path holds neither \"tmp\" nor \"zip\","
                                                 "   then start kestroplay from there."));
   // Two lines; every dot (and comma) bold, nothing else.
@@ -190,8 +200,8 @@ void MainWindowTest::startupStopsInArchiveFolder() {
   QCOMPARE(lines.size(), 2);
   QVERIFY(runs.first().position.y() > 0);
   // The library was never looked at.
-  QVERIFY(!window->LibraryName()->isVisible());
-  QCOMPARE(window->tBox()->text(), QString());
+  QVERIFY(!LibraryLabel(*window)->isVisible());
+  QCOMPARE(DealBox(*window)->text(), QString());
 }
 
 void MainWindowTest::startupArchiveFolderInJapanese() {
@@ -201,7 +211,7 @@ void MainWindowTest::startupArchiveFolderInJapanese() {
   QSet<double> lines;
   for (const auto& run : window->printer().runs()) {
     lines.insert(run.position.y());
-    QCOMPARE(run.font.family(), window->ui().UiFonts[1]);
+    QCOMPARE(run.font.family(), window->ui().fonts.japanese);
   }
   QCOMPARE(lines.size(), 3);
   QVERIFY(PrintedText(*window).contains(QStringLiteral("kestroplay を実行して下さい。")));
@@ -220,7 +230,7 @@ void MainWindowTest::startupMissingLibrary() {
   QCOMPARE(VisibleChildren(*window), QStringList{"QPushButton"});
   QCOMPARE(pages.opened.size(), 1);
   QVERIFY2(pages.opened[0].endsWith(QStringLiteral("/pages/GetLibrary.HTML")), qPrintable(pages.opened[0]));
-  QVERIFY(window->messageLine()->isHidden());
+  QVERIFY(MessageLineOf(*window)->isHidden());
   // The Japanese page and message in Japanese.
   ProgramFolder other;
   Pages japanesePages;
@@ -234,7 +244,7 @@ void MainWindowTest::endDuringLibraryWaitOpensNoPage() {
   ProgramFolder folder;
   Pages pages;
   auto window = MakeWindow(folder.path(), &pages, false, 5000);
-  QTimer::singleShot(50, window.get(), [&] { QTest::mouseClick(window->cmdEnd(), Qt::LeftButton); });
+  QTimer::singleShot(50, window.get(), [&] { QTest::mouseClick(EndButton(*window), Qt::LeftButton); });
   QElapsedTimer timer;
   timer.start();
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kEnded);
@@ -250,11 +260,11 @@ void MainWindowTest::noBrowserIsSaidInTheWindow() {
   pages.browserWorks = false;
   auto window = MakeWindow(folder.path(), &pages, false, 1);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kLibraryNotFound);
-  QVERIFY(window->messageLine()->isVisible());
-  QVERIFY(window->messageLine()->text().contains(QStringLiteral("GetLibrary.HTML")));
-  QVERIFY(window->cmdEnd()->isVisible());
+  QVERIFY(MessageLineOf(*window)->isVisible());
+  QVERIFY(MessageLineOf(*window)->text().contains(QStringLiteral("GetLibrary.HTML")));
+  QVERIFY(EndButton(*window)->isVisible());
   // The hidden download button opens the download page of the language.
-  window->cmdDownload()->click();
+  DownloadButton(*window)->click();
   QVERIFY(pages.opened.last().endsWith(QStringLiteral("/pages/DownloadGinsberg.HTML")));
 }
 
@@ -264,13 +274,13 @@ void MainWindowTest::libraryLabelSwitchesForm() {
   folder.CopyIn(kestro::test::TestDataPath("first40.asc"), "Library.asc");
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QTest::mouseClick(window->LibraryName(), Qt::LeftButton);
-  QCOMPARE(window->LibraryName()->text(), QStringLiteral(" Library.asc"));
+  QTest::mouseClick(LibraryLabel(*window), Qt::LeftButton);
+  QCOMPARE(LibraryLabel(*window)->text(), QStringLiteral(" Library.asc"));
   QCOMPARE(window->run().library.recordLength, 89);
-  QTest::mouseClick(window->LibraryName(), Qt::LeftButton);
-  QCOMPARE(window->LibraryName()->text(), QStringLiteral(" Library.bin"));
+  QTest::mouseClick(LibraryLabel(*window), Qt::LeftButton);
+  QCOMPARE(LibraryLabel(*window)->text(), QStringLiteral(" Library.bin"));
   QCOMPARE(window->run().library.recordLength, 26);
-  QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
+  QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
 }
 
 void MainWindowTest::buttonRulesFollowResultFiles() {
@@ -282,66 +292,71 @@ void MainWindowTest::buttonRulesFollowResultFiles() {
   WriteResult(folder, "(S)Kestro");
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QVERIFY(window->cmdGrph()->isEnabled() && window->cmdTable()->isEnabled() && window->cmdGraphHCP()->isEnabled());
-  QVERIFY(Highlighted(window->cmdGrph()) && Highlighted(window->cmdTable()));
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph for (none)"));
+  QVERIFY(GraphButton(*window)->isEnabled() && TableButton(*window)->isEnabled() && HcpGraphButton(*window)->isEnabled());
+  QVERIFY(Highlighted(GraphButton(*window)) && Highlighted(TableButton(*window)));
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph for (none)"));
 
   // D alone has no result file: graph and table off, caption back, face and colour kept.
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
   QCOMPARE(window->run().optionNames.resultKey, std::string("(D)Kestro"));
-  QVERIFY(!window->cmdGrph()->isEnabled() && !window->cmdTable()->isEnabled());
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph"));
-  QVERIFY(Highlighted(window->cmdGrph()));
-  QVERIFY(window->cmdGraphHCP()->isEnabled());
+  QVERIFY(!GraphButton(*window)->isEnabled() && !TableButton(*window)->isEnabled());
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph"));
+  QVERIFY(Highlighted(GraphButton(*window)));
+  QVERIFY(HcpGraphButton(*window)->isEnabled());
   // DL has one.
-  QTest::mouseClick(window->opt(2), Qt::LeftButton);
-  QVERIFY(window->cmdGrph()->isEnabled() && window->cmdTable()->isEnabled());
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph for (DL)"));
+  QTest::mouseClick(OptionOn(*window, 2), Qt::LeftButton);
+  QVERIFY(GraphButton(*window)->isEnabled() && TableButton(*window)->isEnabled());
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph for (DL)"));
   // Back to none by the OFF buttons.
-  QTest::mouseClick(window->off(1), Qt::LeftButton);
-  QTest::mouseClick(window->off(2), Qt::LeftButton);
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph for (none)"));
+  QTest::mouseClick(OptionOff(*window, 1), Qt::LeftButton);
+  QTest::mouseClick(OptionOff(*window, 2), Qt::LeftButton);
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph for (none)"));
 
   // Without HCPfreq.dat the table stays off even with a result file.
   QFile::remove(folder.file("DataFiles/HCPfreq.dat"));
-  QTest::mouseClick(window->opt(3), Qt::LeftButton);
-  QVERIFY(window->cmdGrph()->isEnabled());
-  QVERIFY(!window->cmdTable()->isEnabled());
-  QVERIFY(window->cmdGraphHCP()->isEnabled());  // never disabled here
+  QTest::mouseClick(OptionOn(*window, 3), Qt::LeftButton);
+  QVERIFY(GraphButton(*window)->isEnabled());
+  QVERIFY(!TableButton(*window)->isEnabled());
+  QVERIFY(HcpGraphButton(*window)->isEnabled());  // never disabled here
 
   // In Japanese the graph caption of a present result file.
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
-  QTest::mouseClick(window->off(3), Qt::LeftButton);
-  QTest::mouseClick(window->opt(3), Qt::LeftButton);
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("グラフを描く (S)"));
-  QCOMPARE(window->cmdGrph()->font().family(), window->ui().UiFonts[1]);
-  QTest::mouseClick(window->opt(4), Qt::LeftButton);
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("グラフを描く"));
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
+  QTest::mouseClick(OptionOff(*window, 3), Qt::LeftButton);
+  QTest::mouseClick(OptionOn(*window, 3), Qt::LeftButton);
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("グラフを描く (S)"));
+  QCOMPARE(GraphButton(*window)->font().family(), window->ui().fonts.japanese);
+  QTest::mouseClick(OptionOn(*window, 4), Qt::LeftButton);
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("グラフを描く"));
 }
 
 void MainWindowTest::optionsLockedDuringScan() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = MakeWindow(folder.path());
-  QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QTest::mouseClick(window->opt(2), Qt::LeftButton);
-  bool checked = false;
-  QTimer::singleShot(0, window.get(), [&] {
-    checked = true;
-    QVERIFY(window->opt(2)->isEnabled() && !window->off(2)->isEnabled());
-    QVERIFY(!window->opt(1)->isEnabled() && window->off(1)->isEnabled());
-    QVERIFY(!window->Language()->isEnabled() && !window->LibraryName()->isEnabled());
-    QVERIFY(!window->cmdGrph()->isEnabled() && !window->cmdTable()->isEnabled());
-    QVERIFY(window->cmdStart()->isEnabled() && window->cmdEnd()->isEnabled() && window->cmd(1)->isEnabled());
+  MainWindow::Options options = MakeOptions(folder.path());
+  ScanSteps steps(options);
+  MainWindow window(options);
+  QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
+  QTest::mouseClick(OptionOn(window, 2), Qt::LeftButton);
+  steps.Add([&] {
+    QVERIFY(OptionOn(window, 2)->isEnabled() && !OptionOff(window, 2)->isEnabled());
+    QVERIFY(!OptionOn(window, 1)->isEnabled() && OptionOff(window, 1)->isEnabled());
+    QVERIFY(!LanguageLabel(window)->isEnabled() && !LibraryLabel(window)->isEnabled());
+    QVERIFY(!GraphButton(window)->isEnabled() && !TableButton(window)->isEnabled());
+    QVERIFY(StartButton(window)->isEnabled() && EndButton(window)->isEnabled() && OptionTitle(window, 1)->isEnabled());
     // A click on a locked language label changes nothing.
-    QTest::mouseClick(window->Language(), Qt::LeftButton);
-    QCOMPARE(window->ui().LanguageIndex, 0);
+    QTest::mouseClick(LanguageLabel(window), Qt::LeftButton);
+    QCOMPARE(window.ui().language, kestro::Language::kEnglish);
+    // Nor does a click on the choice in force: the table stays the scan's, and the
+    // counts the scan is making are not replaced by a file's.
+    QTest::mouseClick(OptionOn(window, 2), Qt::LeftButton);
+    QCOMPARE(window.tableState(), TableState::kShown);
+    QVERIFY(!GraphButton(window)->isEnabled());
   });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QVERIFY(checked);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Finished"));
-  for (int i = 1; i <= 7; ++i) QVERIFY(window->opt(i)->isEnabled() && window->off(i)->isEnabled());
-  QVERIFY(window->Language()->isEnabled() && window->LibraryName()->isEnabled());
+  QVERIFY(steps.Scan(window));
+  QCOMPARE(steps.done(), size_t{1});
+  QCOMPARE(StartButton(window)->text(), QStringLiteral("Finished"));
+  for (int i = 1; i <= 7; ++i) QVERIFY(OptionOn(window, i)->isEnabled() && OptionOff(window, i)->isEnabled());
+  QVERIFY(LanguageLabel(window)->isEnabled() && LibraryLabel(window)->isEnabled());
 }
 
 void MainWindowTest::languageToggle() {
@@ -349,36 +364,40 @@ void MainWindowTest::languageToggle() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
-  QCOMPARE(window->ui().LanguageIndex, 1);
-  QCOMPARE(window->Language()->text(), QStringLiteral("Japanese"));
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
+  QCOMPARE(window->ui().language, kestro::Language::kJapanese);
+  QCOMPARE(LanguageLabel(*window)->text(), QStringLiteral("Japanese"));
   const QStringList japanese = {"ダミー点", "長さ点", "絵札シングルトン", "絵札のダブルトン",
                                 "エース 4 枚", "エース無しの手", "デクのハンドを限定する"};
   for (int i = 1; i <= 7; ++i) {
-    QCOMPARE(window->cmd(i)->text(), japanese[i - 1]);
-    QCOMPARE(window->cmd(i)->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(OptionTitle(*window, i)->text(), japanese[i - 1]);
+    QCOMPARE(OptionTitle(*window, i)->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
   }
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("開 始"));
-  QCOMPARE(window->cmdEnd()->text(), QStringLiteral("終了"));
-  QCOMPARE(window->Frame1()->title(), QStringLiteral("調べるハンドの個数"));
-  QCOMPARE(window->cmdTable()->text(), QStringLiteral("表を見る"));
-  QCOMPARE(window->cmdGraphHCP()->text(), QStringLiteral("グラフ [補足]"));
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("グラフを見る (none)"));
-  // A scan runs from the Japanese start text.
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("開 始"));
+  QCOMPARE(EndButton(*window)->text(), QStringLiteral("終了"));
+  QCOMPARE(DealBoxFrame(*window)->title(), QStringLiteral("調べるハンドの個数"));
+  QCOMPARE(TableButton(*window)->text(), QStringLiteral("表を見る"));
+  QCOMPARE(HcpGraphButton(*window)->text(), QStringLiteral("グラフ [補足]"));
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("グラフを見る (none)"));
+  // A scan runs from the Japanese start text, and a press after it brings that back.
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Finished"));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Finished"));
+  kestro::test::Press(*window);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("開 始"));
+  kestro::test::Press(*window);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Finished"));
 
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
-  QCOMPARE(window->Language()->text(), QStringLiteral("English"));
-  QCOMPARE(window->cmd(5)->text(), QStringLiteral("Four Aces"));
-  QCOMPARE(window->cmdEnd()->text(), QStringLiteral("END"));
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Start"));
-  QCOMPARE(window->Frame1()->title(), QStringLiteral("Deals to be Scanned"));
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph for (none)"));
-  QCOMPARE(window->cmd(1)->font().family(), QStringLiteral("Arial"));
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Finished"));
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
+  QCOMPARE(LanguageLabel(*window)->text(), QStringLiteral("English"));
+  QCOMPARE(OptionTitle(*window, 5)->text(), QStringLiteral("Four Aces"));
+  QCOMPARE(EndButton(*window)->text(), QStringLiteral("END"));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Start"));
+  QCOMPARE(DealBoxFrame(*window)->title(), QStringLiteral("Deals to be Scanned"));
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph for (none)"));
+  QCOMPARE(OptionTitle(*window, 1)->font().family(), QStringLiteral("Arial"));
+  kestro::test::Press(*window);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Finished"));
 }
 
 void MainWindowTest::startsInJapaneseWithTheFont() {
@@ -386,11 +405,11 @@ void MainWindowTest::startsInJapaneseWithTheFont() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = MakeWindow(folder.path(), nullptr, true);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QCOMPARE(window->Language()->text(), QStringLiteral("Japanese"));
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("開 始"));
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
-  QCOMPARE(window->cmd(5)->text(), QStringLiteral("Four Aces"));
-  QCOMPARE(window->cmdEnd()->text(), QStringLiteral("END"));
+  QCOMPARE(LanguageLabel(*window)->text(), QStringLiteral("Japanese"));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("開 始"));
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
+  QCOMPARE(OptionTitle(*window, 5)->text(), QStringLiteral("Four Aces"));
+  QCOMPARE(EndButton(*window)->text(), QStringLiteral("END"));
   // Here no family is literally named so: the real test starts in English.
   QVERIFY(!kestro::ui::FontInstalled(QStringLiteral("ｍｓ ゴシック")));
 }
@@ -430,57 +449,60 @@ void MainWindowTest::startupLanguage() {
   environment["LANG"] = lang;
   auto window = MakeWindow(folder.path(), nullptr, font, 3000, environment);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QCOMPARE(window->ui().LanguageIndex, japanese ? 1 : 0);
-  QCOMPARE(window->Language()->text(), japanese ? QStringLiteral("Japanese") : QStringLiteral("English"));
-  QCOMPARE(window->cmdStart()->text(), japanese ? QStringLiteral("開 始") : QStringLiteral("Start"));
+  QCOMPARE(window->ui().language, japanese ? kestro::Language::kJapanese : kestro::Language::kEnglish);
+  QCOMPARE(LanguageLabel(*window)->text(), japanese ? QStringLiteral("Japanese") : QStringLiteral("English"));
+  QCOMPARE(StartButton(*window)->text(), japanese ? QStringLiteral("開 始") : QStringLiteral("Start"));
   // A Japanese start is the switch itself: a scan runs from its start text.
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
 }
 
 void MainWindowTest::scanByClicksWithStopAndRestart() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = MakeWindow(folder.path());
+  MainWindow::Options options = MakeOptions(folder.path());
+  ScanSteps steps(options);
+  auto window = std::make_unique<MainWindow>(options);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
 
-  // Stop: the press is handled at the first checkpoint, deal 10, which is not evaluated.
+  // Stop: the press is seen at the next checkpoint, deal 10, which is not evaluated.
   QStringList seenAtCheckpoint;
-  QTimer::singleShot(0, window.get(), [&] {
-    seenAtCheckpoint << window->cmdStart()->text() << window->lblDealCount()->text();
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  steps.Add([&] {
+    seenAtCheckpoint << StartButton(*window)->text() << ProgressLabel(*window)->text();
+    QTest::mouseClick(StartButton(*window), Qt::LeftButton);
+    QCOMPARE(StartButton(*window)->text(), QStringLiteral("Stopped"));
   });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  QVERIFY(steps.Scan(*window));
   QCOMPARE(seenAtCheckpoint, (QStringList{"Working", "10"}));
   QCOMPARE(window->lastOutcome(), ScanOutcome::kStopped);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Stopped"));
-  QCOMPARE(window->lblDealCount()->text(), QStringLiteral("9"));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Stopped"));
+  QCOMPARE(ProgressLabel(*window)->text(), QStringLiteral("9"));
   QVERIFY(!folder.exists("DataFiles/(D)Kestro.dat"));
-  QVERIFY(!window->cmdGrph()->isEnabled());
-  QVERIFY(window->opt(3)->isEnabled());
+  QVERIFY(!GraphButton(*window)->isEnabled());
+  QVERIFY(OptionOn(*window, 3)->isEnabled());
 
   // The next press only restores the start text; the one after scans from deal 1.
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Start"));
+  kestro::test::Press(*window);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Start"));
   QCOMPARE(window->lastOutcome(), ScanOutcome::kNoScan);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Finished"));
-  QCOMPARE(window->lblDealCount()->text(), QStringLiteral("40"));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Finished"));
+  QCOMPARE(ProgressLabel(*window)->text(), QStringLiteral("40"));
   QVERIFY(folder.exists("DataFiles/(D)Kestro.dat"));
   QVERIFY(folder.exists("DataFiles/HCPfreq.dat"));
   QVERIFY(folder.exists("DataFiles/Kestro.bin"));
-  QVERIFY(window->cmdGrph()->isEnabled() && window->cmdTable()->isEnabled() && window->cmdGraphHCP()->isEnabled());
-  QCOMPARE(window->cmdGrph()->text(), QStringLiteral("View Graph for (D)"));
+  QVERIFY(GraphButton(*window)->isEnabled() && TableButton(*window)->isEnabled() && HcpGraphButton(*window)->isEnabled());
+  QCOMPARE(GraphButton(*window)->text(), QStringLiteral("View Graph for (D)"));
   // The graph buttons reach the graph windows; an option click closes the HCP graph.
-  window->ui().drawing.NoPauses = true;
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+  window->ui().drawing.noPauses = true;
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
   QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
-  QTest::mouseClick(window->cmdGraphHCP(), Qt::LeftButton);
+  QTest::mouseClick(HcpGraphButton(*window), Qt::LeftButton);
   QVERIFY(window->graphs().HcpWindow() != nullptr);
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(window->graphs().HcpWindow() == nullptr || !window->graphs().HcpWindow()->isVisible());
   QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
@@ -516,17 +538,19 @@ void MainWindowTest::stopWithTheDefaultEventInterval() {
   options.programFolder = folder.path();
   options.fontInstalled = [](const QString&) { return false; };
   options.environment = [](const char*) { return QByteArray(); };
+  ScanSteps steps(options);
   MainWindow window(options);
   QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
-  // The first checkpoint of a scan always hands control to the event loop.
-  QTimer::singleShot(0, &window, [&] { QTest::mouseClick(window.cmdStart(), Qt::LeftButton); });
-  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  // The window polls the scan at its own pace and still shows its first checkpoint; a
+  // press there stops the scan before the deal it has reached.
+  steps.Add([&] { QTest::mouseClick(StartButton(window), Qt::LeftButton); });
+  QVERIFY(steps.Scan(window));
   QCOMPARE(window.lastOutcome(), ScanOutcome::kStopped);
-  QCOMPARE(window.lblDealCount()->text(), QStringLiteral("9"));
-  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
-  QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+  QCOMPARE(ProgressLabel(window)->text(), QStringLiteral("9"));
+  kestro::test::Press(window);
+  kestro::test::Press(window);
   QCOMPARE(window.lastOutcome(), ScanOutcome::kFinished);
-  QCOMPARE(window.lblDealCount()->text(), QStringLiteral("5000"));
+  QCOMPARE(ProgressLabel(window)->text(), QStringLiteral("5000"));
 }
 
 void MainWindowTest::dealBoxRefusal_data() {
@@ -543,24 +567,24 @@ void MainWindowTest::dealBoxRefusal() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  window->tBox()->setText(text);
-  const QColor normal = window->tBox()->palette().color(QPalette::Base);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  DealBox(*window)->setText(text);
+  const QColor normal = DealBox(*window)->palette().color(QPalette::Base);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kRefusedDealBox);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Start"));
-  QVERIFY(window->tBox()->palette().color(QPalette::Base) != normal);
-  QVERIFY(window->messageLine()->isVisible());
-  QVERIFY(window->messageLine()->text().contains(QStringLiteral("whole number")));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Start"));
+  QVERIFY(DealBox(*window)->palette().color(QPalette::Base) != normal);
+  QVERIFY(MessageLineOf(*window)->isVisible());
+  QVERIFY(MessageLineOf(*window)->text().contains(QStringLiteral("whole number")));
   QVERIFY(window->tableWindow() == nullptr);
   QVERIFY(!folder.exists("DataFiles/Kestro.bin"));
-  QVERIFY(window->Language()->isEnabled());
+  QVERIFY(LanguageLabel(*window)->isEnabled());
   // Mended, the next press scans and the mark goes.
-  window->tBox()->setText(QStringLiteral(" 25 "));
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  DealBox(*window)->setText(QStringLiteral(" 25 "));
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
-  QCOMPARE(window->lblDealCount()->text(), QStringLiteral("25"));
-  QCOMPARE(window->tBox()->palette().color(QPalette::Base), normal);
-  QVERIFY(window->messageLine()->isHidden());
+  QCOMPARE(ProgressLabel(*window)->text(), QStringLiteral("25"));
+  QCOMPARE(DealBox(*window)->palette().color(QPalette::Base), normal);
+  QVERIFY(MessageLineOf(*window)->isHidden());
 }
 
 void MainWindowTest::dealBoxZero() {
@@ -568,16 +592,16 @@ void MainWindowTest::dealBoxZero() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  window->tBox()->setText(QStringLiteral("0"));
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  DealBox(*window)->setText(QStringLiteral("0"));
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kEmpty);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Working"));
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Working"));
   QVERIFY(window->tableWindow() == nullptr);
-  QVERIFY(window->Language()->isEnabled());
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Stopped"));
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QCOMPARE(window->cmdStart()->text(), QStringLiteral("Start"));
+  QVERIFY(LanguageLabel(*window)->isEnabled());
+  kestro::test::Press(*window);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Stopped"));
+  kestro::test::Press(*window);
+  QCOMPARE(StartButton(*window)->text(), QStringLiteral("Start"));
 }
 
 void MainWindowTest::scanFailureIsShownAndWindowStaysUsable() {
@@ -586,27 +610,29 @@ void MainWindowTest::scanFailureIsShownAndWindowStaysUsable() {
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
   QVERIFY(QFile::remove(folder.file("Library.bin")));
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFailed);
-  QVERIFY(window->messageLine()->isVisible());
-  QVERIFY2(window->messageLine()->text().contains(QStringLiteral("Library.bin")),
-           qPrintable(window->messageLine()->text()));
-  QVERIFY(window->Language()->isEnabled() && window->opt(1)->isEnabled());
+  QVERIFY(MessageLineOf(*window)->isVisible());
+  QVERIFY2(MessageLineOf(*window)->text().contains(QStringLiteral("Library.bin")),
+           qPrintable(MessageLineOf(*window)->text()));
+  QVERIFY(LanguageLabel(*window)->isEnabled() && OptionOn(*window, 1)->isEnabled());
   // Put back, the next scans work.
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
-  QVERIFY(window->messageLine()->isHidden());
+  QVERIFY(MessageLineOf(*window)->isHidden());
 }
 
 void MainWindowTest::endDuringScanStopsIt() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = MakeWindow(folder.path());
+  MainWindow::Options options = MakeOptions(folder.path());
+  ScanSteps steps(options);
+  auto window = std::make_unique<MainWindow>(options);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(window->cmdEnd(), Qt::LeftButton); });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  steps.Add([&] { QTest::mouseClick(EndButton(*window), Qt::LeftButton); });
+  QVERIFY(steps.Scan(*window));
   QVERIFY(window->Ended());
   QCOMPARE(window->lastOutcome(), ScanOutcome::kStopped);
   QVERIFY(!folder.exists("DataFiles/(none)Kestro.dat"));
@@ -615,14 +641,54 @@ void MainWindowTest::endDuringScanStopsIt() {
   QVERIFY(window->tableWindow() == nullptr || !window->tableWindow()->isVisible());
 }
 
+void MainWindowTest::startStopStartWhileTheScanEndsBeginsNoSecondScan() {
+  ProgramFolder folder;
+  folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
+  MainWindow::Options options = MakeOptions(folder.path());
+  ScanSteps steps(options);
+  MainWindow window(options);
+  QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
+  // Stop, the start text, and Start again, all before the scan has seen the stop: that
+  // press must not begin a second scan beside the first, which would go on counting
+  // into the counts the second one reset and write a wrong file.
+  QStringList captions;
+  QPointer<kestro::ui::TableWindow> table;
+  steps.Add([&] {
+    table = window.tableWindow();
+    for (int press = 0; press < 3; ++press) {
+      QTest::mouseClick(StartButton(window), Qt::LeftButton);
+      captions << StartButton(window)->text();
+    }
+    QVERIFY(window.Scanning());
+  });
+  QVERIFY(steps.Scan(window));
+  QCOMPARE(captions, (QStringList{"Stopped", "Start", "Start"}));
+  QCOMPARE(window.lastOutcome(), ScanOutcome::kStopped);
+  QCOMPARE(window.tableWindow(), table.data());
+  QCOMPARE(ProgressLabel(window)->text(), QStringLiteral("9"));
+  int64_t deals = 0;
+  for (int32_t count : window.run().hcpFrequency) deals += count;
+  QCOMPARE(deals, int64_t{9});
+  QVERIFY(!folder.exists("DataFiles/(none)Kestro.dat"));
+  QCOMPARE(window.scanState(), ScanState::kReady);
+
+  // The start text shows, and the next press scans normally.
+  Press(window);
+  QCOMPARE(window.lastOutcome(), ScanOutcome::kFinished);
+  deals = 0;
+  for (int32_t count : window.run().hcpFrequency) deals += count;
+  QCOMPARE(deals, int64_t{200});
+  QVERIFY(folder.exists("DataFiles/(none)Kestro.dat"));
+}
+
 void MainWindowTest::optionTitleOpensHelp() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = MakeWindow(folder.path());
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
   for (int i : {7, 1, 4}) {
-    QTest::mouseClick(window->cmd(i), Qt::LeftButton);
-    QCOMPARE(window->ui().HelpTopic, i);
+    QTest::mouseClick(OptionTitle(*window, i), Qt::LeftButton);
+    QCOMPARE(window->ui().helpTopic, i);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tally/result_files.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare/compare_window.h"
 #include "ui/graphs/graph_window.h"
@@ -21,6 +22,8 @@
 #include "ui/main/menu_bar.h"
 #include "ui/shared/twips.h"
 
+using namespace kestro::test;
+
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
 using kestro::ui::MainMenu;
@@ -28,7 +31,8 @@ using kestro::ui::MainWindow;
 
 namespace {
 
-std::unique_ptr<MainWindow> NewWindow(const ProgramFolder& folder, bool japanese = false) {
+std::unique_ptr<MainWindow> NewWindow(const ProgramFolder& folder, bool japanese = false,
+                                      kestro::test::ScanSteps** steps = nullptr) {
   MainWindow::Options options;
   options.programFolder = folder.path();
   options.fontInstalled = [japanese](const QString& family) {
@@ -36,7 +40,8 @@ std::unique_ptr<MainWindow> NewWindow(const ProgramFolder& folder, bool japanese
   };
   options.openWebPage = [](const QString&) { return true; };
   options.libraryWaitMilliseconds = 0;
-  options.eventIntervalMilliseconds = 0;
+  options.scanPollMilliseconds = 0;
+  if (steps != nullptr) *steps = new kestro::test::ScanSteps(options);
   return std::make_unique<MainWindow>(options);
 }
 
@@ -86,12 +91,12 @@ void MenuBarTest::controlsKeepTheirPlacesBelowTheBar() {
   QCOMPARE(window->height(), kestro::ui::Twips(5610) + bar);
   QCOMPARE(window->width(), kestro::ui::Twips(7290));
   // A few controls of the form, each in its twips place below the bar.
-  QCOMPARE(window->cmdStart()->geometry(), kestro::ui::TwipsRect(6210, 195, 1020, 615).translated(0, bar));
-  QCOMPARE(window->cmdEnd()->geometry(), kestro::ui::TwipsRect(6510, 4950, 750, 615).translated(0, bar));
-  QCOMPARE(window->Language()->geometry(), kestro::ui::TwipsRect(120, 435, 1320, 330).translated(0, bar));
-  QCOMPARE(window->frame(7)->geometry(), kestro::ui::TwipsRect(150, 4230, 2985, 1050).translated(0, bar));
+  QCOMPARE(StartButton(*window)->geometry(), kestro::ui::TwipsRect(6210, 195, 1020, 615).translated(0, bar));
+  QCOMPARE(EndButton(*window)->geometry(), kestro::ui::TwipsRect(6510, 4950, 750, 615).translated(0, bar));
+  QCOMPARE(LanguageLabel(*window)->geometry(), kestro::ui::TwipsRect(120, 435, 1320, 330).translated(0, bar));
+  QCOMPARE(OptionFrame(*window, 7)->geometry(), kestro::ui::TwipsRect(150, 4230, 2985, 1050).translated(0, bar));
   // Inside a frame nothing moves.
-  QCOMPARE(window->tBox()->geometry(), kestro::ui::TwipsRect(585, 330, 1230, 405));
+  QCOMPARE(DealBox(*window)->geometry(), kestro::ui::TwipsRect(585, 330, 1230, 405));
   // The bar follows the window's width.
   window->resize(window->width() + 50, window->height());
   QCOMPARE(menu->bar()->width(), window->width());
@@ -105,13 +110,13 @@ void MenuBarTest::textsFollowTheLanguage() {
   const QStringList japanese = Titles(*window->menu());
   QCOMPARE(japanese[0], QStringLiteral("ファイル(&F)"));
   QCOMPARE(japanese[6], QStringLiteral("点数の数え方を比べる(&C)…"));
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   const QStringList english = Titles(*window->menu());
   QCOMPARE(english, (QStringList{"&File", "&Analysis", "&Help", "&Export the current tally as CSV…",
                                  "&Save the current graph as a picture…", "&Quit", "&Compare point counts…",
                                  "&Keyboard shortcuts", "&About"}));
   for (int i = 0; i < english.size(); ++i) QVERIFY(!japanese[i].isEmpty() && japanese[i] != english[i]);
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   QCOMPARE(Titles(*window->menu()), japanese);
 }
 
@@ -124,22 +129,22 @@ void MenuBarTest::enablingFollowsTheButtons() {
   // No tally file, no graph: no export, no picture.
   QCOMPARE(Enabled(menu), QStringLiteral("001111"));
 
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   QCOMPARE(Enabled(menu), QStringLiteral("101111"));
-  QVERIFY(window->cmdGrph()->isEnabled());
+  QVERIFY(GraphButton(*window)->isEnabled());
 
   // An option without a tally file disables the export as it disables View Graph; back
   // to the scanned options enables it again.
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
-  QVERIFY(!window->cmdGrph()->isEnabled());
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
+  QVERIFY(!GraphButton(*window)->isEnabled());
   QCOMPARE(Enabled(menu), QStringLiteral("001111"));
-  QTest::mouseClick(window->off(1), Qt::LeftButton);
+  QTest::mouseClick(OptionOff(*window, 1), Qt::LeftButton);
   QCOMPARE(Enabled(menu), QStringLiteral("101111"));
 
   // A graph open: its picture can be saved; closed: not.
-  window->ui().drawing.NoPauses = true;
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+  window->ui().drawing.noPauses = true;
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
   QCOMPARE(window->graphs().ProbabilityWindows().size(), 1);
   menu.Refresh();
   QCOMPARE(Enabled(menu), QStringLiteral("111111"));
@@ -147,13 +152,13 @@ void MenuBarTest::enablingFollowsTheButtons() {
   // File > Save the current graph saves that graph's canvas.
   const QString picture = folder.file(QStringLiteral("graph.png"));
   window->ui().exportDialogs.chooseSaveFile = [&](QWidget*, const QString&, const QString& suggested,
-                                                  const QStringList&, int* filter, int) {
+                                                  const QStringList&, int* filter, kestro::Language) {
     [&] { QCOMPARE(suggested, QStringLiteral("Graph(none).png")); }();
     *filter = 0;
     return picture;
   };
   menu.savePicture()->trigger();
-  QCOMPARE(QImage(picture).size(), window->graphs().ProbabilityWindows().back()->p()->size());
+  QCOMPARE(QImage(picture).size(), window->graphs().ProbabilityWindows().back()->canvas()->size());
   window->graphs().ProbabilityWindows().back()->close();
   menu.Refresh();
   QCOMPARE(Enabled(menu), QStringLiteral("101111"));
@@ -161,31 +166,33 @@ void MenuBarTest::enablingFollowsTheButtons() {
   // The tally file removed behind the program's back: the next recomputation of the
   // buttons takes the export away with View Graph.
   QVERIFY(QFile::remove(folder.file(QStringLiteral("DataFiles/(none)Kestro.dat"))));
-  QTest::mouseClick(window->off(2), Qt::LeftButton);
+  QTest::mouseClick(OptionOff(*window, 2), Qt::LeftButton);
   QCOMPARE(Enabled(menu), QStringLiteral("001111"));
 }
 
 void MenuBarTest::nothingButQuitAndHelpDuringAScan() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
-  auto window = NewWindow(folder);
+  kestro::test::ScanSteps* heldSteps = nullptr;
+  auto window = NewWindow(folder, false, &heldSteps);
+  std::unique_ptr<kestro::test::ScanSteps> steps(heldSteps);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // a first tally file
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // Finished -> Start
+  kestro::test::Press(*window);  // a first tally file
+  kestro::test::Press(*window);  // Finished -> Start
   QCOMPARE(Enabled(*window->menu()), QStringLiteral("101111"));
   // What the menu offers at a checkpoint in the middle of the next scan, and whether
   // its items act there.
   QString during;
   bool endDuring = false;
   QPointer<kestro::ui::CompareWindow> opened;
-  QTimer::singleShot(0, window.get(), [&] {
+  steps->Add([&] {
     window->menu()->Refresh();
     during = Enabled(*window->menu());
-    endDuring = window->cmdEnd()->isEnabled();
+    endDuring = EndButton(*window)->isEnabled();
     window->menu()->OpenComparison();
     opened = window->menu()->compareWindow();
   });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  QVERIFY(steps->Scan(*window));
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   // Quit stays as End does; the Help windows touch nothing of the scan.
   QCOMPARE(during, QStringLiteral("001011"));
@@ -202,7 +209,7 @@ void MenuBarTest::stoppedStartUpHasNoBar() {
   QVERIFY(!window->menu()->bar()->isVisible());
   window->menu()->Refresh();
   QCOMPARE(Enabled(*window->menu()), QStringLiteral("001011"));
-  QVERIFY(window->cmdEnd()->isVisible());
+  QVERIFY(EndButton(*window)->isVisible());
 }
 
 void MenuBarTest::helpWindows() {
@@ -238,7 +245,7 @@ void MenuBarTest::helpWindows() {
   }
 
   // In Japanese the windows open anew in that language.
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   menu.shortcuts()->trigger();
   QCOMPARE(menu.shortcutsWindow()->windowTitle(), QStringLiteral("キーボード操作"));
   QVERIFY(menu.shortcutsWindow()->textLabel()->text().contains(QStringLiteral("F11")));
@@ -267,7 +274,7 @@ void MenuBarTest::openWindowsFollowTheLanguage() {
   const int rows = compare->model()->rowCount();
   QVERIFY(rows > 64);
 
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   QCOMPARE(menu.shortcutsWindow()->windowTitle(), QStringLiteral("キーボード操作"));
   QVERIFY(menu.shortcutsWindow()->textLabel()->text().contains(QStringLiteral("グラフのウィンドウで")));
   QCOMPARE(menu.aboutWindow()->windowTitle(), QStringLiteral("KestroPlay について"));
@@ -285,7 +292,7 @@ void MenuBarTest::openWindowsFollowTheLanguage() {
   QCOMPARE(compare->TickedCounts().size(), 2);
   QCOMPARE(compare->model()->rowCount(), rows);
 
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   QCOMPARE(compare->windowTitle(), QStringLiteral("Compare point counts"));
   QCOMPARE(compare->ShownTable().first().join(QLatin1Char('|')), englishCopy);
   QCOMPARE(menu.shortcutsWindow()->windowTitle(), QStringLiteral("Keyboard shortcuts"));

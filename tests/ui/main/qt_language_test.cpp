@@ -10,10 +10,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_language.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
 
 using kestro::test::ProgramFolder;
 using kestro::ui::MainWindow;
@@ -53,7 +56,7 @@ class QtLanguageTest : public QObject {
     };
     MainWindow window(options);
     QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
-    QCOMPARE(window.ui().LanguageIndex, 1);
+    QCOMPARE(window.ui().language, kestro::Language::kJapanese);
     if (QCoreApplication::translate("QFileSystemModel", "Name") == QStringLiteral("Name"))
       QSKIP("Qt's Japanese translations are not installed (Debian qt6-translations-l10n)");
     QCOMPARE(FileDialogHeadings().mid(0, 4),
@@ -65,8 +68,8 @@ class QtLanguageTest : public QObject {
     QVERIFY(QFontDatabase::isSmoothlyScalable(family));
     QVERIFY(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese));
 
-    QTest::mouseClick(window.Language(), Qt::LeftButton);
-    QCOMPARE(window.ui().LanguageIndex, 0);
+    QTest::mouseClick(LanguageLabel(window), Qt::LeftButton);
+    QCOMPARE(window.ui().language, kestro::Language::kEnglish);
     QCOMPARE(FileDialogHeadings().value(0), QStringLiteral("Name"));
     QCOMPARE(QApplication::font().family(), english);
   }

@@ -6,8 +6,11 @@
 #include <unistd.h>
 #include <memory>
 
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/main/main_window.h"
+
+using namespace kestro::test;
 
 using kestro::test::ProgramFolder;
 using kestro::ui::MainWindow;
@@ -23,7 +26,7 @@ std::unique_ptr<MainWindow> MakeWindow(const QString& folder, QStringList* opene
     return true;
   };
   options.libraryWaitMilliseconds = 0;
-  options.eventIntervalMilliseconds = 0;
+  options.scanPollMilliseconds = 0;
   return std::make_unique<MainWindow>(options);
 }
 
@@ -72,13 +75,13 @@ void WorkFolderWindowTest::installedProgramWorksInTheUsersFolder() {
     QVERIFY(QFile::exists(user + QStringLiteral("/Library.bin")));
     QVERIFY(QDir(user + QStringLiteral("/DataFiles")).exists());
     QVERIFY(!QDir(bin + QStringLiteral("/DataFiles")).exists());
-    const QString message = window->messageLine()->text();
-    QVERIFY2(window->messageLine()->isVisibleTo(window.get()), qPrintable(message));
+    const QString message = MessageLineOf(*window)->text();
+    QVERIFY2(MessageLineOf(*window)->isVisibleTo(window.get()), qPrintable(message));
     QVERIFY2(message.contains(user) && message.contains(QStringLiteral("put Library.bin or Library.asc there")), qPrintable(message));
     // Only the first start puts the sample there.
     QCOMPARE(message.contains(QStringLiteral("Sample library copied")), start == 1);
     if (start == 1) {
-      QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+      kestro::test::Press(*window);
       QVERIFY(QFile::exists(user + QStringLiteral("/DataFiles/(none)Kestro.dat")));
     } else {
       QVERIFY(QFile::exists(user + QStringLiteral("/DataFiles/(none)Kestro.dat")));
@@ -97,8 +100,8 @@ void WorkFolderWindowTest::installedProgramWithoutSampleSaysWhereTheLibraryGoes(
   auto window = MakeWindow(bin, &opened);
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kLibraryNotFound);
   const QString user = root.file(QStringLiteral("xdg/KestroPlay"));
-  QVERIFY(window->messageLine()->text().contains(user));
-  QVERIFY(window->messageLine()->isVisibleTo(window.get()));
+  QVERIFY(MessageLineOf(*window)->text().contains(user));
+  QVERIFY(MessageLineOf(*window)->isVisibleTo(window.get()));
   // The library page is the installed one.
   QCOMPARE(opened, QStringList{QDir(data).filePath(QStringLiteral("pages/GetLibrary.HTML"))});
   qunsetenv("XDG_DATA_HOME");
@@ -134,7 +137,7 @@ void WorkFolderWindowTest::installedProgramIgnoresTheNameOfTheUsersFolder() {
   QCOMPARE(window->Startup(), MainWindow::StartupResult::kReady);
   QCOMPARE(QDir::currentPath(), user);
   QVERIFY(window->printer().runs().isEmpty());
-  QVERIFY(window->LibraryName()->isVisible());
+  QVERIFY(LibraryLabel(*window)->isVisible());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -167,19 +170,19 @@ void WorkFolderWindowTest::installedProgramStartsReadOnlyWhenTheUsersFolderCanno
     QVERIFY(QDir::currentPath() != installed.data);
     QCOMPARE(QFileInfo(QStringLiteral("Library.bin")).canonicalFilePath(),
              QFileInfo(installed.data + QStringLiteral("/Library.bin")).canonicalFilePath());
-    QVERIFY(window->LibraryName()->isVisible());
-    QCOMPARE(window->tBox()->text(), QStringLiteral("40"));
-    const QString message = window->messageLine()->text();
-    QVERIFY2(window->messageLine()->isVisibleTo(window.get()), qPrintable(message));
+    QVERIFY(LibraryLabel(*window)->isVisible());
+    QCOMPARE(DealBox(*window)->text(), QStringLiteral("40"));
+    const QString message = MessageLineOf(*window)->text();
+    QVERIFY2(MessageLineOf(*window)->isVisibleTo(window.get()), qPrintable(message));
     QVERIFY2(message.contains(reason) && message.contains(installed.data) && message.contains(QStringLiteral("results cannot be kept")) &&
                  message.contains(QStringLiteral("XDG_DATA_HOME")),
              qPrintable(message));
     QVERIFY2(!message.contains(QStringLiteral("No such file")), qPrintable(message));
     QVERIFY(opened.isEmpty());
     // The scan runs and its table shows; nothing is written beside the installed library.
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+    kestro::test::Press(*window);
     QCOMPARE(window->lastOutcome(), kestro::ScanOutcome::kFinished);
-    QVERIFY(window->cmdTable()->isEnabled());
+    QVERIFY(TableButton(*window)->isEnabled());
     QCOMPARE(QDir(installed.data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("Library.bin"), QStringLiteral("pages")}));
   }

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare/compare_window.h"
 #include "ui/graphs/graph_window.h"
@@ -22,6 +23,9 @@
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
+using kestro::Language;
 
 using kestro::test::ProgramFolder;
 using namespace kestro::ui;
@@ -77,13 +81,13 @@ class ExportScreenshotsTest : public QObject {
       menu.aboutWindow()->close();
 
       // A scan, its table with a tooltip and its context menu.
-      if (main.cmdStart()->text() != StartCaption(main)) QTest::mouseClick(main.cmdStart(), Qt::LeftButton);
-      QTest::mouseClick(main.cmdStart(), Qt::LeftButton);
+      if (StartButton(main)->text() != StartCaption(main)) QTest::mouseClick(StartButton(main), Qt::LeftButton);
+      kestro::test::Press(main);
       TableWindow* table = main.tableWindow();
       QVERIFY(table != nullptr);
       table->move(20, 560);
       QTest::qWait(400);
-      const QLabel* cell = table->label(lblNo(4, 25));
+      const QLabel* cell = table->label(CellLabelIndex(4, 25));
       QToolTip::showText(table->mapToGlobal(QPoint(cell->x() + 10, table->grid().rowTop[4] + 5)),
                          table->CellToolTip(4, 25), table);
       QTest::qWait(400);
@@ -92,8 +96,8 @@ class ExportScreenshotsTest : public QObject {
       PopupContextMenu(table, QPoint(300, 60), QStringLiteral("table-menu-%1").arg(suffix));
 
       // The graph with its bands, a mark's tooltip and its context menu.
-      main.ui().drawing.NoPauses = true;
-      QTest::mouseClick(main.cmdGrph(), Qt::LeftButton);
+      main.ui().drawing.noPauses = true;
+      QTest::mouseClick(GraphButton(main), Qt::LeftButton);
       GraphWindow* graph = main.graphs().ProbabilityWindows().back();
       graph->move(560, 20);
       QTest::qWait(400);
@@ -101,8 +105,8 @@ class ExportScreenshotsTest : public QObject {
       QTest::keyClick(graph, Qt::Key_B);
       QTest::qWait(300);
       const double rate = 100.0 * main.run().success.At(0, 10, 25);
-      const QPoint mark = graph->p()->ToPixel(25, -rate);
-      QToolTip::showText(graph->p()->mapToGlobal(mark), graph->p()->MarkTipAt(mark), graph->p());
+      const QPoint mark = graph->canvas()->ToPixel(25, -rate);
+      QToolTip::showText(graph->canvas()->mapToGlobal(mark), graph->canvas()->MarkTipAt(mark), graph->canvas());
       QTest::qWait(400);
       Screen(QStringLiteral("graph-bands-tooltip-%1").arg(suffix));
       QToolTip::hideText();
@@ -129,7 +133,7 @@ class ExportScreenshotsTest : public QObject {
 
  private:
   static QString StartCaption(MainWindow& main) {
-    return main.ui().LanguageIndex == 0 ? QStringLiteral("Start") : QStringLiteral("開 始");
+    return main.ui().language == Language::kEnglish ? QStringLiteral("Start") : QStringLiteral("開 始");
   }
 
   void PopupContextMenu(QWidget* window, const QPoint& at, const QString& name) {

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "analysis/comparison/comparison.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/graph_fixture.h"
 #include "tally/result_files.h"
 #include "tests/ui/ui_test_support.h"
@@ -31,6 +32,8 @@
 #include "ui/main/menu_bar.h"
 #include "ui/shared/tally_export.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
 
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
@@ -55,7 +58,7 @@ struct Answers {
   ExportDialogs Dialogs() {
     ExportDialogs dialogs;
     dialogs.chooseSaveFile = [this](QWidget*, const QString& title, const QString&, const QStringList&, int* chosen,
-                                    int) {
+                                    kestro::Language) {
       titles << title;
       *chosen = filter;
       if (refused) {
@@ -64,26 +67,15 @@ struct Answers {
       }
       return path;
     };
-    dialogs.confirmReplace = [this](QWidget*, const QString&, int) {
+    dialogs.confirmReplace = [this](QWidget*, const QString&, kestro::Language) {
       ++replaceQuestions;
       refused = !replace;
       return replace;
     };
-    dialogs.reportFailure = [this](QWidget*, const QString& message, int) { failures << message; };
+    dialogs.reportFailure = [this](QWidget*, const QString& message, kestro::Language) { failures << message; };
     return dialogs;
   }
 };
-
-std::unique_ptr<MainWindow> ReadyWindow(const ProgramFolder& folder) {
-  MainWindow::Options options;
-  options.programFolder = folder.path();
-  options.fontInstalled = [](const QString&) { return false; };
-  options.openWebPage = [](const QString&) { return true; };
-  options.eventIntervalMilliseconds = 0;
-  auto window = std::make_unique<MainWindow>(options);
-  if (window->Startup() != MainWindow::StartupResult::kReady) return nullptr;
-  return window;
-}
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -116,7 +108,7 @@ struct GraphFolder {
   explicit GraphFolder(const QString& name) {
     run.folder = graph_test::FreshFolder(name);
     graph_test::WriteTally(run.folder, {}, graph_test::TallyWith(graph_test::StandardPercent));
-    ui.drawing.NoPauses = true;
+    ui.drawing.noPauses = true;
   }
   GraphWindow* Open() {
     graphs.OpenProbabilityGraph();
@@ -185,12 +177,12 @@ void ExportTest::tableCopyEqualsTheTallyFile() {
   folder.WriteSampleDeals(3000);
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   // Read back from the file, as Show Table does.
   window->tableWindow()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   TableWindow* table = window->tableWindow();
   QVERIFY(table != nullptr);
 
@@ -233,7 +225,7 @@ void ExportTest::tableCsvAndTheReplaceQuestion() {
   QVERIFY(window);
   Answers answers;
   window->ui().exportDialogs = answers.Dialogs();
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   TableWindow* table = window->tableWindow();
   QVERIFY(table != nullptr);
   const QString csv = folder.file(QStringLiteral("counts"));  // no suffix: .csv is added
@@ -275,7 +267,7 @@ void ExportTest::tableTooltipNumbers() {
   folder.WriteSampleDeals(3000);
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   TableWindow* table = window->tableWindow();
   const kestro::TrickTally& tally = window->run().tally;
   // Row 4 is suit 10 tricks; at 25 points.
@@ -296,7 +288,7 @@ void ExportTest::tableTooltipNumbers() {
                            .arg(hands);
   QVERIFY2(tip.endsWith(rate), qPrintable(tip + " / " + rate));
   // In Japanese after the toggle, the same numbers.
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   const QString japanese = table->CellToolTip(4, 25);
   QVERIFY2(japanese.startsWith(QStringLiteral("スート 10 トリック, 25 点: %1 ハンド").arg(tally.Hands(0, 10, 25))),
            qPrintable(japanese));
@@ -315,14 +307,14 @@ void ExportTest::graphPictureLoadsBackWithTheCanvasSize() {
   Answers answers;
   folder.ui.exportDialogs = answers.Dialogs();
   GraphWindow* window = folder.Open();
-  const QSize canvas = window->p()->size();
+  const QSize canvas = window->canvas()->size();
   const QString base = QString::fromStdString((run.folder / "picture").string());
 
   answers.path = base + QStringLiteral(".png");
   QCOMPARE(window->SavePicture(), answers.path);
   const QImage png(answers.path);
   QCOMPARE(png.size(), canvas);
-  QVERIFY(SameImage(png, window->p()->PictureImage(1.0)));
+  QVERIFY(SameImage(png, window->canvas()->PictureImage(1.0)));
 
   // The SVG filter without a suffix gives .svg; the picture holds the same texts.
   answers.path = base;
@@ -343,7 +335,7 @@ void ExportTest::graphPictureLoadsBackWithTheCanvasSize() {
   QCOMPARE(QImage(answers.path).size(), canvas);
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
-  QVERIFY(SameImage(QGuiApplication::clipboard()->image(), window->p()->Image()));
+  QVERIFY(SameImage(QGuiApplication::clipboard()->image(), window->canvas()->Image()));
 
   // The HCP frequency graph saves the same way.
   kestro::HcpFrequency frequency{};
@@ -353,7 +345,7 @@ void ExportTest::graphPictureLoadsBackWithTheCanvasSize() {
   answers.path = base + QStringLiteral("-hcp.svg");
   answers.filter = 0;  // the suffix decides
   QCOMPARE(graphs.HcpWindow()->SavePicture(), answers.path);
-  QCOMPARE(QSvgRenderer(answers.path).defaultSize(), graphs.HcpWindow()->p()->size());
+  QCOMPARE(QSvgRenderer(answers.path).defaultSize(), graphs.HcpWindow()->canvas()->size());
 }
 
 void ExportTest::bandsLeaveTheDefaultPictureUnchanged() {
@@ -365,45 +357,45 @@ void ExportTest::bandsLeaveTheDefaultPictureUnchanged() {
   GraphWindow* window = folder.Open();
   QVERIFY(window->HasBands());
   QVERIFY(!window->BandsShown());
-  const QImage drawn = window->p()->Image().copy();
+  const QImage drawn = window->canvas()->Image().copy();
 
   // Suit 10 tricks at 25 points: 32.5%, interval about 29.7..35.5; half-way between the
   // curve and the interval's end the background turns into the band's tint.
-  const QColor background = graph_test::PixelAt(*window->p(), 25.5, -35.2);
+  const QColor background = graph_test::PixelAt(*window->canvas(), 25.5, -35.2);
   QCOMPARE(background, kestro::ui::kGraphBackground);
   QTest::keyClick(window, Qt::Key_B);
   QVERIFY(window->BandsShown());
-  QVERIFY(!SameImage(window->p()->Image(), drawn));
-  const QColor tinted = graph_test::PixelAt(*window->p(), 25.5, -35.2);
+  QVERIFY(!SameImage(window->canvas()->Image(), drawn));
+  const QColor tinted = graph_test::PixelAt(*window->canvas(), 25.5, -35.2);
   QVERIFY(tinted != background);
   QVERIFY(tinted.red() > tinted.green());  // the red of suit 10 tricks
 
   QTest::keyClick(window, Qt::Key_B);
   QVERIFY(!window->BandsShown());
-  QVERIFY(SameImage(window->p()->Image(), drawn));
+  QVERIFY(SameImage(window->canvas()->Image(), drawn));
 
   // A second window of the same graph, never toggled, draws the same picture; the
   // drawing flags are as they were.
-  ui.drawing.FastDrawing = true;
+  ui.drawing.fastDrawing = true;
   graphs.OpenProbabilityGraph();
   GraphWindow* second = graphs.ProbabilityWindows().back();
   QVERIFY(second != window);
-  QVERIFY(SameImage(second->p()->Image(), drawn));
+  QVERIFY(SameImage(second->canvas()->Image(), drawn));
   QTest::keyClick(second, Qt::Key_B);
-  QVERIFY(ui.drawing.NoPauses);
+  QVERIFY(ui.drawing.noPauses);
 
   // The HCP frequency graph has no bands: B does nothing there.
   graph_test::WriteHcpFrequency(run.folder, kestro::HcpFrequency{});
   graphs.OpenHcpFrequencyGraph();
-  const QImage hcp = graphs.HcpWindow()->p()->Image().copy();
+  const QImage hcp = graphs.HcpWindow()->canvas()->Image().copy();
   QTest::keyClick(graphs.HcpWindow(), Qt::Key_B);
-  QVERIFY(SameImage(graphs.HcpWindow()->p()->Image(), hcp));
+  QVERIFY(SameImage(graphs.HcpWindow()->canvas()->Image(), hcp));
 }
 
 void ExportTest::bandPressedDuringTheDrawing() {
   GraphFolder folder(QStringLiteral("export-bands-drawing"));
   kestro::ui::GraphWindows& graphs = folder.graphs;
-  folder.ui.drawing.NoPauses = false;
+  folder.ui.drawing.noPauses = false;
   graphs.probe.pauseScale = 0.001;
   int presses = 0;
   // B during curve 2: the picture gets its bands once the drawing has ended.
@@ -414,10 +406,10 @@ void ExportTest::bandPressedDuringTheDrawing() {
   GraphWindow* window = graphs.ProbabilityWindows().back();
   QCOMPARE(presses, 1);
   QVERIFY(window->BandsShown());
-  QVERIFY(graph_test::PixelAt(*window->p(), 25.5, -35.2) != kestro::ui::kGraphBackground);
+  QVERIFY(graph_test::PixelAt(*window->canvas(), 25.5, -35.2) != kestro::ui::kGraphBackground);
   // Every curve and "Finished." are there.
   bool finished = false;
-  for (const auto& text : window->p()->DrawnTexts()) finished = finished || text.text == QStringLiteral("Finished.");
+  for (const auto& text : window->canvas()->DrawnTexts()) finished = finished || text.text == QStringLiteral("Finished.");
   QVERIFY(finished);
 }
 
@@ -429,19 +421,19 @@ void ExportTest::graphTooltipNumbers() {
   GraphWindow* window = folder.Open();
   // Suit 10 tricks at 25 points: 325 of 1000 hands; its Wilson interval worked out by
   // hand is 0.2967..0.3547.
-  const QString tip = window->p()->MarkTipAt(window->p()->ToPixel(25, -32.5));
+  const QString tip = window->canvas()->MarkTipAt(window->canvas()->ToPixel(25, -32.5));
   QCOMPARE(tip, QStringLiteral("Suit 10 or more tricks at 25 points\n32.5% (95% interval 29.7–35.5%) of 1000 hands"));
   // Notrump 12 tricks at 34 points: 4%, 40 of 1000 hands; interval 0.0295..0.0541.
-  QCOMPARE(window->p()->MarkTipAt(window->p()->ToPixel(34, -4)),
+  QCOMPARE(window->canvas()->MarkTipAt(window->canvas()->ToPixel(34, -4)),
            QStringLiteral("Notrump 12 or more tricks at 34 points\n4.0% (95% interval 3.0–5.4%) of 1000 hands"));
   // Away from every mark: nothing.
-  QCOMPARE(window->p()->MarkTipAt(window->p()->ToPixel(22.5, -95)), QString());
+  QCOMPARE(window->canvas()->MarkTipAt(window->canvas()->ToPixel(22.5, -95)), QString());
 
   // In Japanese.
-  ui.LanguageIndex = 1;
+  ui.language = kestro::Language::kJapanese;
   graphs.OpenProbabilityGraph();
   GraphWindow* japanese = graphs.ProbabilityWindows().back();
-  QCOMPARE(japanese->p()->MarkTipAt(japanese->p()->ToPixel(25, -32.5)),
+  QCOMPARE(japanese->canvas()->MarkTipAt(japanese->canvas()->ToPixel(25, -32.5)),
            QStringLiteral("スート 10 トリック以上, 25 点\n32.5% (95% 区間 29.7–35.5%), 1000 ハンド中"));
 
   // The HCP frequency graph: the theory and what the library showed.
@@ -449,9 +441,9 @@ void ExportTest::graphTooltipNumbers() {
   frequency[20] = 50;
   frequency[21] = 150;
   graph_test::WriteHcpFrequency(run.folder, frequency);
-  ui.LanguageIndex = 0;
+  ui.language = kestro::Language::kEnglish;
   graphs.OpenHcpFrequencyGraph();
-  kestro::ui::GraphCanvas& canvas = *graphs.HcpWindow()->p();
+  kestro::ui::GraphCanvas& canvas = *graphs.HcpWindow()->canvas();
   const QString hcpTip = canvas.MarkTipAt(canvas.ToPixel(20, -100.0 * run.theory[20]));
   const auto [low, high] = Wilson(50, 200);
   QCOMPARE(hcpTip, QStringLiteral("20 HCP: %1% in theory\nObserved: 25.000% (95% interval %2–%3%), 50 of 200 hands")
@@ -477,11 +469,11 @@ void ExportTest::tallyCsvEqualsTheComparison() {
     const QString letters = QString::fromLatin1(sequence[step]);
     for (int i = 1; i <= 7; ++i) {
       const bool on = letters.contains(QString::fromLatin1("DLSBACU").at(i - 1));
-      QTest::mouseClick(on ? window->opt(i) : window->off(i), Qt::LeftButton);
+      QTest::mouseClick(on ? OptionOn(*window, i) : OptionOff(*window, i), Qt::LeftButton);
     }
     QVERIFY(!window->menu()->exportCsv()->isEnabled() || step == 2);
-    if (window->cmdStart()->text() != QStringLiteral("Start")) QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+    if (StartButton(*window)->text() != QStringLiteral("Start")) QTest::mouseClick(StartButton(*window), Qt::LeftButton);
+    kestro::test::Press(*window);
     QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
     QVERIFY(window->menu()->exportCsv()->isEnabled());
 
@@ -535,10 +527,10 @@ void ExportTest::everySaveAsksBeforeReplacing() {
   QVERIFY(window);
   Answers answers;
   window->ui().exportDialogs = answers.Dialogs();
-  window->ui().drawing.NoPauses = true;
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
-  QTest::mouseClick(window->cmdGraphHCP(), Qt::LeftButton);
+  window->ui().drawing.noPauses = true;
+  kestro::test::Press(*window);
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
+  QTest::mouseClick(HcpGraphButton(*window), Qt::LeftButton);
   GraphWindow* graph = window->graphs().ProbabilityWindows().back();
   kestro::AnalysisSource source;
   QVERIFY(kestro::ChooseAnalysisSource(folder.fsPath(), false, source).ok());
@@ -589,21 +581,21 @@ void ExportTest::everySaveAsksBeforeReplacing() {
 void ExportTest::dialogsAndMenusSpeakTheLanguage() {
   const ExportDialogs dialogs = kestro::ui::StandardExportDialogs();
   const struct {
-    int language;
+    kestro::Language language;
     const char *fileName, *save, *yes, *no, *copy, *savePicture;
-  } languages[] = {{0, "File name:", "Save", "Yes", "No", "Copy", "Save the picture…"},
-                   {1, "ファイル名:", "保存", "はい", "いいえ", "コピー", "図を保存…"}};
+  } languages[] = {{kestro::Language::kEnglish, "File name:", "Save", "Yes", "No", "Copy", "Save the picture…"},
+                   {kestro::Language::kJapanese, "ファイル名:", "保存", "はい", "いいえ", "コピー", "図を保存…"}};
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  window->ui().drawing.NoPauses = true;
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+  window->ui().drawing.noPauses = true;
+  kestro::test::Press(*window);
+  QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
   TableWindow* table = window->tableWindow();
   GraphWindow* graph = window->graphs().ProbabilityWindows().back();
   for (const auto& language : languages) {
-    if (window->ui().LanguageIndex != language.language) QTest::mouseClick(window->Language(), Qt::LeftButton);
+    if (window->ui().language != language.language) QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
     // Qt's file dialog, with the program's words; cancelled.
     QString path = QStringLiteral("unchanged");
     QWidget parent;

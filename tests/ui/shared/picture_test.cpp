@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "analysis/pass/source.h"
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/graph_fixture.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare/compare_window.h"
@@ -31,6 +32,8 @@
 #include "ui/main/main_window.h"
 #include "ui/shared/picture_export.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
 
 using kestro::test::ProgramFolder;
 using kestro::ui::GraphCanvas;
@@ -49,14 +52,14 @@ struct PictureFolder {
   explicit PictureFolder(const QString& name) {
     run.folder = graph_test::FreshFolder(name);
     graph_test::WriteTally(run.folder, {}, graph_test::TallyWith(graph_test::StandardPercent));
-    ui.drawing.NoPauses = true;
+    ui.drawing.noPauses = true;
     ui.exportDialogs.openSaveFile = [this](QWidget*, const QString&, const QString&, const QStringList&,
-                                           const QStringList& sizes, int, int,
+                                           const QStringList& sizes, int, kestro::Language,
                                            std::function<void(const QString&, int, int)> done) {
       offeredSizes = sizes;
       done(path, filter, size);
     };
-    ui.exportDialogs.saved = [this](const QString& written, int language) {
+    ui.exportDialogs.saved = [this](const QString& written, kestro::Language language) {
       told << kestro::ui::SavedMessage(written, language);
     };
     graphs.OpenProbabilityGraph();
@@ -112,7 +115,7 @@ class PictureTest : public QObject {
 
   void sizeChosenIsTheSizeWritten() {
     PictureFolder folder(QStringLiteral("picture-size"));
-    const QSize canvas = folder.window->p()->size();
+    const QSize canvas = folder.window->canvas()->size();
     struct Case {
       int size;
       double scale;
@@ -137,7 +140,7 @@ class PictureTest : public QObject {
       const QRegularExpressionMatch box =
           QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(pdf));
       QVERIFY(box.hasMatch());
-      const double dpi = folder.window->p()->Image().dotsPerMeterX() * 0.0254;
+      const double dpi = folder.window->canvas()->Image().dotsPerMeterX() * 0.0254;
       QVERIFY(std::abs(box.captured(1).toDouble() - canvas.width() * c.scale * 72 / dpi) < 1.5);
     }
     // The sizes are offered with their pixels; the screen's ratio (1 here) comes first.
@@ -148,7 +151,7 @@ class PictureTest : public QObject {
     // Every save leaves its word.
     QCOMPARE(folder.told.size(), 9);
     QVERIFY(folder.told.back().startsWith(QStringLiteral("Saved ")));
-    QCOMPARE(kestro::ui::SavedMessage(QStringLiteral("/a/b.png"), 1), QStringLiteral("/a/b.png に保存しました."));
+    QCOMPARE(kestro::ui::SavedMessage(QStringLiteral("/a/b.png"), kestro::Language::kJapanese), QStringLiteral("/a/b.png に保存しました."));
     // The next dialog opens in the folder saved to last (a later run's too).
     QCOMPARE(kestro::ui::InLastSaveFolder(QStringLiteral("x.png")), folder.File("x.png"));
   }
@@ -156,7 +159,7 @@ class PictureTest : public QObject {
   void smallWindowsCloseOnEscapeAndEnter() {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
       QPointer<kestro::ui::InfoWindow> window =
-          new kestro::ui::InfoWindow(QStringLiteral("About"), QStringLiteral("text"), 0, nullptr);
+          new kestro::ui::InfoWindow(QStringLiteral("About"), QStringLiteral("text"), kestro::Language::kEnglish, nullptr);
       window->show();
       QApplication::setActiveWindow(window);
       QVERIFY(QTest::qWaitForWindowActive(window));
@@ -167,7 +170,7 @@ class PictureTest : public QObject {
 
   void theNoteStaysOffThePicture() {
     PictureFolder folder(QStringLiteral("picture-note"));
-    const GraphCanvas& canvas = *folder.window->p();
+    const GraphCanvas& canvas = *folder.window->canvas();
     bool noteOnCanvas = false;
     for (const auto& text : canvas.DrawnTexts()) noteOnCanvas |= text.text == QStringLiteral("Finished.");
     QVERIFY(noteOnCanvas);
@@ -192,7 +195,7 @@ class PictureTest : public QObject {
 
   void svgDrawsTheSameInOtherViewers() {
     PictureFolder folder(QStringLiteral("picture-svg"));
-    const GraphCanvas& canvas = *folder.window->p();
+    const GraphCanvas& canvas = *folder.window->canvas();
     const QString svgPath = folder.File("graph.svg");
     QVERIFY(kestro::ui::WriteWhole(svgPath, kestro::ui::PictureSvg(canvas, 2.0, QStringLiteral("t")), nullptr));
     const QString svg = QString::fromUtf8(ReadAll(svgPath));
@@ -224,7 +227,7 @@ class PictureTest : public QObject {
     int filter = 0, size = 0;
     QStringList offered;
     ui.exportDialogs.openSaveFile = [&](QWidget*, const QString&, const QString&, const QStringList& filters,
-                                        const QStringList& sizes, int, int,
+                                        const QStringList& sizes, int, kestro::Language,
                                         std::function<void(const QString&, int, int)> done) {
       offered = filters;
       QCOMPARE(sizes.size(), 5);
@@ -275,7 +278,7 @@ class PictureTest : public QObject {
   void printsToAPdfFile() {
     PictureFolder folder(QStringLiteral("picture-print"));
     QStringList told;
-    folder.ui.Tell = [&told](const QString& text) { told << text; };
+    QObject::connect(&folder.graphs, &kestro::ui::GraphWindows::told, [&told](const QString& text) { told << text; });
     // The print dialog opens without holding the caller.
     folder.window->Print();
     QApplication::processEvents();
@@ -288,7 +291,7 @@ class PictureTest : public QObject {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    const GraphCanvas& canvas = *folder.window->p();
+    const GraphCanvas& canvas = *folder.window->canvas();
     QVERIFY(kestro::ui::PrintFitted(printer, canvas.size(), [&canvas](QPainter& painter) {
       canvas.Replay(painter, GraphCanvas::ReplayMode::kPicture);
     }));
@@ -308,7 +311,8 @@ class PictureTest : public QObject {
       options.programFolder = folder.path();
       options.fontInstalled = [](const QString&) { return false; };
       options.openWebPage = [](const QString&) { return true; };
-      options.eventIntervalMilliseconds = 0;
+      options.scanPollMilliseconds = 0;
+      ScanSteps steps(options);
       MainWindow window(options);
       QCOMPARE(window.Startup(), MainWindow::StartupResult::kReady);
       // The program's own dialogs. At the first checkpoint of the scan, Ctrl+S in the
@@ -317,7 +321,7 @@ class PictureTest : public QObject {
       QPointer<QMessageBox> question;
       QString csv;
       qint64 dealAtOpen = -1;
-      QTimer::singleShot(0, &window, [&] {
+      steps.Add([&] {
         kestro::ui::TableWindow* table = window.tableWindow();
         if (table == nullptr) return;
         QApplication::setActiveWindow(table);
@@ -340,7 +344,7 @@ class PictureTest : public QObject {
         if (!dialog.isNull()) dialog->reject();
         if (!question.isNull()) question->reject();
       });
-      QTest::mouseClick(window.cmdStart(), Qt::LeftButton);
+      QVERIFY(steps.Scan(window));
       QVERIFY(dealAtOpen > 0 && dealAtOpen < 200);
       QCOMPARE(window.lastOutcome(), kestro::ScanOutcome::kFinished);
       if (replaceQuestion) {
@@ -359,7 +363,7 @@ class PictureTest : public QObject {
       QVERIFY(csv.endsWith(QStringLiteral(".csv")));
       QApplication::processEvents();
       QVERIFY(ReadAll(csv).startsWith("Points,20,"));
-      QVERIFY(window.messageLine()->text().contains(QStringLiteral("Saved ")));
+      QVERIFY(MessageLineOf(window)->text().contains(QStringLiteral("Saved ")));
     }
   }
 };

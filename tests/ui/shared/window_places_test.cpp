@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/compare/compare_window.h"
 #include "ui/graphs/graph_window.h"
@@ -19,6 +20,8 @@
 #include "ui/main/menu_bar.h"
 #include "ui/shared/window_places.h"
 #include "ui/shared/window_services.h"
+
+using namespace kestro::test;
 
 using kestro::test::ProgramFolder;
 using kestro::ui::MainWindow;
@@ -30,7 +33,7 @@ std::unique_ptr<MainWindow> StartedWindow(const ProgramFolder& folder) {
   options.programFolder = folder.path();
   options.fontInstalled = [](const QString&) { return false; };
   options.openWebPage = [](const QString&) { return true; };
-  options.eventIntervalMilliseconds = 0;
+  options.scanPollMilliseconds = 0;
   auto window = std::make_unique<MainWindow>(options);
   if (window->Startup() != MainWindow::StartupResult::kReady) return nullptr;
   return window;
@@ -71,9 +74,9 @@ class WindowPlacesTest : public QObject {
     folder.CopyIn(kestro::test::TestDataPath("first200.bin"), "Library.bin");
     auto window = StartedWindow(folder);
     QVERIFY(window);
-    window->ui().drawing.NoPauses = true;
-    QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-    QTest::mouseClick(window->cmdGrph(), Qt::LeftButton);
+    window->ui().drawing.noPauses = true;
+    kestro::test::Press(*window);
+    QTest::mouseClick(GraphButton(*window), Qt::LeftButton);
     window->graphs().OpenHcpFrequencyGraph();
     window->menu()->ShowAbout();
     window->menu()->ShowShortcuts();

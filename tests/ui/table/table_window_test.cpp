@@ -9,11 +9,17 @@
 #include "tally/result_files.h"
 #include "tests/ui/main_window_steps.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/help/comment_window.h"
+#include "ui/help/comments.h"
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_texts.h"
+#include "ui/main/scan_tables.h"
 
 using kestro::ScanOutcome;
 using kestro::test::ProgramFolder;
 using kestro::test::ReadyWindow;
+using kestro::test::ScanSteps;
+using namespace kestro::test;
 using kestro::ui::MainWindow;
 using kestro::ui::TableState;
 using kestro::ui::TableWindow;
@@ -40,24 +46,6 @@ int SumOfCells(TableWindow* table) {
     for (int points = 20; points <= 31; ++points) sum += table->Cell(row, points).toInt();
   return sum;
 }
-
-// Runs the steps one per scan checkpoint (each a pass of the event loop).
-class CheckpointSteps {
- public:
-  explicit CheckpointSteps(QObject* context) {
-    QObject::connect(&timer_, &QTimer::timeout, context, [this] {
-      if (next_ < steps_.size()) steps_[next_++]();
-    });
-    timer_.start(0);
-  }
-  void Add(std::function<void()> step) { steps_.push_back(std::move(step)); }
-  size_t done() const { return next_; }
-
- private:
-  QTimer timer_;
-  std::vector<std::function<void()>> steps_;
-  size_t next_ = 0;
-};
 
 }  // namespace
 
@@ -86,8 +74,8 @@ void TableWindowTest::gridFromTheMeasuredA() {
   const kestro::ui::TableGrid rounded = kestro::ui::ComputeTableGrid(8.5, 17.5);
   QCOMPARE(rounded.w, 8);
   QCOMPARE(rounded.h, 18);
-  QCOMPARE(kestro::ui::lblNo(1, 20), 14);
-  QCOMPARE(kestro::ui::lblNo(5, 31), 77);
+  QCOMPARE(kestro::ui::CellLabelIndex(1, 20), 14);
+  QCOMPARE(kestro::ui::CellLabelIndex(5, 31), 77);
 }
 
 void TableWindowTest::windowLaysOutItsGrid() {
@@ -108,7 +96,7 @@ void TableWindowTest::windowLaysOutItsGrid() {
     QCOMPARE(table.label(13 * row)->text(), rows[row - 1]);
     QCOMPARE(table.label(13 * row)->geometry(), QRect(grid.w / 2, grid.rowTop[row], 15 * grid.w, 30));
     for (int points = 20; points <= 31; ++points) {
-      QLabel* cell = table.label(kestro::ui::lblNo(row, points));
+      QLabel* cell = table.label(kestro::ui::CellLabelIndex(row, points));
       QCOMPARE(cell->text(), QString());
       QCOMPARE(cell->x(), table.label(points - 19)->x());
       QCOMPARE(cell->y(), grid.rowTop[row]);
@@ -126,25 +114,30 @@ void TableWindowTest::windowLaysOutItsGrid() {
 }
 
 void TableWindowTest::updateTableChangesOnlyShownCells() {
-  ProgramFolder folder;
-  folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = ReadyWindow(folder);
-  QVERIFY(window);
-  window->scanHooks().LoadTab();
-  QCOMPARE(window->tableState(), TableState::kShown);
-  TableWindow* table = window->tableWindow();
+  // A scan marks the tally's cells it changed among those the table watches; the table
+  // writes the ones it shows.
+  kestro::ui::UiState ui;
+  kestro::ui::ScanTables tables(ui, kestro::ui::TableRowCaptions());
+  tables.Open(QStringLiteral("Table(none)Kestro"), QPoint());
+  QCOMPARE(tables.state(), TableState::kShown);
+  QPointer<TableWindow> table = tables.last();
+  const kestro::CellWatch watch(kestro::ui::WatchedTableCells());
   struct Case {
     int kind, tricks, points;
     int row;  // 0: no cell
   };
   const Case cases[] = {{-1, 8, 20, 1}, {0, 11, 31, 5}, {-1, 9, 25, 2}, {0, 9, 22, 3}, {0, 10, 30, 4},
                         {-1, 8, 19, 0}, {-1, 8, 32, 0}, {0, 8, 25, 0},  {-1, 10, 25, 0}, {0, 12, 25, 0}};
+  kestro::TrickTally tally{};
+  tally.Clear();
+  uint64_t changed = 0;
   int value = 1;
   for (const Case& c : cases) {
-    window->run().tally.Hands(c.kind, c.tricks, c.points) = value++;
-    window->scanHooks().UpdateTable(c.kind, c.tricks, c.points);
+    tally.Hands(c.kind, c.tricks, c.points) = value++;
+    changed |= watch.Bit(c.kind, c.tricks, c.points);
+    QCOMPARE(watch.Bit(c.kind, c.tricks, c.points) != 0, c.row != 0);
   }
-  window->scanHooks().ProcessEvents();
+  tables.ShowChangedCells(changed, tally);
   int filled = 0;
   for (int row = 1; row <= 5; ++row)
     for (int points = 20; points <= 31; ++points) filled += !table->Cell(row, points).isEmpty();
@@ -156,42 +149,44 @@ void TableWindowTest::updateTableChangesOnlyShownCells() {
   QCOMPARE(table->Cell(4, 30), QStringLiteral("5"));
   // Not shown: nothing changes.
   table->hideButton()->click();
-  QCOMPARE(window->tableState(), TableState::kClosed);
-  window->scanHooks().UpdateTable(-1, 8, 21);
-  window->scanHooks().ProcessEvents();
+  QCOMPARE(tables.state(), TableState::kClosed);
+  tally.Hands(-1, 8, 21) = 99;
+  tables.ShowChangedCells(watch.Bit(-1, 8, 21), tally);
+  QVERIFY(table == nullptr || table->Cell(1, 21).isEmpty());
 }
 
 void TableWindowTest::reshowOfferDuringScan() {
   ProgramFolder folder;
   folder.WriteSampleDeals(3000);
-  auto window = ReadyWindow(folder);
+  auto options = TestOptions(folder);
+  ScanSteps steps(options);
+  auto window = ReadyWindow(options);
   QVERIFY(window);
   QPointer<TableWindow> first, second;
   int countsAtReshow = -1;
-  CheckpointSteps steps(window.get());
   steps.Add([&] {
     first = window->tableWindow();
     QVERIFY(first != nullptr);
     QCOMPARE(window->tableState(), TableState::kShown);
-    QVERIFY(!window->cmdTable()->isEnabled());
+    QVERIFY(!TableButton(*window)->isEnabled());
     first->hideButton()->click();
     QCOMPARE(window->tableState(), TableState::kClosed);
   });
   steps.Add([&] {
-    // The offer came at the end of the previous checkpoint.
+    // The offer came as soon as the window saw the table closed.
     QCOMPARE(window->tableState(), TableState::kReshowOffered);
     QVERIFY(first == nullptr || !first->isVisible());
-    QVERIFY(window->cmdTable()->isEnabled());
-    QVERIFY(window->cmdTable()->font().bold());
-    QCOMPARE(window->cmdTable()->palette().color(QPalette::Button), QColor(240, 250, 255));
-    QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+    QVERIFY(TableButton(*window)->isEnabled());
+    QVERIFY(TableButton(*window)->font().bold());
+    QCOMPARE(TableButton(*window)->palette().color(QPalette::Button), QColor(240, 250, 255));
+    QTest::mouseClick(TableButton(*window), Qt::LeftButton);
     second = window->tableWindow();
     QVERIFY(second != nullptr && second != first && second->isVisible());
     QCOMPARE(window->tableState(), TableState::kShown);
     QVERIFY(CellsMatchCounts(*window, second));
     countsAtReshow = SumOfCells(second);
   });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  QVERIFY(steps.Scan(*window));
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   QCOMPARE(steps.done(), size_t{2});
   QVERIFY(countsAtReshow > 0);
@@ -210,27 +205,28 @@ void TableWindowTest::showTablePressAtTheClosingCheckpointReadsNoFile() {
   stale.Clear();
   for (int points = 20; points <= 31; ++points) stale.Hands(-1, 8, points) = stale.Weighted(-1, 8, points) = 999999;
   kestro::HcpFrequency frequency{};
-  QVERIFY(kestro::WriteScanResults(folder.fsPath(), "(none)Kestro", 3000, stale, frequency, 0).ok());
+  QVERIFY(kestro::WriteScanResults(folder.fsPath(), "(none)Kestro", 3000, stale, frequency, kestro::Language::kEnglish).ok());
 
-  auto window = ReadyWindow(folder);
+  auto options = TestOptions(folder);
+  ScanSteps steps(options);
+  auto window = ReadyWindow(options);
   QVERIFY(window);
-  CheckpointSteps steps(window.get());
   steps.Add([&] { window->tableWindow()->close(); });  // the close box
   steps.Add([&] {
     QCOMPARE(window->tableState(), TableState::kReshowOffered);
-    QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+    QTest::mouseClick(TableButton(*window), Qt::LeftButton);
     QCOMPARE(window->tableState(), TableState::kShown);
     // Closed again and Show Table (still enabled) pressed before the offer is renewed.
     window->tableWindow()->hideButton()->click();
     QCOMPARE(window->tableState(), TableState::kClosed);
-    QVERIFY(window->cmdTable()->isEnabled());
-    QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+    QVERIFY(TableButton(*window)->isEnabled());
+    QTest::mouseClick(TableButton(*window), Qt::LeftButton);
     QCOMPARE(window->tableState(), TableState::kShown);
     QVERIFY(window->tableWindow() != nullptr);
     QVERIFY(CellsMatchCounts(*window, window->tableWindow()));
     QVERIFY(window->run().tally.Hands(-1, 8, 25) < 999999);
   });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  QVERIFY(steps.Scan(*window));
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   QCOMPARE(steps.done(), size_t{2});
 
@@ -250,9 +246,11 @@ void TableWindowTest::showTablePressAtTheClosingCheckpointReadsNoFile() {
 void TableWindowTest::statesAfterAScan() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = ReadyWindow(folder);
+  auto options = TestOptions(folder);
+  ScanSteps steps(options);
+  auto window = ReadyWindow(options);
   QVERIFY(window);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  kestro::test::Press(*window);
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   QPointer<TableWindow> scanned = window->tableWindow();
   QVERIFY(scanned != nullptr && scanned->isVisible());
@@ -262,7 +260,7 @@ void TableWindowTest::statesAfterAScan() {
   // Closed with the window open: it is restored, no file is read, nothing is built.
   window->run().tally.Clear();
   scanned->showMinimized();
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   QCOMPARE(window->tableWindow(), scanned.data());
   QVERIFY(!(scanned->windowState() & Qt::WindowMinimized));
   QCOMPARE(window->tableState(), TableState::kClosed);
@@ -272,7 +270,7 @@ void TableWindowTest::statesAfterAScan() {
   scanned->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(scanned == nullptr);
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   QPointer<TableWindow> fromFile = window->tableWindow();
   QVERIFY(fromFile != nullptr && fromFile->isVisible());
   QCOMPARE(window->tableState(), TableState::kShown);
@@ -281,17 +279,16 @@ void TableWindowTest::statesAfterAScan() {
   QVERIFY(SumOfCells(fromFile) > 0);
 
   // Shown: restored.
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   QCOMPARE(window->tableWindow(), fromFile.data());
   QCOMPARE(window->tableState(), TableState::kShown);
 
   // A scan started while Shown reuses the window and keeps it in the topmost band while
   // it runs; the band is left when the scan ends.
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // Finished -> Start
+  kestro::test::Press(*window);  // Finished -> Start
   bool topmostDuringScan = false;
-  QTimer::singleShot(0, window.get(),
-                     [&] { topmostDuringScan = fromFile->windowFlags() & Qt::WindowStaysOnTopHint; });
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
+  steps.Add([&] { topmostDuringScan = fromFile->windowFlags() & Qt::WindowStaysOnTopHint; });
+  QVERIFY(steps.Scan(*window));
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   QCOMPARE(window->tableWindow(), fromFile.data());
   QVERIFY(topmostDuringScan);
@@ -305,10 +302,12 @@ void TableWindowTest::statesAfterAScan() {
 void TableWindowTest::stoppedScanTableDoesNotCoverTheNext() {
   ProgramFolder folder;
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
-  auto window = ReadyWindow(folder);
+  auto options = TestOptions(folder);
+  ScanSteps steps(options);
+  auto window = ReadyWindow(options);
   QVERIFY(window);
   QPointer<TableWindow> reused;
-  kestro::test::StopAScanThatReusesTheTableThenScanAll(*window, reused);
+  kestro::test::StopAScanThatReusesTheTableThenScanAll(*window, steps, reused);
   if (QTest::currentTestFailed()) return;
 
   TableWindow* newest = window->tableWindow();
@@ -330,21 +329,21 @@ void TableWindowTest::showTableAfterAnEmptyStartReadsTheFile() {
   stored.Clear();
   stored.Hands(-1, 8, 25) = stored.Weighted(-1, 8, 25) = 4321;
   kestro::HcpFrequency frequency{};
-  QVERIFY(kestro::WriteScanResults(folder.fsPath(), "(D)Kestro", 40, stored, frequency, 0).ok());
+  QVERIFY(kestro::WriteScanResults(folder.fsPath(), "(D)Kestro", 40, stored, frequency, kestro::Language::kEnglish).ok());
 
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // (none): its counts stay in memory
+  kestro::test::Press(*window);  // (none): its counts stay in memory
   QCOMPARE(window->lastOutcome(), ScanOutcome::kFinished);
   window->tableWindow()->close();
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
-  QVERIFY(window->cmdTable()->isEnabled());
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // Finished -> Start
-  window->tBox()->setText(QStringLiteral("0"));
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QVERIFY(!window->run().scanRunning);
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
+  QVERIFY(TableButton(*window)->isEnabled());
+  kestro::test::Press(*window);  // Finished -> Start
+  DealBox(*window)->setText(QStringLiteral("0"));
+  kestro::test::Press(*window);
+  QVERIFY(!window->Scanning());
 
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   TableWindow* table = window->tableWindow();
   QVERIFY(table != nullptr);
   QCOMPARE(table->windowTitle(), QStringLiteral("Table(D)Kestro"));
@@ -357,26 +356,31 @@ void TableWindowTest::optionChangeLeavesTheWindow() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // writes (D)Kestro.dat
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
+  kestro::test::Press(*window);  // writes (D)Kestro.dat
   QCOMPARE(window->tableWindow()->windowTitle(), QStringLiteral("Table(D)Kestro"));
   window->tableWindow()->close();
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);
-  QTest::mouseClick(window->off(1), Qt::LeftButton);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // (none), table shown during the scan
+  kestro::test::Press(*window);
+  QTest::mouseClick(OptionOff(*window, 1), Qt::LeftButton);
+  kestro::test::Press(*window);  // (none), table shown during the scan
   QPointer<TableWindow> none = window->tableWindow();
   QCOMPARE(none->windowTitle(), QStringLiteral("Table(none)Kestro"));
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);  // Closed, found: restored
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);  // Closed, found: restored
   QCOMPARE(window->tableState(), TableState::kClosed);
-  QTest::mouseClick(window->cmdStart(), Qt::LeftButton);  // Finished -> Start
-  window->scanHooks().LoadTab();  // as a scan start would, while the window is open: Shown
+  QCOMPARE(window->tableWindow(), none.data());
+  // Closed and gone, Show Table builds one from the file: Shown.
+  none->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
+  none = window->tableWindow();
+  QCOMPARE(none->windowTitle(), QStringLiteral("Table(none)Kestro"));
   QCOMPARE(window->tableState(), TableState::kShown);
-  QTest::mouseClick(window->opt(1), Qt::LeftButton);
+  QTest::mouseClick(OptionOn(*window, 1), Qt::LeftButton);
   QCOMPARE(window->tableState(), TableState::kClosed);
   const QString before = none->Cell(1, 25);
   QVERIFY(none->isVisible());
   // The new options have a file: a second window with their caption.
-  QTest::mouseClick(window->cmdTable(), Qt::LeftButton);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);
   QPointer<TableWindow> withD = window->tableWindow();
   QVERIFY(withD != none);
   QCOMPARE(withD->windowTitle(), QStringLiteral("Table(D)Kestro"));
@@ -392,26 +396,26 @@ void TableWindowTest::commentsAndCaptions() {
   folder.CopyIn(kestro::test::TestDataPath("first40.bin"), "Library.bin");
   auto window = ReadyWindow(folder);
   QVERIFY(window);
-  int shown = 0, closed = 0;
-  window->ui().ShowComment = [&] { ++shown; };
-  window->ui().CloseComment = [&] { ++closed; };
-  window->ui().CommentTopic = 3;
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
-  window->scanHooks().LoadTab();
+  window->ui().commentTopic = kestro::ui::CommentTopic::kHcpGraph;
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
+  kestro::test::Press(*window);  // the scan's table, in Japanese
   TableWindow* table = window->tableWindow();
   QCOMPARE(table->hideButton()->text(), QStringLiteral("表を隠す"));
   QCOMPARE(table->commentButton()->text(), QStringLiteral("集計表の説明"));
-  QCOMPARE(table->commentButton()->font().family(), window->ui().UiFonts[1]);
+  QCOMPARE(table->commentButton()->font().family(), window->ui().fonts.japanese);
   QTest::mouseClick(table->commentButton(), Qt::LeftButton);
-  QCOMPARE(window->ui().CommentTopic, 1);
-  QCOMPARE(shown, 1);
+  QCOMPARE(window->ui().commentTopic, kestro::ui::CommentTopic::kTable);
+  QVERIFY(window->comments().commentWindow() != nullptr);
+  QCOMPARE(window->comments().commentWindow()->topic(), kestro::ui::CommentTopic::kTable);
   // A language change leaves the open window as it is.
-  QTest::mouseClick(window->Language(), Qt::LeftButton);
+  QTest::mouseClick(LanguageLabel(*window), Qt::LeftButton);
   QCOMPARE(table->hideButton()->text(), QStringLiteral("表を隠す"));
+  // Hide Table closes the comment window with the table.
   QTest::mouseClick(table->hideButton(), Qt::LeftButton);
-  QCOMPARE(closed, 1);
+  QVERIFY(window->comments().commentWindow() == nullptr);
   QCOMPARE(window->tableState(), TableState::kClosed);
-  window->scanHooks().LoadTab();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QTest::mouseClick(TableButton(*window), Qt::LeftButton);  // a new table, in English
   QCOMPARE(window->tableWindow()->hideButton()->text(), QStringLiteral("Hide Table"));
   QCOMPARE(window->tableWindow()->hideButton()->font().family(), QStringLiteral("Arial"));
 }
