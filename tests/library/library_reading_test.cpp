@@ -265,6 +265,25 @@ TEST(LibraryReading, MemoryHoldsOneGameWhateverLiesBetweenGames) {
       << refused.status.message();
 }
 
+// A UTF-8 byte-order mark before the "%" header is passed over: the file reads as the
+// same file without it, --strict included.
+TEST(LibraryReading, AByteOrderMarkBeforeThePbnHeaderIsPassedOver) {
+  ScratchDir scratch;
+  const std::string text =
+      "% PBN 2.1\n[Board \"1\"]\n"
+      "[Deal \"N:QT3.KQ.Q875.J942 K764.962.AJ4.AQ8 9.J543.KT92.KT76 AJ852.AT87.63.53\"]\n"
+      "[DoubleDummyTricks \"65687656877875578755\"]\n\n";
+  WriteBytes(scratch.path() / "plain.pbn", text);
+  WriteBytes(scratch.path() / "marked.pbn", "\xEF\xBB\xBF" + text);
+  const Pass plain = ReadAll({scratch.path() / "plain.pbn"}, {.distinct = false, .strict = true});
+  const Pass marked = ReadAll({scratch.path() / "marked.pbn"}, {.distinct = false, .strict = true});
+  ASSERT_TRUE(plain.status.ok()) << plain.status.message();
+  ASSERT_TRUE(marked.status.ok()) << marked.status.message();
+  EXPECT_EQ(plain.records.size(), 1u);
+  EXPECT_EQ(marked.records, plain.records);
+  EXPECT_EQ(marked.account, plain.account);
+}
+
 // The program's own reading of Library.asc takes 89-byte records: a copy with CR LF line
 // ends is refused by what is wrong with it.
 TEST(LibraryReading, ATextLibraryWithWindowsLineEndsIsRefusedByItsLineEnds) {
