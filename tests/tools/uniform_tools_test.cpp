@@ -427,4 +427,19 @@ TEST(EveryTool, RefusesAFolderFifoOrDeviceAsAFileToRead) {
   }
 }
 
+// A count of one's own is never named like one of the program's: two "HCP" rows would be
+// told apart by nothing.
+TEST(EveryTool, RefusesACountOfOnesOwnNamedLikeTheProgramsOwn) {
+  ScratchDir scratch;
+  for (const std::string tool : {"kestro-scan", "kestro-compare", "kestro-decide"}) {
+    for (const std::string name : {"HCP", "Kaplan-Rubens2", "hcp"}) {
+      SCOPED_TRACE(tool + " " + name);
+      const ToolRun run = RunWords({Program(tool), "--folder", scratch.path().string(), "--count",
+                                    name + "=hcp(north) + 1"});
+      EXPECT_EQ(run.status, 2) << run.output;
+      EXPECT_NE(run.output.find("names one of the program's own counts"), std::string::npos) << run.output;
+    }
+  }
+}
+
 }  // namespace

@@ -128,8 +128,8 @@ int Decide(const kestro::DecideArguments& arguments) {
     population.conditionText = "(" + arguments.population.whereFile + ") " + population.conditionText;
   std::vector<kestro::DecisionCount> counts;
   for (const kestro::CountId& id : arguments.counts.Counts()) counts.push_back(kestro::DecisionCount::Of(id));
-  for (const kestro::UserCountArgument& user : arguments.userCounts)
-    counts.push_back(kestro::DecisionCount::User(user.name, kestro::ValueOf(*user.compiled, &faults)));
+  for (const kestro::UserCount& user : arguments.userCounts)
+    counts.push_back(kestro::DecisionCount::User(user.name, kestro::ValueOf(user.expression, &faults)));
 
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::absolute(arguments.folder, error);
