@@ -10,20 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "files/write_all.h"
+
 namespace kestro {
 namespace {
 
-Status WriteAll(int fd, std::string_view contents, const std::filesystem::path& path) {
-  size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t wrote = ::write(fd, contents.data() + done, contents.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return Status::Error("Cannot write " + path.string() + ": " + std::strerror(wrote < 0 ? errno : ENOSPC));
-    done += static_cast<size_t>(wrote);
-  }
+Status WriteContents(int fd, std::string_view contents, const std::filesystem::path& path) {
+  if (!WriteAll(fd, contents.data(), contents.size()))
+    return Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
   return Status::Ok();
 }
-
 
 }  // namespace
 
@@ -52,7 +48,7 @@ Status WriteFilesAtomically(const std::vector<FileContents>& files) {
       break;
     }
     written.push_back({fd, temporary});
-    status = WriteAll(fd, file.contents, file.path);
+    status = WriteContents(fd, file.contents, file.path);
     if (status && ::fsync(fd) != 0)
       status = Status::Error("Cannot write " + file.path.string() + ": " + std::strerror(errno));
     ::fchmod(fd, 0644);
@@ -74,7 +70,7 @@ Status AppendToFile(const std::filesystem::path& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return Status::Error("Cannot append to " + path.string() + ": " + std::strerror(errno));
   // One write call for the whole line, so readers never see half of it.
-  Status status = WriteAll(fd, text, path);
+  Status status = WriteContents(fd, text, path);
   ::close(fd);
   return status;
 }

@@ -81,6 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const Expression& expression : action.expressions) CheckEvaluation(expression, deals, 3);
   }
 
+  // For deals dealt at random a file may hold predeal: a predeal compiled leaves no seat
+  // more than 13 cards and every card to one seat at most.
+  const auto dealt = CompileQueryFile(text, "fuzz.dl", kestro::language::DealOrigin::kDealtAtRandom);
+  if (const auto* error = std::get_if<SourceError>(&dealt)) {
+    CheckError(*error, text);
+  } else {
+    const kestro::Predeal& predeal = std::get<QueryFile>(dealt).predeal;
+    for (int seat = 0; seat < kestro::kSeats; ++seat)
+      if (predeal.Cards(seat) > 13) fuzz::Fail("a seat predealt more than 13 cards");
+  }
+
   const auto one = CompileExpression(text, "fuzz");
   const auto again = CompileExpression(text, "fuzz");
   if (one.index() != again.index()) fuzz::Fail("the same text compiles once and not again");

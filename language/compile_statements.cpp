@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace kestro::language {
@@ -119,10 +120,13 @@ void Compiler::Statement(QueryFile& file) {
       return;
     }
     case Word::kPredeal:
-      Fail(next.offset,
-           "predeal cannot be used here: it hands cards to a player before the rest are dealt at random, "
-           "but the library's deals are dealt already; select the deals with a condition "
-           "(hascard, shape, suit lengths) instead");
+      if (origin_ == DealOrigin::kLibrary)
+        Fail(next.offset,
+             "predeal cannot be used here: it hands cards to a player before the rest are dealt at random, "
+             "but the library's deals are dealt already; select the deals with a condition "
+             "(hascard, shape, suit lengths) instead, or deal them with kestro-simulate");
+      ParsePredeal(file.predeal);
+      return;
     case Word::kCondition:
       lexer_->Next();
       file.condition = ParseExpressionObject();
@@ -139,6 +143,70 @@ void Compiler::Statement(QueryFile& file) {
     Fail(next.offset, "expected 'action' before '" + std::string(next.text) + "'");
   // "The word condition can actually be omitted."
   file.condition = ParseExpressionObject();
+}
+
+void Compiler::ParsePredeal(Predeal& predeal) {
+  lexer_->Next();
+  bool seatGiven = false;
+  while (true) {
+    const Token& next = lexer_->Peek();
+    const WordMeaning meaning = next.kind == TokenKind::kWord ? MeaningOf(next.text) : WordMeaning{};
+    if (meaning.word != Word::kSeat) {
+      if (!seatGiven) Fail(next.offset, "expected a seat (north, east, south or west) after predeal, found " + Describe(next));
+      return;
+    }
+    lexer_->Next();
+    seatGiven = true;
+    do TakeHolding(predeal, meaning.value, lexer_->RawWord());
+    while (TakeSign(","));
+    // "SAQ HKJ": a holding without its comma reads as the start of a condition.
+    const Token& after = lexer_->Peek();
+    if (after.kind == TokenKind::kWord && LooksLikeHolding(after.text) &&
+        identifiers_.find(std::string(after.text)) == identifiers_.end()) {
+      Lexer saved = *lexer_;
+      const Token holding = lexer_->Next();
+      const bool definition = lexer_->Peek().kind == TokenKind::kSign && lexer_->Peek().text == "=";
+      *lexer_ = saved;
+      if (!definition)
+        Fail(holding.offset, "expected ',' between the holdings of a seat, found '" + std::string(holding.text) + "'");
+    }
+  }
+}
+
+bool Compiler::LooksLikeHolding(std::string_view text) {
+  if (text.empty() || std::string_view("SHDC").find(text[0]) == std::string_view::npos) return false;
+  return std::all_of(text.begin() + 1, text.end(), [](char c) {
+    return std::find(std::begin(kRankLetters), std::end(kRankLetters), c) != std::end(kRankLetters);
+  });
+}
+
+void Compiler::TakeHolding(Predeal& predeal, int seat, const Token& holding) {
+  static constexpr std::string_view kSuitLetters = "SHDC";
+  static const char* const kSeatWords[kSeats] = {"west", "north", "east", "south"};
+  static const char* const kSuitWords[kSuits] = {"spades", "hearts", "diamonds", "clubs"};
+  static const char* const kRankWords[13] = {"ace", "king", "queen", "jack", "ten", "nine", "eight",
+                                             "seven", "six", "five", "four", "three", "two"};
+  const size_t suit = holding.text.empty() ? std::string_view::npos : kSuitLetters.find(holding.text[0]);
+  if (suit == std::string_view::npos)
+    Fail(holding.offset, "expected a suit and its cards, such as SAQ542 (S, H, D or C, then the cards "
+                         "A K Q J T 9 .. 2), found " + (holding.text.empty() ? Describe(lexer_->Peek())
+                                                                             : "'" + std::string(holding.text) + "'"));
+  for (size_t i = 1; i < holding.text.size(); ++i) {
+    const int offset = holding.offset + static_cast<int>(i);
+    const char* found = std::find(std::begin(kRankLetters), std::end(kRankLetters), holding.text[i]);
+    if (found == std::end(kRankLetters))
+      Fail(offset, "'" + std::string(1, holding.text[i]) + "' is not a card: the cards are A K Q J T 9 8 7 6 5 4 3 2");
+    const int rank = static_cast<int>(found - std::begin(kRankLetters));
+    uint8_t& holder = predeal.holders[static_cast<size_t>(13 * suit + static_cast<size_t>(rank))];
+    const std::string card = std::string("the ") + kRankWords[rank] + " of " + kSuitWords[suit];
+    if (holder == seat) Fail(offset, card + " is predealt to " + kSeatWords[seat] + " twice");
+    if (holder != Predeal::kOpen)
+      Fail(offset, card + " is predealt to " + kSeatWords[holder] + " and to " + kSeatWords[seat]);
+    holder = static_cast<uint8_t>(seat);
+    if (predeal.Cards(seat) > 13)
+      Fail(offset, std::string("more than 13 cards are predealt to ") + kSeatWords[seat] + ": a hand holds 13");
+  }
+  lastEnd_ = holding.offset + static_cast<int>(holding.text.size());
 }
 
 void Compiler::ParseActions(std::vector<Action>& actions) {

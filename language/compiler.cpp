@@ -102,10 +102,22 @@ std::variant<Expression, SourceError> CompileExpression(std::string_view text, s
   return *std::move(result);
 }
 
-std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName) {
+std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName,
+                                                      DealOrigin origin) {
   std::optional<std::variant<QueryFile, SourceError>> result;
-  detail::RunOnDeepStack([&] { result.emplace(Compiler(text, sourceName, false).CompileFile()); });
+  detail::RunOnDeepStack([&] { result.emplace(Compiler(text, sourceName, false, origin).CompileFile()); });
   return *std::move(result);
+}
+
+TrickRequest TricksAskedByCondition(const QueryFile& file) {
+  return file.condition ? file.condition->TricksAsked() : TrickRequest{};
+}
+
+TrickRequest TricksAsked(const QueryFile& file) {
+  TrickRequest request = TricksAskedByCondition(file);
+  for (const Action& action : file.actions)
+    for (const Expression& expression : action.expressions) request |= expression.TricksAsked();
+  return request;
 }
 
 }  // namespace kestro::language

@@ -63,8 +63,9 @@ using detail::WordMeaning;
 
 class Compiler {
  public:
-  Compiler(std::string_view text, std::string_view sourceName, bool allowContractSeats)
-      : allowContractSeats_(allowContractSeats) {
+  Compiler(std::string_view text, std::string_view sourceName, bool allowContractSeats,
+           DealOrigin origin = DealOrigin::kLibrary)
+      : allowContractSeats_(allowContractSeats), origin_(origin) {
     auto source = std::make_shared<detail::Source>();
     source->name = std::string(sourceName);
     source->text = std::string(text);
@@ -103,6 +104,12 @@ class Compiler {
   bool TakeDefinition();
 
   void Statement(QueryFile& file);
+
+  // predeal SEAT HOLDING, HOLDING ... [SEAT HOLDING, ...]: a holding is a suit letter
+  // and its cards ("SAQ542"; "S" alone gives none). Several statements add up.
+  void ParsePredeal(Predeal& predeal);
+  void TakeHolding(Predeal& predeal, int seat, const Token& holding);
+  static bool LooksLikeHolding(std::string_view text);
 
   void ParseActions(std::vector<Action>& actions);
 
@@ -199,6 +206,7 @@ class Compiler {
   int depth_ = 0, maxDepth_ = 0, nesting_ = 0, lastEnd_ = 0;
   bool usesContractSeats_ = false;
   bool allowContractSeats_;
+  DealOrigin origin_;
 };
 
 }  // namespace kestro::language

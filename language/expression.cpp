@@ -154,7 +154,11 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         break;
       }
       case Op::kHasCard: stack[++top] = Holds(hand[step.suit].ranks, step.arg); break;
-      case Op::kTricks: stack[++top] = deal.Tricks(seat, step.suit); break;
+      case Op::kTricks:
+        if ((context.unknownTricks >> (4 * DenominationIndex(step.suit) + seat)) & 1u)
+          return failed(EvaluationFault::Kind::kTricksUnknown, step.offset);
+        stack[++top] = deal.Tricks(seat, step.suit);
+        break;
       case Op::kScore:
         if (std::isinf(stack[top])) return failed(EvaluationFault::Kind::kInfiniteTricks, step.offset);
         stack[top] = ContractScoreOf(step.seat != 0, step.arg, step.suit, WholeNumberWithin(stack[top], kMostTricks));
@@ -229,6 +233,16 @@ const std::string& Expression::Text() const { return program_->text; }
 
 bool Expression::UsesContractSeats() const { return program_->usesContractSeats; }
 
+TrickRequest Expression::TricksAsked() const {
+  TrickRequest request;
+  for (const Instruction& step : program_->code) {
+    if (step.op != Op::kTricks) continue;
+    if (step.seat < kSeats) request.Add(step.seat, step.suit);
+    else request.declarers[DenominationIndex(step.suit)] = TrickRequest::kEverySeat;
+  }
+  return request;
+}
+
 size_t Expression::Size() const { return program_->code.size(); }
 
 SourceError Expression::FaultError(const EvaluationFault& fault, std::string_view where) const {
@@ -242,6 +256,7 @@ SourceError Expression::FaultError(const EvaluationFault& fault, std::string_vie
     case EvaluationFault::Kind::kDivisionByZero: error.message = "division by zero"; break;
     case EvaluationFault::Kind::kRemainderByZero: error.message = "remainder of a division by zero"; break;
     case EvaluationFault::Kind::kNoContract: error.message = "no contract is tallied here, so no declarer or dummy"; break;
+    case EvaluationFault::Kind::kTricksUnknown: error.message = "the deal has no double-dummy count of these tricks"; break;
     case EvaluationFault::Kind::kNotANumber:
       error.message = "the result is no number (infinity less infinity, infinity times 0 or over infinity)";
       break;

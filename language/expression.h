@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/deal.h"
+#include "library/trick_request.h"
 
 namespace kestro::language {
 
@@ -34,14 +35,20 @@ struct DealContext {
   const Deal* deal = nullptr;
   int pair = 1;
   int declarer = -1, dummy = -1;
+  // The counts of deal->tricks not known yet (TrickRequest::Bits): a deal dealt for a
+  // run and not solved, or solved in part. tricks() of one of them is a fault.
+  uint32_t unknownTricks = 0;
 };
 
-// Why an evaluation gave no value: a division or remainder by zero, or `declarer`/`dummy`
-// where the context has no contract. `offset` is the place in the source text.
+// Why an evaluation gave no value: a division or remainder by zero, `declarer`/`dummy`
+// where the context has no contract, or tricks() the deal does not know yet. `offset`
+// is the place in the source text.
 struct EvaluationFault {
   // kNotANumber: an arithmetic step without a number for its result (infinity less
   // infinity, infinity times 0); kInfiniteTricks: score() of an infinite trick count.
-  enum class Kind { kNone, kDivisionByZero, kRemainderByZero, kNoContract, kNotANumber, kInfiniteTricks };
+  enum class Kind {
+    kNone, kDivisionByZero, kRemainderByZero, kNoContract, kTricksUnknown, kNotANumber, kInfiniteTricks
+  };
   Kind kind = Kind::kNone;
   int offset = 0;
   explicit operator bool() const { return kind != Kind::kNone; }
@@ -67,6 +74,10 @@ class Expression {
 
   // Whether the expression names `declarer` or `dummy`, which only a tallied contract has.
   bool UsesContractSeats() const;
+
+  // The double-dummy counts its tricks() may ask for (every seat of a denomination
+  // where the seat is the contract's declarer or dummy).
+  TrickRequest TricksAsked() const;
 
   // A fault as the tools print it: the file, line and column of its place and what went
   // wrong, with `where` (say "deal 1234") added to the message.

@@ -1,6 +1,7 @@
-// A whole dealer input file as kestro-query runs it: the condition, the limits, the
-// vulnerability and dealer of the printed boards, and the actions, every expression
-// compiled. The file's pointcount and altcount settings are in its expressions.
+// A whole dealer input file as kestro-query and kestro-simulate run it: the condition,
+// the limits, the vulnerability and dealer of the printed boards, the cards predealt
+// and the actions, every expression compiled. The file's pointcount and altcount
+// settings are in its expressions.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "language/expression.h"
+#include "library/random_deal.h"
+#include "library/trick_request.h"
 
 namespace kestro::language {
 
@@ -46,11 +49,24 @@ struct QueryFile {
   bool vulnerableGiven = false;
   int dealer = 1;  // seat, library numbering
   bool dealerGiven = false;
+  Predeal predeal;  // the cards of every predeal statement
   std::vector<Action> actions;  // empty: printall
 };
 
-// Parses and compiles a dealer input file. `predeal` is refused: a library's deals are
-// dealt already. `declarer` and `dummy` are refused as seats: no contract is tallied.
-std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName);
+// Where the deals a file runs over come from.
+enum class DealOrigin {
+  kLibrary,       // a library's deals, dealt already: predeal is refused
+  kDealtAtRandom  // dealt for the run: predeal hands its cards out first
+};
+
+// Parses and compiles a dealer input file. `declarer` and `dummy` are refused as
+// seats: no contract is tallied.
+std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName,
+                                                      DealOrigin origin = DealOrigin::kLibrary);
+
+// The double-dummy counts that tricks() asks for anywhere in the file, and in its
+// condition alone.
+TrickRequest TricksAsked(const QueryFile& file);
+TrickRequest TricksAskedByCondition(const QueryFile& file);
 
 }  // namespace kestro::language

@@ -141,9 +141,11 @@ QueryRun::QueryRun(const QueryFile& file, QueryRunSettings settings)
   bool prints = file.actions.empty();
   for (const Action& action : file.actions)
     if (action.kind != Action::Kind::kAverage && action.kind != Action::Kind::kFrequency) prints = true;
-  // 0, as no number, means dealer's default.
+  // 0 in the file, as no number, means dealer's default.
   generateLimit_ = file.generate > 0 ? file.generate : kDefaultGenerate;
-  produceLimit_ = file.produce > 0 ? file.produce : (prints ? kDefaultPrintedProduce : generateLimit_);
+  produceLimit_ = settings_.produce >= 0 ? settings_.produce
+                  : file.produce > 0     ? file.produce
+                                         : (prints ? kDefaultPrintedProduce : generateLimit_);
   for (const Action& action : file.actions) {
     auto state = std::make_unique<ActionState>();
     if (action.kind == Action::Kind::kFrequency) {
@@ -238,8 +240,8 @@ bool QueryRun::RunActions(const Deal& deal, std::string& out, SourceError& error
       case Action::Kind::kPrintPbn: {
         const int dealer = file_.dealerGiven ? file_.dealer : kPrintOrder[(produced_ - 1) % 4];
         const Vulnerability vulnerable = file_.vulnerableGiven ? file_.vulnerable : BoardVulnerability(produced_);
-        out += "[Event \"Deal of the library, file " + settings_.fileName + "\"]\n[Site \"-\"]\n[Date \"" +
-               settings_.date + "\"]\n";
+        out += "[Event \"" + (settings_.event.empty() ? "Deal of the library, file " + settings_.fileName : settings_.event) +
+               "\"]\n[Site \"-\"]\n[Date \"" + settings_.date + "\"]\n";
         AppendFormat(out, "[Board \"%lld\"]\n", static_cast<long long>(produced_));
         out += "[West \"-\"]\n[North \"-\"]\n[East \"-\"]\n[South \"-\"]\n[Dealer \"";
         out += kPbnSeats[dealer];

@@ -18,9 +18,14 @@ namespace kestro::language {
 
 struct QueryRunSettings {
   std::string fileName;   // named in printpbn's Event tag
+  // printpbn's Event tag; empty: "Deal of the library, file " and the file's name.
+  std::string event;
   std::string date;       // printpbn's Date tag, "YYYY.MM.DD"
   bool seedGiven = false;  // print dealer's "Initial random seed" line with this seed
   unsigned long long seed = 0;
+  // Deals to produce, in place of the file's produce (dealer's -p, kestro-simulate's
+  // --deals); -1: the file's.
+  int64_t produce = -1;
 };
 
 class QueryRun {
@@ -39,11 +44,15 @@ class QueryRun {
   bool Take(const Deal& deal, std::string& out, SourceError& error);
   // The same with the condition already judged (meets: whether the deal met it).
   bool TakeJudged(const Deal& deal, bool meets, std::string& out, SourceError& error);
+  // Counts deals judged elsewhere that did not meet the condition.
+  void TakeLeftOut(int64_t deals) { generated_ += deals; }
 
   // The condition, absent when every deal is taken.
   const Expression* condition() const { return file_.condition ? &*file_.condition : nullptr; }
   // Deals the generate limit still lets the run look at.
   int64_t DealsStillWanted() const { return generateLimit_ - generated_; }
+  int64_t generateLimit() const { return generateLimit_; }
+  int64_t produceLimit() const { return produceLimit_; }
 
   // What is printed after the last deal: print's pages, the averages and frequencies in
   // the order of the actions, then the counts of deals generated and produced. Returns

@@ -402,8 +402,11 @@ bool DealSource::NextOnce(Want want, uint8_t* record, Deal* deal, LibraryDeal* b
       }
       if (!read.hasTricks) {
         malformed_ = true;
-        status = Refuse(LastDealName(), "has no double-dummy tricks (neither OptimumResultTable nor DoubleDummyTricks); "
-                                        "kestro-convert --solve adds them");
+        const int known = read.knownTricks.Count();
+        status = Refuse(LastDealName(), known > 0 ? "has " + std::to_string(known) + " of the 20 double-dummy trick counts "
+                                                    "(an OptimumResultTable of some rows); kestro-convert --solve adds them all"
+                                                  : std::string("has no double-dummy tricks (neither OptimumResultTable nor "
+                                                                "DoubleDummyTricks); kestro-convert --solve adds them"));
         return false;
       }
       uint8_t* target = record != nullptr ? record : binary;

@@ -90,6 +90,7 @@ void NameBoard(const GameState& game, PbnBoard& board) {
 // earlier games, for the values given as "#", and takes this game's.
 const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory& memory) {
   board.hasTricks = false;
+  board.knownTricks = TrickRequest{};
   if (Inherits(game.deal)) {
     if (!memory.hasDeal) return "the Deal tag is '#' (the deal of an earlier game), but no earlier game has a Deal";
     board.cards = memory.deal;
@@ -99,9 +100,10 @@ const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory
     memory.hasDeal = true;
   }
   TrickTable fromTable, fromDigits;
+  TrickRequest tableRows;
   if (game.hasTable) {
     if (const char* reason = ParseOptimumResultTable(game.tableColumns, game.tableTokens, game.tableTokenCount, game.tableOverflow,
-                                                      fromTable)) return reason;
+                                                      fromTable, tableRows)) return reason;
   }
   if (game.hasDoubleDummy) {
     if (Inherits(game.doubleDummy)) {
@@ -114,11 +116,20 @@ const char* BuildBoard(const GameState& game, PbnBoard& board, PbnParser::Memory
       memory.hasDoubleDummy = true;
     }
   }
-  if (game.hasTable && game.hasDoubleDummy && !(fromTable == fromDigits))
-    return "OptimumResultTable and DoubleDummyTricks give different tricks";
-  if (game.hasTable || game.hasDoubleDummy) {
-    board.tricks = game.hasTable ? fromTable : fromDigits;
+  if (game.hasTable && game.hasDoubleDummy)
+    for (int seat = 0; seat < kSeats; ++seat)
+      for (int d = 0; d < kDenominations; ++d)
+        if (tableRows.Has(seat, d - 1) && fromTable.tricks[seat][d] != fromDigits.tricks[seat][d])
+          return "OptimumResultTable and DoubleDummyTricks give different tricks";
+  if (game.hasDoubleDummy || (game.hasTable && tableRows.Full())) {
+    board.tricks = game.hasDoubleDummy ? fromDigits : fromTable;
     board.hasTricks = true;
+    board.knownTricks = TrickRequest::Every();
+  } else if (game.hasTable) {
+    // Some counts only (a simulation's, say): the library takes it as a board without
+    // tricks, which kestro-convert --solve completes.
+    board.tricks = fromTable;
+    board.knownTricks = tableRows;
   }
   return nullptr;
 }

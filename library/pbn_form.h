@@ -2,8 +2,9 @@
 // The cards come from the Deal tag ("N:" or another first seat, then the four hands
 // clockwise, each "spades.hearts.diamonds.clubs", a void an empty suit, "-" a hand the
 // file does not know). The double-dummy tricks come from the OptimumResultTable section
-// (rows of declarer, denomination and tricks, columns named by the tag's value) or from
-// the DoubleDummyTricks tag (twenty hexadecimal digits: declarers North, South, East,
+// (rows of declarer, denomination and tricks, columns named by the tag's value; a table
+// of some rows gives a board without tricks, the rows kept beside it) or from the
+// DoubleDummyTricks tag (twenty hexadecimal digits: declarers North, South, East,
 // West, each notrump, spades, hearts, diamonds, clubs). A Deal or DoubleDummyTricks of
 // "#" takes the value of the last earlier game that gave one, as games of one board
 // played at several tables do. Every other tag and section is skipped. Escape lines (a
@@ -24,13 +25,15 @@
 #include <string_view>
 
 #include "library/record_writer.h"
+#include "library/trick_request.h"
 
 namespace kestro {
 
 struct PbnBoard {
   CardHolders cards{};
   TrickTable tricks{};
-  bool hasTricks = false;
+  bool hasTricks = false;    // all twenty counts
+  TrickRequest knownTricks;  // the counts given: all twenty, or the rows of a table of some
   int64_t line = 0;  // line of the game's first tag, counted from 1
   // The game's Board tag, when it has one of at most 16 printable characters.
   std::array<char, 16> boardTag{};

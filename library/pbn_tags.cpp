@@ -98,7 +98,7 @@ const char* ParseDoubleDummyTricks(std::string_view value, TrickTable& table) {
 }
 
 const char* ParseOptimumResultTable(std::string_view columnsValue, const std::string_view* tokens, int tokenCount,
-                                    bool overflow, TrickTable& table) {
+                                    bool overflow, TrickTable& table, TrickRequest& known) {
   const TableColumns columns = ParseColumns(columnsValue);
   if (columns.declarer < 0 || columns.denomination < 0 || columns.result < 0)
     return "OptimumResultTable lacks the Declarer, Denomination or Result column";
@@ -119,10 +119,8 @@ const char* ParseOptimumResultTable(std::string_view columnsValue, const std::st
     if (seen[seat][d]) return "OptimumResultTable gives one declarer and denomination twice";
     seen[seat][d] = true;
     table.tricks[seat][d] = static_cast<uint8_t>(tricks);
+    known.declarers[d] |= static_cast<uint8_t>(1u << seat);
   }
-  for (const auto& seat : seen)
-    for (const bool given : seat)
-      if (!given) return "OptimumResultTable lacks a declarer or denomination";
   return nullptr;
 }
 
@@ -163,7 +161,8 @@ const char* ParsePbnDeal(std::string_view value, CardHolders& cards) {
   return nullptr;
 }
 
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table) {
+void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table,
+                    const TrickRequest& known) {
   // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
   static constexpr const char* kDealer[4] = {"N", "E", "S", "W"};
   static constexpr const char* kVulnerable[16] = {"None", "NS", "EW", "All", "NS", "EW", "All", "None",
@@ -191,14 +190,20 @@ void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& ca
         if (cards[CardIndex(suit, rank)] == seat) *w++ = kRankLetters[rank];
     }
   }
-  put("\"]\r\n[DoubleDummyTricks \"");
-  constexpr int kDigitSeats[kSeats] = {kNorth, kSouth, kEast, kWest};
-  for (const int seat : kDigitSeats)
-    for (int d = 0; d < kDenominations; ++d) *w++ = "0123456789ABCDEF"[table.tricks[seat][d] & 15];
-  put("\"]\r\n[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]\r\n");
+  put("\"]\r\n");
+  // DoubleDummyTricks gives all twenty counts or none; the table, the rows known.
+  if (known.Full()) {
+    put("[DoubleDummyTricks \"");
+    constexpr int kDigitSeats[kSeats] = {kNorth, kSouth, kEast, kWest};
+    for (const int seat : kDigitSeats)
+      for (int d = 0; d < kDenominations; ++d) *w++ = "0123456789ABCDEF"[table.tricks[seat][d] & 15];
+    put("\"]\r\n");
+  }
+  if (!known.Empty()) put("[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]\r\n");
   constexpr int kRowSeats[kSeats] = {kNorth, kEast, kSouth, kWest};
   for (const int seat : kRowSeats)
     for (int d = 0; d < kDenominations; ++d) {
+      if (((known.declarers[d] >> seat) & 1u) == 0) continue;
       *w++ = kSeatLetters[seat];
       *w++ = ' ';
       put(kDenominationLetters[d]);

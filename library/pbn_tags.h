@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "library/record_writer.h"
+#include "library/trick_request.h"
 
 namespace kestro {
 
@@ -17,8 +18,10 @@ const char* ParsePbnDeal(std::string_view value, CardHolders& cards);
 
 // Appends one board, numbered boardNumber (dealer and vulnerability by the usual
 // rotation), with its Deal, DoubleDummyTricks and OptimumResultTable, CR LF line ends
-// and the empty line that ends the game.
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table);
+// and the empty line that ends the game. With only some counts known, the table holds
+// their rows and DoubleDummyTricks is left out.
+void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table,
+                    const TrickRequest& known = TrickRequest::Every());
 
 // The lines a written PBN file starts with.
 inline constexpr std::string_view kPbnFileHeader = "% PBN 2.1\r\n% Double-dummy deal library\r\n\r\n";
@@ -35,9 +38,10 @@ const char* ParseDoubleDummyTricks(std::string_view value, TrickTable& table);
 
 // The OptimumResultTable section: the tag's value (its columns, "Declarer;Denomination\2R;
 // Result\2R") and the tokens of its rows; overflow when the rows held more tokens than
-// were kept. Returns nullptr or the reason it is refused.
+// were kept. The rows given go into table and known: a table of some rows is no
+// error. Returns nullptr or the reason it is refused.
 const char* ParseOptimumResultTable(std::string_view columnsValue, const std::string_view* tokens, int tokenCount,
-                                    bool overflow, TrickTable& table);
+                                    bool overflow, TrickTable& table, TrickRequest& known);
 
 }  // namespace pbn
 }  // namespace kestro

@@ -1,8 +1,12 @@
 // Uniformly random deals from a generator defined here, so that a seed gives the same
 // deals with every compiler and standard library: deal number n of a seed depends on
-// nothing else, which lets the parts of a large library be made separately.
+// nothing else, which lets the parts of a large library be made separately, and lets
+// any number of threads and processes deal the same deals. Some cards may be handed to
+// seats first (dealer's predeal); the rest are then dealt uniformly among the deals
+// that agree with them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/hash.h"
@@ -34,9 +38,23 @@ class SplitMix64 {
   uint64_t state_;
 };
 
+// Cards handed to seats before the others are dealt.
+struct Predeal {
+  static constexpr uint8_t kOpen = 0xFF;
+  std::array<uint8_t, kCards> holders;  // the seat of each card, or kOpen
+
+  Predeal() { holders.fill(kOpen); }
+  int Cards(int seat) const;
+  bool Empty() const;
+  bool operator==(const Predeal&) const = default;
+};
+
 // Deal number dealNumber (the first deal is 1) of the deals made from seed: a
-// Fisher-Yates shuffle of the 52 seats (13 of each) driven by a generator keyed by the
-// seed and the deal number.
-CardHolders RandomDeal(uint64_t seed, uint64_t dealNumber);
+// Fisher-Yates shuffle of the places left open (13 a seat, less its predealt cards),
+// driven by a generator keyed by the seed and the deal number; the open cards, in card
+// order, go to the shuffled places. Every deal that agrees with the predeal is as
+// likely as any other. Without a predeal the places are the 52 seats, 13 of each, and
+// card c goes to the seat at place c. The predeal must leave no seat more than 13 cards.
+CardHolders RandomDeal(uint64_t seed, uint64_t dealNumber, const Predeal& predeal = Predeal());
 
 }  // namespace kestro

@@ -40,6 +40,11 @@ if [ -x "$build/bin/kestro-makelib-mpi" ]; then
   mpi_build=lib/kestroplay/kestro-makelib-mpi
   expected+=("$mpi_build" share/doc/kestroplay-mpi/copyright)
 fi
+simulate_mpi_build=""
+if [ -x "$build/bin/kestro-simulate-mpi" ]; then
+  simulate_mpi_build=lib/kestroplay/kestro-simulate-mpi
+  expected+=("$simulate_mpi_build")
+fi
 if [[ " ${programs[*]} " == *" kestroplay "* ]]; then
   expected+=(share/applications/kestroplay.desktop share/icons/hicolor/scalable/apps/kestroplay.svg)
   for size in 48 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/kestroplay.png"); done
@@ -79,6 +84,14 @@ if [ -n "$mpi_build" ] && command -v mpirun > /dev/null; then
     "$prefix/bin/kestro-makelib" --deals 3 --seed 4 --threads 1 --folder "$prefix/mpi-library" 2>&1) \
     || fail "mpirun of the installed kestro-makelib fails: $made"
   grep -q "in 2 processes" <<< "$made" || fail "the installed kestro-makelib did not run as 2 MPI processes: $made"
+fi
+# So does the plain kestro-simulate, whose MPI build solves the same deals.
+if [ -n "$simulate_mpi_build" ] && command -v mpirun > /dev/null; then
+  printf 'produce 3\naction printoneline\n' > "$prefix/simulate.dl"
+  made=$(OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 mpirun -np 2 --oversubscribe \
+    "$prefix/bin/kestro-simulate" "$prefix/simulate.dl" --seed 4 --threads 1 2>&1) \
+    || fail "mpirun of the installed kestro-simulate fails: $made"
+  grep -q "in 2 processes" <<< "$made" || fail "the installed kestro-simulate did not run as 2 MPI processes: $made"
 fi
 
 if [ -x "$prefix/bin/kestroplay" ]; then

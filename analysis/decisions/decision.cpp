@@ -77,9 +77,12 @@ int DenominationOf(StrainClass strain) {
 
 double BoardGain(Decision decision, StrainClass strain, bool vulnerable, Scoring scoring, int tricks) {
   const DecisionLevels levels = LevelsOf(decision, strain);
-  const int denomination = DenominationOf(strain);
-  const int difference = DuplicateScore(levels.higher, denomination, vulnerable, tricks) -
-                         DuplicateScore(levels.lower, denomination, vulnerable, tricks);
+  return ContractGain(levels.higher, levels.lower, DenominationOf(strain), vulnerable, scoring, tricks);
+}
+
+double ContractGain(int higherLevel, int lowerLevel, int denomination, bool vulnerable, Scoring scoring, int tricks) {
+  const int difference = DuplicateScore(higherLevel, denomination, vulnerable, tricks) -
+                         DuplicateScore(lowerLevel, denomination, vulnerable, tricks);
   switch (scoring) {
     case Scoring::kImps: return Imps(difference);
     case Scoring::kMatchpoints: return difference > 0 ? 0.5 : difference < 0 ? -0.5 : 0.0;

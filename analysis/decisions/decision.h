@@ -56,6 +56,8 @@ const char* DecisionContracts(Decision decision, StrainClass strain);
 
 // The gain on one board of bidding the higher contract when the declarer takes `tricks`.
 double BoardGain(Decision decision, StrainClass strain, bool vulnerable, Scoring scoring, int tricks);
+// The same for any two levels of one denomination (-1 notrump, 0..3 the suits).
+double ContractGain(int higherLevel, int lowerLevel, int denomination, bool vulnerable, Scoring scoring, int tricks);
 
 // Every board gain, looked up by the pass and the summaries.
 struct GainTable {

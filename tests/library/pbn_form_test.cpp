@@ -179,7 +179,6 @@ TEST(PbnForm, RefusesMalformedGamesWithTheReason) {
       {deal + "[DoubleDummyTricks \"6568765687787557875G\"]\n", "not a hexadecimal digit"},
       {deal + "[DoubleDummyTricks \"6568765687787557875E\"]\n", "above 13"},
       {deal + table + allRows.substr(0, allRows.size() - 5), "incomplete row"},
-      {deal + table + allRows.substr(0, allRows.size() - 7), "lacks a declarer or denomination"},
       {deal + table + allRows + "N NT 7\n", "twice"},
       {deal + table + "X" + allRows.substr(1), "declarer that is not"},
       {deal + table + "N NX" + allRows.substr(4), "denomination that is not"},
@@ -265,6 +264,32 @@ TEST(PbnForm, WrittenBoardsReadBackAsTheSameDeals) {
     EXPECT_EQ(outcomes[k].board.tricks, tables[k]);
   }
   EXPECT_NE(text.find("[Board \"5\"]\r\n[Dealer \"N\"]\r\n[Vulnerable \"NS\"]\r\n"), std::string::npos);
+}
+
+// A board with some counts (a simulation's) holds the rows of those in its table and no
+// DoubleDummyTricks; read back, it is a board without tricks that keeps the rows known.
+TEST(PbnForm, ABoardOfSomeCountsReadsBackAsOneWithoutTricks) {
+  const CardHolders cards = RandomDeal(4, 1);
+  TrickTable table;
+  table.tricks[kSouth][DenominationIndex(0)] = 10;
+  table.tricks[kSouth][DenominationIndex(kNotrump)] = 9;
+  TrickRequest known;
+  known.Add(kSouth, 0);
+  known.Add(kSouth, kNotrump);
+  std::string text(kPbnFileHeader);
+  AppendPbnBoard(text, 1, cards, table, known);
+  AppendPbnBoard(text, 2, cards, table, TrickRequest{});
+  EXPECT_EQ(text.find("DoubleDummyTricks"), std::string::npos);
+  EXPECT_NE(text.find("\r\nS NT 9\r\nS S 10\r\n\r\n"), std::string::npos) << text;
+  const std::vector<Outcome> outcomes = ParseAll(text, 0);
+  ASSERT_EQ(outcomes.size(), 2u);
+  ASSERT_EQ(outcomes[0].result, PbnParser::Result::kBoard) << outcomes[0].reason;
+  EXPECT_FALSE(outcomes[0].board.hasTricks);
+  EXPECT_EQ(outcomes[0].board.knownTricks, known);
+  EXPECT_EQ(outcomes[0].board.tricks, table);
+  EXPECT_FALSE(outcomes[1].board.hasTricks);
+  EXPECT_TRUE(outcomes[1].board.knownTricks.Empty());
+  EXPECT_EQ(text.find("OptimumResultTable", text.find("[Board \"2\"]")), std::string::npos);
 }
 
 }  // namespace

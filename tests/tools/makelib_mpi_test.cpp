@@ -3,9 +3,7 @@
 // middle leaves whole records, and --append under MPI finishes the library.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +18,8 @@
 #include <vector>
 #include "base/usable_processors.h"
 #include "tests/support/test_files.h"
+#include "tests/tools/mpi_ranks.h"
 #include "tests/tools/run_tool.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,30 +53,6 @@ fs::path WorkFolder(const std::string& name) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
-}
-
-// The processes that mpirun started, by rank.
-std::vector<pid_t> RanksOf(pid_t launcher, int processes) {
-  std::vector<pid_t> ranks(static_cast<size_t>(processes), 0);
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return ranks;
-  while (const dirent* entry = readdir(proc)) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    const std::string stat = ReadBytes(fs::path("/proc") / entry->d_name / "stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    int parent = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) != 1 || parent != launcher) continue;
-    const std::string variables = ReadBytes(fs::path("/proc") / entry->d_name / "environ");
-    const std::string key = std::string("OMPI_COMM_WORLD_RANK=");
-    const size_t at = variables.find(key);
-    if (at == std::string::npos || (at > 0 && variables[at - 1] != '\0')) continue;
-    const int rank = std::atoi(variables.c_str() + at + key.size());
-    if (rank >= 0 && rank < processes) ranks[static_cast<size_t>(rank)] = pid;
-  }
-  closedir(proc);
-  return ranks;
 }
 
 class MakelibMpi : public ::testing::Test {
@@ -219,17 +192,8 @@ TEST_F(MakelibMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishes) {
     SCOPED_TRACE("killed rank " + std::to_string(victim));
     const fs::path folder = WorkFolder("killed" + std::to_string(victim));
     const fs::path log = folder.parent_path() / ("killed" + std::to_string(victim) + ".log");
-    std::vector<std::string> words = Mpi(3, MakeArguments(folder, "1"));
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t launcher = 0;
-    ASSERT_EQ(posix_spawn(&launcher, kMpiexec.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t launcher = kestro_test::StartInBackground(Mpi(3, MakeArguments(folder, "1")), log.string());
+    ASSERT_GT(launcher, 0);
 
     // Kill once a few chunks are on disk, long before the end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -240,7 +204,7 @@ TEST_F(MakelibMpi, AKilledProcessLeavesWholeRecordsAndAppendFinishes) {
     };
     while (written() < 26 * 12 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::vector<pid_t> ranks = RanksOf(launcher, 3);
+    const std::vector<pid_t> ranks = kestro_test::RanksOf(launcher, 3);
     ASSERT_NE(ranks[static_cast<size_t>(victim)], 0);
     kill(ranks[static_cast<size_t>(victim)], SIGKILL);
     int status = 0;

@@ -41,6 +41,22 @@ inline ToolRun RunCommandLine(const std::string& command) {
   return result;
 }
 
+// Starts the words (the first a program's path) in the background, its standard output
+// and error into the file log; the child's process id, or 0 when it cannot start.
+inline pid_t StartInBackground(std::vector<std::string> words, const std::string& log) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
 // Runs the words, each quoted, as one command.
 inline ToolRun RunWords(const std::vector<std::string>& words) {
   std::string command;

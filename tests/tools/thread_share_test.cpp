@@ -1,16 +1,15 @@
-// The DDS threads of each process of kestro-makelib, by where it runs.
+// The DDS threads of each process of a cluster tool, by where it runs.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tools/makelib/thread_share.h"
+#include "tools/cluster/thread_share.h"
 
 namespace {
 
-using kestro::makelib::Arguments;
-using kestro::makelib::ProcessPlace;
-using kestro::makelib::ShareThreads;
+using kestro::cluster::ProcessPlace;
+using kestro::cluster::ShareThreads;
 
 TEST(ThreadShare, EachProcessTakesItsPartOfWhatItMayRunOn) {
   const struct {
@@ -39,10 +38,7 @@ TEST(ThreadShare, EachProcessTakesItsPartOfWhatItMayRunOn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    Arguments arguments;
-    arguments.threadsGiven = c.given > 0;
-    arguments.threads = c.given;
-    const kestro::makelib::ThreadShare share = ShareThreads(arguments, c.place);
+    const kestro::cluster::ThreadShare share = ShareThreads(c.given, c.given > 0, c.place);
     EXPECT_EQ(share.threads, c.threads);
     EXPECT_EQ(!share.advice.empty(), c.advised) << share.advice;
     if (c.advised) {

@@ -31,6 +31,7 @@
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/query/query_arguments.h"
 #include "tools/scan/scan_arguments.h"
+#include "tools/simulate/simulate_arguments.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ std::vector<ToolTable> Tools() {
          static kestro::makelib::Arguments a;
          kestro::makelib::Declare(line, a);
        }},
+      {"kestro-simulate", [](kestro::tools::CommandLine& line) {
+         static kestro::simulate::Arguments a;
+         kestro::simulate::Declare(line, a);
+       }},
   };
   for (ToolTable& tool : tools) tool.built = fs::exists(Program(tool.name));
   return tools;
@@ -92,7 +97,8 @@ std::set<std::string> OptionNames(const ToolTable& tool) {
 
 std::set<std::string> NamedOptions(const std::string& text) {
   std::set<std::string> names;
-  const std::regex option("--[a-z][a-z-]*");
+  // Long options, and dealer's one-letter ones (-2) where a word starts.
+  const std::regex option("--[a-z][a-z-]*|\\B-[0-9a-z]\\b");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
     names.insert(it->str());
   return names;
@@ -155,6 +161,8 @@ TEST(EveryTool, TakesTheConditionOnceAndTheLibraryReadingWhereALibraryIsRead) {
   }
   // --distinct and --strict wherever a library is read.
   for (const ToolTable& tool : Tools()) {
+    // The simulation deals its own deals and reads no library but the one it keeps.
+    if (tool.name == "kestro-simulate") continue;
     const std::set<std::string> table = OptionNames(tool);
     EXPECT_TRUE(table.count("--distinct") && table.count("--strict")) << tool.name;
   }
@@ -223,7 +231,9 @@ TEST(EveryTool, StartsAsManyThreadsAsItsProcessors) {
       {{"kestro-decide", "--library", first200, "--replicates", "0"}, "(2 threads)"},
       {{"kestro-convert", first40, (scratch.path() / "v.bin").string(), "--verify"}, "with 2 DDS threads"},
       {{"kestro-makelib", "--deals", "3", "--folder", (scratch.path() / "made").string()}, "with 2 DDS threads"},
+      {{"kestro-simulate", (scratch.path() / "tricks.dl").string(), "--seed", "1"}, "with 2 DDS threads"},
   };
+  kestro_test::WriteBytes(scratch.path() / "tricks.dl", "produce 4\naction average tricks(north, notrump)\n");
   for (const auto& c : kCases) {
     if (!fs::exists(Program(c.words.front()))) continue;
     SCOPED_TRACE(c.words.front());
@@ -269,6 +279,10 @@ TEST(EveryTool, HangingUpStopsTheWorkAsCtrlCDoes) {
   cases.push_back({with({"kestro-query", "q.dl"}, more), ""});
   cases.push_back({with({"kestro-convert"}, with(inputs, {"out.bin"})), "out.bin"});
   cases.push_back({{"kestro-makelib", "--deals", "1000000", "--folder", "made", "--threads", "1"}, ""});
+  // Deals that fit no deal in a long while: dealt and judged for ever but for the stop
+  // (kept as PBN, which needs no solving, as in a build without DDS).
+  kestro_test::WriteBytes(scratch.path() / "s.dl", "generate 1000000000000\ncondition hcp(north) > 37\naction printoneline\n");
+  cases.push_back({{"kestro-simulate", "s.dl", "--keep", "s.pbn"}, ""});
   for (const char* folder : {"scan", "compare"}) fs::create_directories(scratch.path() / folder);
   fs::copy_file(kSample, scratch.path() / "scan" / "Library.bin");
   for (Case& c : cases) {

@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/number_text.h"
+
 namespace kestro::tools {
 namespace {
 
 constexpr int kBarWidth = 30;
-
-// 1234567 as "1,234,567".
-std::string Grouped(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return value < 0 ? "-" + digits : digits;
-}
 
 }  // namespace
 
@@ -38,21 +33,36 @@ void TerminalProgress::Show(int64_t done, int64_t total, const char* unit) {
 
 void TerminalProgress::ShowShare(double fraction, int64_t done, const char* unit) { Draw(fraction, done, -1, unit); }
 
-void TerminalProgress::Draw(double fraction, int64_t done, int64_t total, const char* unit) {
-  if (!live_) return;
+void TerminalProgress::ShowCounts(int64_t done, int64_t total, const std::string& counts) {
+  if (!Due()) return;
+  DrawLine(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0, counts);
+}
+
+bool TerminalProgress::Due() {
+  if (!live_) return false;
   const auto now = std::chrono::steady_clock::now();
-  if (now - started_ < std::chrono::seconds(1) || now - lastDraw_ < std::chrono::milliseconds(100)) return;
+  if (now - started_ < std::chrono::seconds(1) || now - lastDraw_ < std::chrono::milliseconds(100)) return false;
   lastDraw_ = now;
+  return true;
+}
+
+void TerminalProgress::Draw(double fraction, int64_t done, int64_t total, const char* unit) {
+  if (!Due()) return;
+  const double seconds = Seconds();
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+  char speed[48];
+  std::snprintf(speed, sizeof speed, rate >= 10 ? "%.0f %s/s" : "%.1f %s/s", rate, unit);
+  DrawLine(fraction, ThousandsText(done) + (total >= 0 ? " / " + ThousandsText(total) : "") + " " + unit + "  " + speed);
+}
+
+void TerminalProgress::DrawLine(double fraction, const std::string& middle) {
   fraction = std::clamp(fraction, 0.0, 1.0);
   const int filled = static_cast<int>(fraction * kBarWidth);
   const double seconds = Seconds();
-  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-  char share[8], speed[48];
+  char share[8];
   std::snprintf(share, sizeof share, "%3d%%", static_cast<int>(fraction * 100));
-  std::snprintf(speed, sizeof speed, rate >= 10 ? "%.0f %s/s" : "%.1f %s/s", rate, unit);
   std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
-                     std::string(static_cast<size_t>(kBarWidth - filled), '.') + "]  " + share + "  " + Grouped(done) +
-                     (total >= 0 ? " / " + Grouped(total) : "") + " " + unit + "  " + speed;
+                     std::string(static_cast<size_t>(kBarWidth - filled), '.') + "]  " + share + "  " + middle;
   if (fraction > 0 && fraction < 1) line += "  " + DurationText(seconds * (1 - fraction) / fraction) + " left";
   // The tail of a longer line drawn before is blanked.
   const size_t width = line.size();

@@ -18,12 +18,20 @@ class TerminalProgress {
   // A share of the work known as a fraction (of the bytes read, say), with the units
   // done so far.
   void ShowShare(double fraction, int64_t done, const char* unit);
+  // done of total, with the counts and rate in words of the caller's:
+  //   [#########.....................]  31%  620 produced, 230,112 dealt, 58 solved/s  0:25 left
+  void ShowCounts(int64_t done, int64_t total, const std::string& counts);
   // Clears the bar, before a line that must stand alone.
   void EndLine();
   double Seconds() const;
 
  private:
   void Draw(double fraction, int64_t done, int64_t total, const char* unit);
+  // Whether a line is to be drawn now: on a terminal, after the first second, at most
+  // ten times a second.
+  bool Due();
+  // The bar, the share, the middle text and the time left.
+  void DrawLine(double fraction, const std::string& middle);
 
   bool live_;
   size_t drawnWidth_ = 0;  // the width of the bar on the screen; 0 when none is shown

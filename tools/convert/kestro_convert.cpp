@@ -19,7 +19,7 @@
 #include "tools/common/terminal_progress.h"
 #include "tools/convert/convert_arguments.h"
 #ifdef KESTRO_HAVE_DDS
-#include "tools/makelib/dds_solver.h"
+#include "solver/dds_solver.h"
 #endif
 
 namespace {

@@ -11,15 +11,18 @@
 #include <string>
 
 #include "tools/common/tool_main.h"
+#include "solver/dds_library.h"
+#include "tools/cluster/mpi_handoff.h"
+#include "tools/cluster/process_group.h"
 #include "tools/makelib/make_run.h"
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/makelib/makelib_messages.h"
-#include "tools/makelib/mpi_handoff.h"
-#include "tools/makelib/process_group.h"
-#include "tools/makelib/solve_queue.h"
 #include "tools/makelib/verify_run.h"
 
 using namespace kestro::makelib;
+using kestro::cluster::HandOverToMpiBuild;
+using kestro::cluster::MpiBuildInstalled;
+using kestro::cluster::ProcessGroup;
 
 namespace {
 
@@ -44,9 +47,9 @@ const kestro::tools::ToolText kMakelibText{
     "Exit status: 0 success (with --verify: every solved count agrees), 1 failure,\n"
     "interruption or a difference found, 2 bad arguments.\n",
     [] {
-      return "DDS " + kestro::DdsVersion() +
+      return "DDS " + kestro::dds::Version() +
              (ProcessGroup::Available() ? ", with MPI"
-              : MpiBuildInstalled()     ? ", without MPI; MPI runs go to kestro-makelib-mpi"
+              : MpiBuildInstalled(kProgramName) ? ", without MPI; MPI runs go to kestro-makelib-mpi"
                                         : ", without MPI");
     }};
 
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
   const kestro::tools::Tool tool(kProgramName, group.writer());
   return kestro::tools::RunTool<Arguments>(tool, kMakelibText, argc, argv, Declare, Check, [&](const Arguments& a) {
     if (group.unsupported()) {
-      HandOverToMpiBuild(argv);
+      HandOverToMpiBuild(kProgramName, argv);
       return tool.Fail("this build has no MPI; install kestroplay-mpi, or start it without mpirun or srun");
     }
     // A verification is one process's work; the other ranks of a job have nothing to do.

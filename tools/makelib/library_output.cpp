@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "files/write_all.h"
 #include "library/deal.h"
 #include "library/library_file.h"
 #include "library/pbn_form.h"
@@ -24,21 +25,6 @@ namespace fs = std::filesystem;
 // The forms are written together, chunk by chunk (by batches of up to 32 deals in older
 // versions), so an interrupted run leaves them at most this many deals apart.
 constexpr int64_t kFormsApart = 32;
-
-// Writes all of data, or returns false with errno set.
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 // With --append: the records already in a file must be deals of this seed and
 // numbering, or continuing would mix two libraries.
@@ -161,7 +147,7 @@ bool WriteRecords(std::vector<OutputFile>& files, const Arguments& a, int64_t at
     }
     const off_t before = ::lseek(file.fd, 0, SEEK_CUR);
     const bool written = file.form == kestro::LibraryForm::kPbn
-                             ? WriteAll(file.fd, reinterpret_cast<const uint8_t*>(boards.data()), boards.size())
+                             ? WriteAll(file.fd, boards.data(), boards.size())
                              : WriteAll(file.fd, file.buffer.data(), file.buffer.size());
     if (!written) {
       problem = "cannot write " + file.path.string() + ": " + std::strerror(errno);

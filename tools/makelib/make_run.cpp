@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "solver/solve_queue.h"
+#include "tools/cluster/thread_share.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/terminal_progress.h"
 #include "tools/makelib/deal_split.h"
 #include "tools/makelib/library_output.h"
 #include "tools/makelib/makelib_messages.h"
 #include "tools/makelib/mpi_run.h"
-#include "tools/makelib/solve_queue.h"
-#include "tools/makelib/thread_share.h"
 
 namespace kestro::makelib {
 namespace {
@@ -48,7 +48,7 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
     return 0;
   }
 
-  const ThreadShare share = ShareThreads(a, PlaceOfProcess(group));
+  const cluster::ThreadShare share = cluster::ShareThreads(a.threads, a.threadsGiven, cluster::PlaceOfProcess(group));
   if (group.writer() && !share.advice.empty()) std::cerr << kProgramName << ": " << share.advice << "\n";
   kestro::SolveQueue queue(share.threads, QueueCapacity(share.threads));
   const auto interrupted = [] { return kestro::tools::StopRequested(); };
@@ -88,7 +88,8 @@ int Make(const char* program, const Arguments& a, ProcessGroup& group) {
       dispatch.ledger.Written();
       continue;
     }
-    const auto receipt = group.ReceiveFrom(dispatch.ledger.Owner(k), {chunk.data(), static_cast<size_t>(count)});
+    const auto receipt = group.ReceiveFrom(dispatch.ledger.Owner(k),
+                                      std::as_writable_bytes(std::span(chunk.data(), static_cast<size_t>(count))));
     bool arrived = false;
     while (serve()) {
       if ((arrived = receipt->Arrived(lost)) || lost) break;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "tools/makelib/makelib_arguments.h"
-#include "tools/makelib/process_group.h"
+#include "tools/cluster/process_group.h"
 
 namespace kestro::makelib {
+
+using cluster::ProcessGroup;
 
 // Makes (or continues) the library of the arguments; the exit status of the program.
 int Make(const char* program, const Arguments& a, ProcessGroup& group);

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/common/shell_word.h"
 #include "tools/makelib/makelib_arguments.h"
 
 namespace kestro::makelib {
 
 inline constexpr char kProgramName[] = "kestro-makelib";
 
-// A text as one shell word, for the command line that continues a run.
-std::string ShellWord(const std::string& text);
+using tools::ShellWord;
 // "1 record", "2 records".
 std::string Count(int64_t n, const std::string& thing);
 // Prints the message after the program's name on standard error; returns the exit status 1.

@@ -50,7 +50,8 @@ bool Dispatch::Serve(kestro::SolveQueue& queue, const Arguments& a, bool& lost) 
     const int rank = asks_->source();
     const auto chunk = ledger.Give(rank);
     if (!chunk) ++told_;
-    if (!group_.Grant(rank, chunk.value_or(-1))) {
+    const int64_t grant = chunk.value_or(-1);
+    if (!group_.Grant(rank, {&grant, 1})) {
       lost = true;
       return false;
     }
@@ -78,7 +79,7 @@ int SolveForWriter(const Arguments& a, const DealSplit& split, ProcessGroup& gro
       ask.reset();
     }
     if (lost || kestro::tools::StopRequested()) return false;
-    if (!ask && !given.finished() && WantsAChunk(queue, given, split)) ask = group.AskForChunk(granted);
+    if (!ask && !given.finished() && WantsAChunk(queue, given, split)) ask = group.AskForChunk({&granted, 1});
     Feed(queue, given, a);
     return true;
   };
@@ -100,7 +101,7 @@ int SolveForWriter(const Arguments& a, const DealSplit& split, ProcessGroup& gro
       }
       if (ready) ++j;
     }
-    const auto sent = group.SendToWriter({chunk.data(), static_cast<size_t>(count)});
+    const auto sent = group.SendToWriter(std::as_bytes(std::span(chunk.data(), static_cast<size_t>(count))));
     for (bool lost = false; !sent->Arrived(lost);) {
       if (lost || !refill()) return 1;
       std::this_thread::sleep_for(kPoll);

@@ -10,10 +10,12 @@
 
 #include "tools/makelib/deal_split.h"
 #include "tools/makelib/makelib_arguments.h"
-#include "tools/makelib/process_group.h"
-#include "tools/makelib/solve_queue.h"
+#include "tools/cluster/process_group.h"
+#include "solver/solve_queue.h"
 
 namespace kestro::makelib {
+
+using cluster::ProcessGroup;
 
 // How long the main thread waits for a solved deal before it looks at its messages again.
 constexpr std::chrono::milliseconds kPopWait(5);

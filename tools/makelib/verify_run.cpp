@@ -11,9 +11,9 @@
 #include "library/library_choice.h"
 #include "library/library_file.h"
 #include "library/random_deal.h"
+#include "solver/dds_solver.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/terminal_progress.h"
-#include "tools/makelib/dds_solver.h"
 #include "tools/makelib/makelib_messages.h"
 
 namespace kestro::makelib {

@@ -16,6 +16,7 @@
 #include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "tools/query/query_arguments.h"
+#include "tools/common/dealer_output.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/terminal_progress.h"
 
@@ -38,20 +39,7 @@ const kestro::tools::ToolText kQueryText{
 
 using kestro::tools::Tool;
 
-bool Flush(std::string& out) {
-  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return false;
-  out.clear();
-  return true;
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y.%m.%d", &local);
-  return text;
-}
+bool Flush(std::string& out) { return kestro::tools::FlushToStandardOutput(out); }
 
 int Query(const kestro::query::Arguments& arguments) {
   const Tool tool(kQueryText.name);
@@ -78,7 +66,7 @@ int Query(const kestro::query::Arguments& arguments) {
   kestro::tools::TerminalProgress progress;
   kestro::language::QueryRunSettings settings;
   settings.fileName = std::filesystem::path(arguments.file).filename().string();
-  settings.date = Today();
+  settings.date = kestro::tools::TodayForPbn();
   settings.seedGiven = arguments.seedGiven;
   settings.seed = arguments.seed;
   kestro::language::QueryRun run(query, settings);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/compare/compare_texts.h"
+#include "ui/shared/source_marks.h"
 
 namespace kestro::ui {
 
@@ -88,39 +89,7 @@ void PopulationBox::Retranslate(Language language) {
   Check();
 }
 
-QPair<int, int> PopulationBox::MarkedPlace(const QPlainTextEdit& box) {
-  return {box.property("markedLine").toInt(), box.property("markedColumn").toInt()};
-}
-
-void PopulationBox::Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error,
-                         const char* format) {
-  QList<QTextEdit::ExtraSelection> marks;
-  if (error != nullptr) {
-    // The character at the error's place, or the line's end when the place lies past it.
-    const QTextBlock block = box.document()->findBlockByNumber(std::max(0, error->line - 1));
-    QTextCursor cursor(block);
-    const int column = std::clamp(error->column - 1, 0, std::max(0, block.length() - 1));
-    cursor.setPosition(block.position() + column);
-    if (column < block.length() - 1) cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    else if (column > 0) cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    QTextEdit::ExtraSelection mark;
-    mark.cursor = cursor;
-    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    mark.format.setUnderlineColor(Qt::red);
-    mark.format.setBackground(QColor(255, 220, 220));
-    marks << mark;
-    message.setText(CompareText(format).arg(error->line).arg(error->column).arg(QString::fromStdString(error->message)));
-    message.show();
-    box.setProperty("markedLine", error->line);
-    box.setProperty("markedColumn", error->column);
-  } else {
-    message.clear();
-    message.hide();
-    box.setProperty("markedLine", 0);
-    box.setProperty("markedColumn", 0);
-  }
-  box.setExtraSelections(marks);
-}
+QPair<int, int> PopulationBox::MarkedPlace(const QPlainTextEdit& box) { return MarkedSourcePlace(box); }
 
 void PopulationBox::Check() {
   const PopulationTexts& texts = kPopulationTexts[language_];
@@ -129,13 +98,13 @@ void PopulationBox::Check() {
   const language::SourceError* conditionError = std::get_if<language::SourceError>(&made);
   conditionOk_ = conditionError == nullptr;
   if (conditionOk_) population_ = std::get<Population>(made);
-  Mark(*condition_, *conditionMessage_, conditionError, texts.conditionError);
+  MarkSourceError(*condition_, *conditionMessage_, conditionError, texts.conditionError);
 
   auto parsed = ParseUserCounts(countsEdit_->toPlainText().toStdString(), "counts");
   const language::SourceError* countsError = std::get_if<language::SourceError>(&parsed);
   countsOk_ = countsError == nullptr;
   if (countsOk_) counts_ = std::get<std::vector<UserCount>>(parsed);
-  Mark(*countsEdit_, *countsMessage_, countsError, texts.countsError);
+  MarkSourceError(*countsEdit_, *countsMessage_, countsError, texts.countsError);
 
   apply_->setEnabled(Valid());
   note_->setVisible(Valid() && Own());

@@ -48,7 +48,6 @@ class PopulationBox : public QWidget {
 
  private:
   void Check();
-  void Mark(QPlainTextEdit& box, QLabel& message, const language::SourceError* error, const char* format);
 
   Language language_ = Language::kEnglish;
   QLabel* conditionLabel_;

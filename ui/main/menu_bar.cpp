@@ -11,6 +11,8 @@
 #include "ui/decision/decision_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
+#include "ui/hand/hand_window.h"
+#include "scan/chunked_library_scan.h"
 #include "ui/help/info_window.h"
 #include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
@@ -36,6 +38,7 @@ struct MenuTexts {
   const char* analysis;
   const char* compare;
   const char* decide;
+  const char* hand;
   const char* help;
   const char* shortcuts;
   const char* about;
@@ -44,10 +47,11 @@ struct MenuTexts {
 const InEachLanguage<MenuTexts> kTexts = {
     {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
-     "&Compare point counts…", "&When to bid…", "&Help", "&Keyboard shortcuts", "&About"},
+     "&Compare point counts…", "&When to bid…", "The &hand you hold…", "&Help", "&Keyboard shortcuts", "&About"},
     {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
-     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "ヘルプ(&H)", "キーボード操作(&K)",
+     "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "あなたの手(&Y)…", "ヘルプ(&H)",
+     "キーボード操作(&K)",
      "KestroPlay について(&A)"},
 };
 
@@ -81,6 +85,17 @@ void OpenDecisionWindow(MainWindow& main, QPointer<DecisionWindow>& window) {
   window->show();
 }
 
+// Opens the hand you hold, or brings the open one forward. It deals its own deals, on
+// every core the program may use.
+void OpenHandWindow(MainWindow& main, QPointer<HandWindow>& window) {
+  if (!window.isNull()) {
+    BringToFront(window);
+    return;
+  }
+  window = new HandWindow(main.ui(), DefaultThreads());
+  window->show();
+}
+
 }  // namespace
 
 MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
@@ -102,6 +117,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   analysis_ = bar_->addMenu(QString());
   compare_ = analysis_->addAction(QString(), this, &MainMenu::OpenComparison);
   decide_ = analysis_->addAction(QString(), this, &MainMenu::OpenDecision);
+  hand_ = analysis_->addAction(QString(), this, &MainMenu::OpenHand);
   help_ = bar_->addMenu(QString());
   shortcuts_ = help_->addAction(QString(), this, &MainMenu::ShowShortcuts);
   about_ = help_->addAction(QString(), this, &MainMenu::ShowAbout);
@@ -134,12 +150,14 @@ MainMenu::~MainMenu() {
   // A comparison still running ends here, before the program's state goes.
   delete compareWindow_.data();
   delete decisionWindow_.data();
+  delete handWindow_.data();
 }
 
 InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); }
 InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
+HandWindow* MainMenu::handWindow() const { return handWindow_.data(); }
 
 void MainMenu::Retranslate() {
   const MenuTexts& texts = kTexts[window_.ui().language];
@@ -153,6 +171,7 @@ void MainMenu::Retranslate() {
   analysis_->setTitle(QString::fromUtf8(texts.analysis));
   compare_->setText(QString::fromUtf8(texts.compare));
   decide_->setText(QString::fromUtf8(texts.decide));
+  hand_->setText(QString::fromUtf8(texts.hand));
   help_->setTitle(QString::fromUtf8(texts.help));
   shortcuts_->setText(QString::fromUtf8(texts.shortcuts));
   about_->setText(QString::fromUtf8(texts.about));
@@ -163,6 +182,7 @@ void MainMenu::Retranslate() {
   if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
+  if (!handWindow_.isNull()) handWindow_->Retranslate();
 }
 
 AboutFacts MainMenu::AboutFactsOfRun() const {
@@ -241,6 +261,9 @@ void MainMenu::OpenDecision() {
   if (!decide_->isEnabled()) return;
   OpenDecisionWindow(window_, decisionWindow_);
 }
+
+// The hand you hold deals its own deals: it needs no library.
+void MainMenu::OpenHand() { OpenHandWindow(window_, handWindow_); }
 
 void MainMenu::ShowShortcuts() {
   const Language language = window_.ui().language;

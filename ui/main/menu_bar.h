@@ -20,6 +20,7 @@ class MainWindow;
 class GraphWindow;
 class CompareWindow;
 class DecisionWindow;
+class HandWindow;
 
 class MainMenu : public QObject {
   Q_OBJECT
@@ -50,6 +51,7 @@ class MainMenu : public QObject {
   QAction* quit() const { return quit_; }
   QAction* compare() const { return compare_; }
   QAction* decide() const { return decide_; }
+  QAction* hand() const { return hand_; }
   QAction* shortcuts() const { return shortcuts_; }
   QAction* about() const { return about_; }
   QMenu* fileMenu() const { return file_; }
@@ -61,6 +63,7 @@ class MainMenu : public QObject {
   InfoWindow* aboutWindow() const;
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
+  HandWindow* handWindow() const;
 
   void OpenLibrary();
   void ExportCsv();
@@ -69,6 +72,7 @@ class MainMenu : public QObject {
   void Print();
   void OpenComparison();
   void OpenDecision();
+  void OpenHand();
   void ShowShortcuts();
   void ShowAbout();
 
@@ -94,6 +98,7 @@ class MainMenu : public QObject {
   QAction* quit_;
   QAction* compare_;
   QAction* decide_;
+  QAction* hand_;
   QAction* shortcuts_;
   QAction* about_;
   QPointer<GraphWindow> lastGraph_;
@@ -101,6 +106,7 @@ class MainMenu : public QObject {
   QPointer<InfoWindow> aboutWindow_;
   QPointer<CompareWindow> compareWindow_;
   QPointer<DecisionWindow> decisionWindow_;
+  QPointer<HandWindow> handWindow_;
 };
 
 }  // namespace kestro::ui

@@ -1,7 +1,7 @@
 // The README's walk-through, played on the real windows: starts the program in a
-// program folder, scans, opens the table, the graph, the HCP graph and the comparison,
-// and after each step takes a picture of the whole screen with ImageMagick's
-// `import -window root`. Run by scripts/screenshots.sh on Xvfb with openbox.
+// program folder, scans, opens the table, the graph, the HCP graph, the comparison and
+// the hand you hold, and after each step takes a picture of the whole screen with
+// ImageMagick's `import -window root`. Run by scripts/screenshots.sh on Xvfb with openbox.
 //   kestro_walkthrough PROGRAM_FOLDER OUTPUT_FOLDER en|ja [DEALS]
 #include <QApplication>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include "ui/compare/compare_window.h"
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
+#include "ui/hand/hand_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
 #include "ui/shared/window_places.h"
@@ -126,6 +127,29 @@ int main(int argc, char** argv) {
   while (compare != nullptr && !compare->Finished() && waited.elapsed() < 600000) Settle(200);
   if (compare != nullptr) PlaceAt(compare, 0, 0);
   ok &= Shoot(output, QStringLiteral("5-comparison-window"));
+  if (compare != nullptr) compare->close();
+
+  // Analysis > The hand you hold: dealer's "you hold" hand, partner's 1NT opening, the
+  // tricks of each strain, then the contracts with 3NT and 4S ticked.
+  window.menu()->OpenHand();
+  HandWindow* hand = window.menu()->handWindow();
+  if (hand != nullptr) {
+    PlaceAt(hand, 0, 0);
+    hand->SetHand(QStringLiteral("AQ542 KJ87 32 AK"));
+    hand->SetPreset(1);
+    hand->SetDeals(400);
+    hand->SetSeed(1);
+    hand->Start();
+    waited.restart();
+    while (hand->Running() && waited.elapsed() < 600000) Settle(200);
+    hand->tabs()->setCurrentIndex(0);
+    ok &= Shoot(output, QStringLiteral("6-hand-you-hold"));
+    hand->contractTable()->item(2, 0)->setCheckState(Qt::Checked);
+    hand->contractTable()->item(3, 1)->setCheckState(Qt::Checked);
+    hand->contractTable()->item(5, 0)->setCheckState(Qt::Checked);
+    hand->tabs()->setCurrentIndex(1);
+    ok &= Shoot(output, QStringLiteral("7-hand-you-hold-contracts"));
+  }
   window.End();
   return ok ? 0 : 1;
 }

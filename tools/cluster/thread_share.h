@@ -1,6 +1,6 @@
-// The DDS threads of one process of kestro-makelib. Alone, it takes the processors it
-// may run on. The processes of one job on one machine that share one affinity mask
-// share its processors out between them; a process bound to processors of its own
+// The DDS threads of one process of a cluster tool (kestro-makelib, kestro-simulate).
+// Alone, it takes the processors it may run on. The processes of one job on one machine
+// that share one affinity mask share its processors out between them; a process bound to processors of its own
 // (by srun, to its allocation; by mpirun, which binds each process to one core when it
 // starts two or fewer) runs on those, and when mpirun's binding leaves it fewer than
 // its part of the machine the run says in one line how to unbind.
@@ -10,10 +10,9 @@
 #include <string>
 
 #include "base/usable_processors.h"
-#include "tools/makelib/makelib_arguments.h"
-#include "tools/makelib/process_group.h"
+#include "tools/cluster/process_group.h"
 
-namespace kestro::makelib {
+namespace kestro::cluster {
 
 // Where a process runs, as the threads are shared out by it.
 struct ProcessPlace {
@@ -38,18 +37,19 @@ inline int PartOf(int total, int n, int k) { return std::max(1, total / n + (k <
 
 }  // namespace detail
 
-inline ThreadShare ShareThreads(const Arguments& arguments, const ProcessPlace& place) {
+// threads: --threads, when threadsGiven.
+inline ThreadShare ShareThreads(int threads, bool threadsGiven, const ProcessPlace& place) {
   ThreadShare share;
   const int local = std::max(1, place.localProcesses);
   const bool shared = place.processes > 1 && local > 1 && !place.ownMask;
-  if (arguments.threadsGiven) share.threads = arguments.threads;
+  if (threadsGiven) share.threads = threads;
   else if (shared) share.threads = detail::PartOf(place.usable, local, place.localRank);
   else share.threads = place.usable;
   share.threads = std::clamp(share.threads, 1, kMaxThreads);
   // The threads the process would start, were it unbound: those asked for, or its
   // part of the machine.
   const int part = detail::PartOf(place.online, local, place.localRank);
-  const int wanted = arguments.threadsGiven ? arguments.threads : part;
+  const int wanted = threadsGiven ? threads : part;
   if (place.boundByMpirun && wanted > place.usable) {
     const std::string processors = place.usable == 1 ? "1 processor" : std::to_string(place.usable) + " processors";
     share.advice = "mpirun bound this process to " + processors + " of the " + std::to_string(place.online) +
@@ -63,4 +63,4 @@ inline ThreadShare ShareThreads(const Arguments& arguments, const ProcessPlace& 
 // This process's place, from the group and what the launcher tells.
 ProcessPlace PlaceOfProcess(const ProcessGroup& group);
 
-}  // namespace kestro::makelib
+}  // namespace kestro::cluster

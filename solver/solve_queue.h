@@ -1,7 +1,8 @@
-// Double-dummy solving of whole deals with DDS on threads fed from one queue: every
-// deal gives five jobs, one per denomination, and a thread that finishes a job takes
-// the next one at once, so no thread waits for a slow deal while work remains. Results
-// come out in the order the deals went in.
+// Double-dummy solving with DDS on threads fed from one queue: every deal gives a job
+// for each denomination asked for, solving the declarers asked for in it one after
+// the other on one thread (which keeps DDS's transposition table warm between them),
+// and a thread that finishes a job takes the next one at once, so no thread waits for
+// a slow deal while work remains. Results come out in the order the deals went in.
 #pragma once
 
 #include <chrono>
@@ -11,8 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "library/record_writer.h"
 #include "base/status.h"
+#include "library/record_writer.h"
+#include "library/trick_request.h"
 
 namespace kestro {
 
@@ -34,10 +36,11 @@ class SolveQueue {
   // Deals pushed that no thread has begun to solve.
   int Waiting() const;
 
-  // Queues a deal; the queue must not be full.
-  void Push(const CardHolders& deal);
+  // Queues a deal, to be solved for the counts of request; the queue must not be full.
+  void Push(const CardHolders& deal, const TrickRequest& request = TrickRequest::Every());
 
-  // The tricks of the oldest pushed deal, as a record holds them (the declarer's side).
+  // The tricks of the oldest pushed deal, as a record holds them (the declarer's side):
+  // the counts its request asked for, the others 0.
   // Waits at most wait; ready tells whether a table came out. A DDS failure is returned
   // as an error, and the queue then solves no more.
   Status Pop(TrickTable& table, bool& ready, std::chrono::milliseconds wait);
@@ -58,9 +61,12 @@ class SolveQueue {
  private:
   struct Slot {
     CardHolders deal{};
+    TrickRequest request{};
     TrickTable table{};
     int jobsLeft = 0;
   };
+  // Passes over the jobs of denominations that the request of their deal leaves out.
+  void SkipEmptyJobs();
   void Work(int threadIndex);
 
   mutable std::mutex mutex_;
@@ -74,8 +80,5 @@ class SolveQueue {
   bool closed_ = false, drained_ = false;
   std::vector<std::thread> workers_;
 };
-
-// The version of the DDS library linked in, such as "2.9.0".
-std::string DdsVersion();
 
 }  // namespace kestro

@@ -1,4 +1,4 @@
-#include "tools/makelib/process_group.h"
+#include "tools/cluster/process_group.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include <mpi.h>
 #endif
 
-namespace kestro::makelib {
+namespace kestro::cluster {
 
 // Every launcher that starts MPI processes (Open MPI's mpirun, Slurm's srun through
 // PMI or PMIx) leaves one of these in the environment.
@@ -25,6 +25,7 @@ struct ProcessGroup::Receipt::Request {
   MPI_Request handle = MPI_REQUEST_NULL;
   int word = 0;  // the body of an ask
   int source = -1;
+  size_t bytes = 0;
 };
 
 ProcessGroup::ProcessGroup(int& argc, char**& argv) {
@@ -57,6 +58,14 @@ bool ProcessGroup::Broadcast(int64_t& value) {
   return MPI_Bcast(&value, 1, MPI_INT64_T, 0, MPI_COMM_WORLD) == MPI_SUCCESS;
 }
 
+bool ProcessGroup::Broadcast(std::string& text) {
+  if (!joined_) return true;
+  int64_t size = static_cast<int64_t>(text.size());
+  if (!Broadcast(size)) return false;
+  text.resize(static_cast<size_t>(size));
+  return MPI_Bcast(text.data(), static_cast<int>(size), MPI_CHAR, 0, MPI_COMM_WORLD) == MPI_SUCCESS;
+}
+
 bool ProcessGroup::SumToWriter(double& value) {
   if (!joined_) return true;
   double sum = 0;
@@ -80,33 +89,42 @@ bool ProcessGroup::Receipt::Arrived(bool& broken) {
     broken = true;
     return false;
   }
-  if (done != 0) request_->source = status.MPI_SOURCE;
+  if (done != 0) {
+    request_->source = status.MPI_SOURCE;
+    int count = 0;
+    if (status.MPI_SOURCE >= 0 && MPI_Get_count(&status, MPI_BYTE, &count) == MPI_SUCCESS && count > 0)
+      request_->bytes = static_cast<size_t>(count);
+  }
   return done != 0;
 }
 
 int ProcessGroup::Receipt::source() const { return request_->source; }
+size_t ProcessGroup::Receipt::bytes() const { return request_->bytes; }
+int ProcessGroup::Receipt::word() const { return request_->word; }
 
-std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::ReceiveFrom(int rank, std::span<TrickTable> tables) {
+std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::ReceiveFrom(int rank, std::span<std::byte> buffer) {
   auto receipt = std::make_unique<Receipt>();
   receipt->request_ = std::make_unique<Receipt::Request>();
-  MPI_Irecv(tables.data(), static_cast<int>(tables.size_bytes()), MPI_BYTE, rank, kResultsTag, MPI_COMM_WORLD,
+  MPI_Irecv(buffer.data(), static_cast<int>(buffer.size()), MPI_BYTE, rank, kResultsTag, MPI_COMM_WORLD,
             &receipt->request_->handle);
   return receipt;
 }
 
-std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::SendToWriter(std::span<const TrickTable> tables) {
+std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::SendToWriter(std::span<const std::byte> results) {
   auto receipt = std::make_unique<Receipt>();
   receipt->request_ = std::make_unique<Receipt::Request>();
-  MPI_Issend(tables.data(), static_cast<int>(tables.size_bytes()), MPI_BYTE, 0, kResultsTag, MPI_COMM_WORLD,
+  MPI_Issend(results.data(), static_cast<int>(results.size()), MPI_BYTE, 0, kResultsTag, MPI_COMM_WORLD,
              &receipt->request_->handle);
   return receipt;
 }
 
-std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::AskForChunk(int64_t& chunk) {
+std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::AskForChunk(std::span<int64_t> grant, int word) {
   auto receipt = std::make_unique<Receipt>();
   receipt->request_ = std::make_unique<Receipt::Request>();
+  receipt->request_->word = word;
   // The grant's receive is posted first, so it never waits unmatched at rank 0.
-  MPI_Irecv(&chunk, 1, MPI_INT64_T, 0, kGrantTag, MPI_COMM_WORLD, &receipt->request_->handle);
+  MPI_Irecv(grant.data(), static_cast<int>(grant.size()), MPI_INT64_T, 0, kGrantTag, MPI_COMM_WORLD,
+            &receipt->request_->handle);
   MPI_Send(&receipt->request_->word, 1, MPI_INT, 0, kAskTag, MPI_COMM_WORLD);
   return receipt;
 }
@@ -118,8 +136,9 @@ std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::ListenForAsks() {
   return receipt;
 }
 
-bool ProcessGroup::Grant(int rank, int64_t chunk) {
-  return MPI_Send(&chunk, 1, MPI_INT64_T, rank, kGrantTag, MPI_COMM_WORLD) == MPI_SUCCESS;
+bool ProcessGroup::Grant(int rank, std::span<const int64_t> grant) {
+  return MPI_Send(grant.data(), static_cast<int>(grant.size()), MPI_INT64_T, rank, kGrantTag, MPI_COMM_WORLD) ==
+         MPI_SUCCESS;
 }
 
 void ProcessGroup::AbortAll(int code) {
@@ -145,24 +164,29 @@ ProcessGroup::ProcessGroup(int&, char**&) {
 ProcessGroup::~ProcessGroup() = default;
 bool ProcessGroup::Available() { return false; }
 bool ProcessGroup::Broadcast(int64_t&) { return true; }
+bool ProcessGroup::Broadcast(std::string&) { return true; }
 bool ProcessGroup::SumToWriter(double&) { return true; }
 ProcessGroup::Receipt::~Receipt() = default;
 bool ProcessGroup::Receipt::Arrived(bool& broken) {
   broken = true;
   return false;
 }
-std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::ReceiveFrom(int, std::span<TrickTable>) {
+std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::ReceiveFrom(int, std::span<std::byte>) {
   return std::make_unique<Receipt>();
 }
-std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::SendToWriter(std::span<const TrickTable>) {
+std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::SendToWriter(std::span<const std::byte>) {
   return std::make_unique<Receipt>();
 }
-std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::AskForChunk(int64_t&) { return std::make_unique<Receipt>(); }
+std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::AskForChunk(std::span<int64_t>, int) {
+  return std::make_unique<Receipt>();
+}
 std::unique_ptr<ProcessGroup::Receipt> ProcessGroup::ListenForAsks() { return std::make_unique<Receipt>(); }
-bool ProcessGroup::Grant(int, int64_t) { return false; }
+bool ProcessGroup::Grant(int, std::span<const int64_t>) { return false; }
 int ProcessGroup::Receipt::source() const { return -1; }
+size_t ProcessGroup::Receipt::bytes() const { return 0; }
+int ProcessGroup::Receipt::word() const { return 0; }
 void ProcessGroup::AbortAll(int code) { std::exit(code); }
 
 #endif
 
-}  // namespace kestro::makelib
+}  // namespace kestro::cluster

@@ -1,9 +1,9 @@
-#include "tools/makelib/thread_share.h"
+#include "tools/cluster/thread_share.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace kestro::makelib {
+namespace kestro::cluster {
 
 ProcessPlace PlaceOfProcess(const ProcessGroup& group) {
   ProcessPlace place;
@@ -21,4 +21,4 @@ ProcessPlace PlaceOfProcess(const ProcessGroup& group) {
   return place;
 }
 
-}  // namespace kestro::makelib
+}  // namespace kestro::cluster
