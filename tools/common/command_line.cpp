@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "files/file_kind.h"
@@ -215,7 +216,12 @@ std::string CheckGivenFiles(const CommandLine& line, const std::vector<GivenFile
     else if (file.kind == ValueKind::kOutputFile) outputs.push_back(&file);
     else if (file.kind == ValueKind::kFolder) folder = file.value;
   }
+  // Each name once: a library may be named thousands of times over.
+  std::set<std::string_view> looked;
+  std::vector<const GivenFile*> distinctInputs;
   for (const GivenFile* input : inputs)
+    if (looked.insert(input->value).second) distinctInputs.push_back(input);
+  for (const GivenFile* input : distinctInputs)
     if (std::string refused = NotARegularFileText(input->value); !refused.empty()) return refused;
   const auto named = [](const GivenFile& file) { return file.option.empty() ? file.value : file.option + " " + file.value; };
   const auto samePath = [](const fs::path& a, const fs::path& b) {
@@ -230,7 +236,7 @@ std::string CheckGivenFiles(const CommandLine& line, const std::vector<GivenFile
     for (size_t earlier = 0; earlier < k; ++earlier)
       if (samePath(outputs[earlier]->value, output.value))
         return named(*outputs[earlier]) + " and " + named(output) + " are one file; give each output a file of its own";
-    for (const GivenFile* input : inputs)
+    for (const GivenFile* input : distinctInputs)
       if (SameFile(input->value, output.value))
         return output.value + " is also an input (" + named(*input) + "); write the output elsewhere";
     if (!folder) continue;
