@@ -1,5 +1,7 @@
 #include "evaluation/contract_rule.h"
 
+#include "evaluation/hand_shape.h"
+
 namespace kestro {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr struct {
 } kRuleNames[] = {
     {ContractRule::kParts, "parts"},   {ContractRule::kNotrump, "notrump"},   {ContractRule::kFit, "fit"},
     {ContractRule::kSpades, "spades"}, {ContractRule::kHearts, "hearts"},     {ContractRule::kDiamonds, "diamonds"},
-    {ContractRule::kClubs, "clubs"},
+    {ContractRule::kClubs, "clubs"},   {ContractRule::kMajorOrNotrump, "major-or-notrump"},
 };
 
 PairPlay PlayIn(const Deal& deal, int pair, int denomination) {
@@ -32,18 +34,20 @@ std::optional<ContractRule> ParseContractRule(std::string_view text) {
   return std::nullopt;
 }
 
-int LongestFitSuit(const Deal& deal, int pair) {
-  // Suits run spades, hearts, diamonds, clubs: the first of the longest is a major
-  // whenever a major ties, and otherwise the higher suit.
-  int best = 0, bestLength = -1;
-  for (int suit = 0; suit < kSuits; ++suit) {
-    const int length = deal.lengths[pair][suit] + deal.lengths[pair + 2][suit];
-    if (length > bestLength) {
-      best = suit;
-      bestLength = length;
-    }
+std::string ContractRuleList() {
+  std::string list;
+  for (int i = 0; i < kContractRules; ++i) {
+    if (i > 0) list += i + 1 == kContractRules ? " or " : ", ";
+    list += ContractRuleName(kAllContractRules[i]);
   }
-  return best;
+  return list;
+}
+
+int LongestFitSuit(const Deal& deal, int pair) { return LongestFitOfPair(deal, pair).suit; }
+
+int MajorFitOrNotrump(const Deal& deal, int pair) {
+  const Fit major = LongestMajorFit(deal.lengths[pair], deal.lengths[pair + 2]);
+  return major.length >= kMajorFit ? major.suit : kNotrump;
 }
 
 PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRule rule, int pair) {
@@ -69,6 +73,7 @@ PairPlays PlaysOfPair(const Deal& deal, const ContractTables& tables, ContractRu
     case ContractRule::kHearts: add(PlayIn(deal, pair, 1)); break;
     case ContractRule::kDiamonds: add(PlayIn(deal, pair, 2)); break;
     case ContractRule::kClubs: add(PlayIn(deal, pair, 3)); break;
+    case ContractRule::kMajorOrNotrump: add(PlayIn(deal, pair, MajorFitOrNotrump(deal, pair))); break;
   }
   return result;
 }

@@ -1,11 +1,13 @@
 // Which contract a pair plays, chosen from the hands or from the double-dummy results:
 // the best-scoring rule of the tallies (a pair enters notrump when notrump scores at
 // least as well as its best suit, the suit tally with that suit), every pair in
-// notrump, every pair in its longest combined suit, or every pair in one strain. The
+// notrump, every pair in its longest combined suit, every pair in its major fit of
+// eight cards or more and in notrump without one, or every pair in one strain. The
 // declarer is always the tallies' declarer of the chosen denomination.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "evaluation/contract.h"
@@ -13,11 +15,18 @@
 
 namespace kestro {
 
-enum class ContractRule { kParts, kNotrump, kFit, kSpades, kHearts, kDiamonds, kClubs };
+enum class ContractRule { kParts, kNotrump, kFit, kSpades, kHearts, kDiamonds, kClubs, kMajorOrNotrump };
+constexpr int kContractRules = 8;
+// In the order the tools list them.
+constexpr ContractRule kAllContractRules[kContractRules] = {
+    ContractRule::kParts,  ContractRule::kNotrump, ContractRule::kFit,      ContractRule::kMajorOrNotrump,
+    ContractRule::kSpades, ContractRule::kHearts,  ContractRule::kDiamonds, ContractRule::kClubs};
 
-// "parts", "notrump", "fit", "spades", "hearts", "diamonds", "clubs".
+// "parts", "notrump", "fit", "spades", "hearts", "diamonds", "clubs", "major-or-notrump".
 const char* ContractRuleName(ContractRule rule);
 std::optional<ContractRule> ParseContractRule(std::string_view text);
+// "parts, notrump, fit, major-or-notrump, spades, hearts, diamonds or clubs".
+std::string ContractRuleList();
 
 // One contract a pair plays: the denomination (kNotrump or a suit), the declarer and
 // the dummy (seats of the library), and the declarer's double-dummy tricks.
@@ -37,6 +46,9 @@ struct PairPlays {
 
 // The pair's longest combined suit; ties go to a major, then to the higher suit.
 int LongestFitSuit(const Deal& deal, int pair);
+// The denomination of the major-or-notrump rule: the pair's longer major when it holds
+// eight cards or more there together (spades when both do as many), else notrump.
+int MajorFitOrNotrump(const Deal& deal, int pair);
 
 // The contracts of pair (0 West-East, 1 North-South) on an evaluated deal (tables as
 // EvaluateDeal leaves them). Under the best-scoring rule a pair enters only where it

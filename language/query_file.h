@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "language/expression.h"
+#include "library/board_conditions.h"
 #include "library/random_deal.h"
 #include "library/trick_request.h"
 
 namespace kestro::language {
-
-enum class Vulnerability { kNone, kNorthSouth, kEastWest, kAll };
 
 // One piece of a printes list: a text, an end of line, or an expression's value.
 struct PrintItem {

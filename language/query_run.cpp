@@ -83,26 +83,6 @@ void AppendValue(std::string& out, double value) {
   else AppendFormat(out, "%g", value);
 }
 
-const char* VulnerabilityName(Vulnerability vulnerability) {
-  switch (vulnerability) {
-    case Vulnerability::kNone: return "None";
-    case Vulnerability::kNorthSouth: return "NS";
-    case Vulnerability::kEastWest: return "EW";
-    case Vulnerability::kAll: return "All";
-  }
-  return "None";
-}
-
-// The vulnerability of a board by the usual rotation of sixteen boards.
-Vulnerability BoardVulnerability(int64_t board) {
-  static constexpr Vulnerability kCycle[16] = {
-      Vulnerability::kNone, Vulnerability::kNorthSouth, Vulnerability::kEastWest, Vulnerability::kAll,
-      Vulnerability::kNorthSouth, Vulnerability::kEastWest, Vulnerability::kAll, Vulnerability::kNone,
-      Vulnerability::kEastWest, Vulnerability::kAll, Vulnerability::kNone, Vulnerability::kNorthSouth,
-      Vulnerability::kAll, Vulnerability::kNone, Vulnerability::kNorthSouth, Vulnerability::kEastWest};
-  return kCycle[(board - 1) % 16];
-}
-
 }  // namespace
 
 std::string OneLineDeal(const Deal& deal) {
@@ -238,15 +218,15 @@ bool QueryRun::RunActions(const Deal& deal, std::string& out, SourceError& error
         break;
       }
       case Action::Kind::kPrintPbn: {
-        const int dealer = file_.dealerGiven ? file_.dealer : kPrintOrder[(produced_ - 1) % 4];
-        const Vulnerability vulnerable = file_.vulnerableGiven ? file_.vulnerable : BoardVulnerability(produced_);
+        const int dealer = file_.dealerGiven ? file_.dealer : DealerOfBoard(produced_);
+        const Vulnerability vulnerable = file_.vulnerableGiven ? file_.vulnerable : VulnerabilityOfBoard(produced_);
         out += "[Event \"" + (settings_.event.empty() ? "Deal of the library, file " + settings_.fileName : settings_.event) +
                "\"]\n[Site \"-\"]\n[Date \"" + settings_.date + "\"]\n";
         AppendFormat(out, "[Board \"%lld\"]\n", static_cast<long long>(produced_));
         out += "[West \"-\"]\n[North \"-\"]\n[East \"-\"]\n[South \"-\"]\n[Dealer \"";
         out += kPbnSeats[dealer];
         out += "\"]\n[Vulnerable \"";
-        out += VulnerabilityName(vulnerable);
+        out += PbnVulnerabilityName(vulnerable);
         out += "\"]\n[Deal \"N:";
         for (int i = 0; i < 4; ++i) {
           if (i > 0) out += ' ';

@@ -33,6 +33,7 @@ Status PbnFile::Open(const std::filesystem::path& path) {
   noDealGames_ = 0;
   noDealLines_.clear();
   parser_ = PbnParser();
+  parser_.Observe(observer_);
   return Status::Ok();
 }
 

@@ -36,6 +36,9 @@ class PbnFile {
   // and counted, or refused when RefuseGamesWithoutDeal is set.
   bool Next(PbnBoard& board, Status& status);
   void RefuseGamesWithoutDeal(bool refuse) { refuseNoDeal_ = refuse; }
+  // Every tag and section token read goes to observer too (pbn_form.h), from the next
+  // Open on.
+  void Observe(PbnGameObserver* observer) { observer_ = observer; }
 
   int64_t boardsRead() const { return boards_; }
   int64_t gamesWithoutDeal() const { return noDealGames_; }
@@ -60,6 +63,7 @@ class PbnFile {
   std::vector<int64_t> noDealLines_;
   bool refuseNoDeal_ = false;
   PbnParser parser_;
+  PbnGameObserver* observer_ = nullptr;
   std::string reason_;
 };
 

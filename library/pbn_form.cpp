@@ -155,7 +155,6 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
   int64_t line = line_;
   bool lineStart = lineStart_;
   Skip skip = skip_;
-  GameState game;
   // The last point outside any game at which the parser's whole state is known: what
   // lies before it (blank lines, comments and escape lines between games) is consumed
   // even when the text runs out, so the caller need keep no more than one game.
@@ -176,7 +175,9 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
     skip_ = markSkip;
     return Result::kNeedMore;
   };
+  GameState game;
   const auto commit = [&](Result result) {
+    if (observer_ != nullptr && game.started) observer_->GameEnds(result, board);
     consumed = static_cast<size_t>(p - begin);
     line_ = line;
     lineStart_ = lineStart;
@@ -241,6 +242,7 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
     if (!game.started) {
       game.started = true;
       game.line = line;
+      if (observer_ != nullptr) observer_->GameStarts(line);
     }
   };
 
@@ -377,6 +379,7 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
       if (q == end || *q != ']') return refuse("a tag is not closed by ']'", q);
       p = q + 1;
       game.inTable = false;
+      if (observer_ != nullptr) observer_->Tag(name, value, line);
       if (name == "Deal") {
         game.hasDeal = true;
         game.deal = value;
@@ -412,6 +415,8 @@ PbnParser::Result PbnParser::Next(std::string_view text, bool final, PbnBoard& b
       if (p == end && !final) return needMore();
       tokenEnd = p;
     }
+    if (observer_ != nullptr)
+      observer_->SectionToken(std::string_view(tokenStart, static_cast<size_t>(tokenEnd - tokenStart)), c == '"', line);
     if (game.inTable) {
       if (game.tableTokenCount == kMaxTableTokens) game.tableOverflow = true;
       else game.tableTokens[game.tableTokenCount++] = std::string_view(tokenStart, static_cast<size_t>(tokenEnd - tokenStart));

@@ -14,6 +14,9 @@
 // next game, its empty line missing. A game without a Deal tag is not a board; one that
 // gives tricks without a Deal, or a tag "deal" in other letters, is refused.
 //
+// A reader that needs more of a game than its deal and tricks (the results of a club's
+// session) watches every tag and section token go past through a PbnGameObserver.
+//
 // The values of the deal and trick tags are pbn_tags.h; a file read board by board,
 // pbn_file.h.
 #pragma once
@@ -46,6 +49,8 @@ struct PbnBoard {
 // the file's boards, then its line: "Board 19 (line 40) of FILE".
 std::string BoardName(const PbnBoard& board, int64_t place, const std::filesystem::path& file);
 
+class PbnGameObserver;
+
 // Reads the games of a PBN text in order. The text may come in pieces: Next reads from
 // the unread rest of the text and, when a game does not end within it, asks for more.
 class PbnParser {
@@ -68,6 +73,10 @@ class PbnParser {
   // Line number of the next unread byte.
   int64_t line() const { return line_; }
 
+  // Every tag and section token of the games read from now on also goes to observer
+  // (nullptr: to nobody, the library's way).
+  void Observe(PbnGameObserver* observer) { observer_ = observer; }
+
   // The last Deal and DoubleDummyTricks values read, for a later game that gives
   // either as "#" (the value of an earlier game).
   struct Memory {
@@ -84,6 +93,24 @@ class PbnParser {
   Skip skip_ = Skip::kNone;
   int64_t commentLine_ = 0;  // where the { comment being skipped began
   Memory memory_;
+  PbnGameObserver* observer_ = nullptr;
+};
+
+// What a parser tells its observer while it reads a game. The texts are valid during
+// the call only; a tag value is as written between its quotes (escapes and blanks kept),
+// a token as written (a quoted one without its quotes). A game cut off by the end of
+// the text given (kNeedMore) is read again from its start later: GameStarts then comes
+// again, and what came since the last GameStarts is to be forgotten.
+class PbnGameObserver {
+ public:
+  virtual ~PbnGameObserver() = default;
+  virtual void GameStarts(int64_t line) = 0;
+  virtual void Tag(std::string_view name, std::string_view value, int64_t line) = 0;
+  // A token of the section of the last tag (a table's element, a call, a card).
+  virtual void SectionToken(std::string_view token, bool quoted, int64_t line) = 0;
+  // The game has ended as result says (a board, a refused game, a game without a deal);
+  // board names it (its line and Board tag).
+  virtual void GameEnds(PbnParser::Result result, const PbnBoard& board) = 0;
 };
 
 }  // namespace kestro

@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "library/board_conditions.h"
+
 namespace kestro {
 
 using namespace pbn;
 
 namespace {
-
-// Seats by letter (either case), -1 for anything else.
-int SeatOfLetter(char c) {
-  switch (c) {
-    case 'W': case 'w': return kWest;
-    case 'N': case 'n': return kNorth;
-    case 'E': case 'e': return kEast;
-    case 'S': case 's': return kSouth;
-    default: return -1;
-  }
-}
 
 struct RankTable {
   int8_t rank[256];
@@ -82,6 +73,26 @@ int DenominationOfText(std::string_view text) {
 }  // namespace
 
 namespace pbn {
+
+int SeatOfLetter(char c) {
+  switch (c) {
+    case 'W': case 'w': return kWest;
+    case 'N': case 'n': return kNorth;
+    case 'E': case 'e': return kEast;
+    case 'S': case 's': return kSouth;
+    default: return -1;
+  }
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\\' && k + 1 < text.size() && (text[k + 1] == '"' || text[k + 1] == '\\')) ++k;
+    out += text[k];
+  }
+  return out;
+}
 
 const char* ParseDoubleDummyTricks(std::string_view value, TrickTable& table) {
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
@@ -161,26 +172,13 @@ const char* ParsePbnDeal(std::string_view value, CardHolders& cards) {
   return nullptr;
 }
 
-void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table,
-                    const TrickRequest& known) {
-  // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
-  static constexpr const char* kDealer[4] = {"N", "E", "S", "W"};
-  static constexpr const char* kVulnerable[16] = {"None", "NS", "EW", "All", "NS", "EW", "All", "None",
-                                                  "EW",   "All", "None", "NS", "All", "None", "NS", "EW"};
-  const int64_t cycle = (boardNumber - 1) % 16;
-  char text[600];
-  char* w = text;
-  const auto put = [&w](std::string_view s) {
-    std::memcpy(w, s.data(), s.size());
-    w += s.size();
-  };
-  put("[Board \"");
-  put(std::to_string(boardNumber));
-  put("\"]\r\n[Dealer \"");
-  put(kDealer[cycle % 4]);
-  put("\"]\r\n[Vulnerable \"");
-  put(kVulnerable[cycle]);
-  put("\"]\r\n[Deal \"N:");
+namespace {
+
+// Writes the four hands of the Deal tag from North round the table: "N:" and 67 more
+// characters at most. Returns the end.
+char* WriteDealHands(char* w, const CardHolders& cards) {
+  *w++ = 'N';
+  *w++ = ':';
   for (int hand = 0; hand < kSeats; ++hand) {
     const int seat = (kNorth + hand) % kSeats;
     if (hand > 0) *w++ = ' ';
@@ -190,6 +188,40 @@ void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& ca
         if (cards[CardIndex(suit, rank)] == seat) *w++ = kRankLetters[rank];
     }
   }
+  return w;
+}
+
+}  // namespace
+
+std::string PbnDealText(const CardHolders& cards) {
+  char text[80];
+  return std::string(text, WriteDealHands(text, cards));
+}
+
+std::string HoldingText(const CardHolders& cards, int seat, int suit) {
+  std::string holding;
+  for (int rank = 0; rank < 13; ++rank)
+    if (cards[CardIndex(suit, rank)] == seat) holding += kRankLetters[rank];
+  return holding;
+}
+
+void AppendPbnBoard(std::string& out, int64_t boardNumber, const CardHolders& cards, const TrickTable& table,
+                    const TrickRequest& known) {
+  // Dealer and vulnerability follow the 16-board cycle of duplicate bridge.
+  char text[600];
+  char* w = text;
+  const auto put = [&w](std::string_view s) {
+    std::memcpy(w, s.data(), s.size());
+    w += s.size();
+  };
+  put("[Board \"");
+  put(std::to_string(boardNumber));
+  put("\"]\r\n[Dealer \"");
+  *w++ = kSeatLetters[DealerOfBoard(boardNumber)];
+  put("\"]\r\n[Vulnerable \"");
+  put(PbnVulnerabilityName(VulnerabilityOfBoard(boardNumber)));
+  put("\"]\r\n[Deal \"");
+  w = WriteDealHands(w, cards);
   put("\"]\r\n");
   // DoubleDummyTricks gives all twenty counts or none; the table, the rows known.
   if (known.Full()) {

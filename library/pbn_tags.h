@@ -16,6 +16,11 @@ namespace kestro {
 // no whole deal.
 const char* ParsePbnDeal(std::string_view value, CardHolders& cards);
 
+// The Deal tag's value of a whole deal, North's hand first: "N:AK73.Q2.JT94.K85 ...".
+std::string PbnDealText(const CardHolders& cards);
+// One seat's cards in one suit, the highest first ("AQT4"; empty for a void).
+std::string HoldingText(const CardHolders& cards, int seat, int suit);
+
 // Appends one board, numbered boardNumber (dealer and vulnerability by the usual
 // rotation), with its Deal, DoubleDummyTricks and OptimumResultTable, CR LF line ends
 // and the empty line that ends the game. With only some counts known, the table holds
@@ -31,6 +36,19 @@ namespace pbn {
 // Blanks within a line. A line ends at LF, CR LF or a CR alone (all three are PBN).
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The text without the blanks at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A seat by its letter W, N, E or S (either case); -1 for anything else.
+int SeatOfLetter(char c);
+
+// A tag value or quoted token with its escapes undone: \" is a quote, \\ a backslash.
+std::string Unescaped(std::string_view text);
 
 // DoubleDummyTricks: declarers North, South, East, West, each notrump, spades, hearts,
 // diamonds, clubs, a hexadecimal digit each. Returns nullptr or the reason it is refused.

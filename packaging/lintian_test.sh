@@ -61,6 +61,7 @@ contents=$(dpkg-deb -c "$main")
 grep -q 'kestro-makelib-mpi\|kestro-simulate-mpi' <<< "$contents" && fail "kestroplay holds an MPI build"
 grep -q '\./usr/bin/kestro-makelib$' <<< "$contents" || fail "kestroplay lacks kestro-makelib"
 grep -q '\./usr/bin/kestro-simulate$' <<< "$contents" || fail "kestroplay lacks kestro-simulate"
+grep -q '\./usr/bin/kestro-session$' <<< "$contents" || fail "kestroplay lacks kestro-session"
 grep -q '\./usr/share/doc/kestroplay/examples/slurm_makelib.sh$' <<< "$contents" || fail "the batch script is not an example"
 names=$(sed 's/([^)]*)//g; s/|/,/g' <<< "$depends" | tr ',' '\n' | tr -d ' ' | grep -v '^$')
 closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \

@@ -17,6 +17,8 @@ KESTRO_PACKAGES+=(libopenmpi-dev openmpi-bin desktop-file-utils man-db dpkg-dev 
 KESTRO_PACKAGES+=(dealer)
 # Debian's deal: an independent source of PBN deals for the library reading tests.
 KESTRO_PACKAGES+=(deal)
+# A real browser, headless, for the session's HTML report.
+KESTRO_PACKAGES+=(chromium)
 # Qt's own dialogs in Japanese; the saved pictures checked against librsvg and ImageMagick.
 KESTRO_PACKAGES+=(qt6-translations-l10n librsvg2-bin imagemagick)
 

@@ -2,6 +2,7 @@
 
 #include <dds/dll.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kestro::dds {
@@ -18,6 +19,30 @@ void FillHands(const CardHolders& cards, unsigned (&hands)[DDS_HANDS][DDS_SUITS]
     for (unsigned& holding : hand) holding = 0;
   for (int suit = 0; suit < kSuits; ++suit)
     for (int rank = 0; rank < 13; ++rank) hands[DdsHand(cards[CardIndex(suit, rank)])][suit] |= RankBit(rank);
+}
+
+// DDS numbers vulnerability none 0, both 1, North-South 2, East-West 3.
+constexpr int DdsVulnerable(Vulnerability vulnerability) {
+  switch (vulnerability) {
+    case Vulnerability::kNone: return 0;
+    case Vulnerability::kAll: return 1;
+    case Vulnerability::kNorthSouth: return 2;
+    case Vulnerability::kEastWest: return 3;
+  }
+  return 0;
+}
+
+// DDS's seats of a par contract, N E S W and 4 NS, 5 EW: the declaring side and the
+// seats of it that reach the score.
+void SetParSeats(int ddsSeats, ParContract& contract) {
+  if (ddsSeats >= 4) {
+    contract.northSouth = ddsSeats == 4;
+    contract.declarers = contract.northSouth ? (1u << kNorth | 1u << kSouth) : (1u << kWest | 1u << kEast);
+    return;
+  }
+  const int seat = (ddsSeats + 1) % kSeats;
+  contract.northSouth = seat == kNorth || seat == kSouth;
+  contract.declarers = static_cast<uint8_t>(1u << seat);
 }
 
 // DDS's batch buffers, some 50 kB: made for each call, which solves for far longer.
@@ -82,6 +107,29 @@ int SolveTables(std::span<const CardHolders> deals, const TrickRequest& request,
       for (int seat = 0; seat < kSeats; ++seat)
         tables[k].tricks[seat][d] = static_cast<uint8_t>(solved[DdsStrain(d)][DdsHand(seat)]);
     }
+  }
+  return 0;
+}
+
+int DealerPar(const TrickTable& tricks, int dealer, Vulnerability vulnerability, Par& par) {
+  ddTableResults table{};
+  for (int d = 0; d < kDenominations; ++d)
+    for (int seat = 0; seat < kSeats; ++seat) table.resTable[DdsStrain(d)][DdsHand(seat)] = tricks.tricks[seat][d];
+  parResultsMaster result{};
+  const int code = DealerParBin(&table, &result, DdsHand(dealer), DdsVulnerable(vulnerability));
+  if (code != RETURN_NO_FAULT) return code;
+  par = Par();
+  par.scoreNorthSouth = result.score;
+  // A deal passed out has a score of 0 and no contract worth naming.
+  par.count = result.score == 0 ? 0 : std::clamp(result.number, 0, static_cast<int>(par.contracts.size()));
+  for (int k = 0; k < par.count; ++k) {
+    const contractType& from = result.contracts[k];
+    ParContract& contract = par.contracts[static_cast<size_t>(k)];
+    contract.level = from.level;
+    contract.denomination = from.denom == 0 ? kNotrump : from.denom - 1;
+    contract.overtricks = from.overTricks;
+    contract.undertricks = from.underTricks;
+    SetParSeats(from.seats, contract);
   }
   return 0;
 }

@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+#include "evaluation/par.h"
+#include "library/board_conditions.h"
 #include "library/record_writer.h"
 #include "library/trick_request.h"
 
@@ -41,6 +43,13 @@ int SolveDeclarers(const CardHolders& cards, int denominationIndex, unsigned dec
 // as they were. Returns 0, or DDS's error code.
 constexpr int kMaxTablesPerCall = 32;
 int SolveTables(std::span<const CardHolders> deals, const TrickRequest& request, std::span<TrickTable> tables);
+
+// Par of a deal whose tricks are all known (a table as a record holds them), dealer
+// opening the bidding, with DDS's own par function for a dealer (DealerParBin): the
+// score for North-South and the contracts reaching it. A side that can make the same
+// as the other only gets it by bidding first, so the dealer matters. Returns 0, or
+// DDS's error code.
+int DealerPar(const TrickTable& tricks, int dealer, Vulnerability vulnerability, Par& par);
 
 // DDS's words for an error code, with the code: "DDS failed: ... (code -n)".
 std::string ErrorText(int code);

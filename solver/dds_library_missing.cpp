@@ -24,6 +24,8 @@ int SolveDeclarers(const CardHolders&, int, unsigned, int, uint8_t (&)[kSeats]) 
 
 int SolveTables(std::span<const CardHolders>, const TrickRequest&, std::span<TrickTable>) { return kMissing; }
 
+int DealerPar(const TrickTable&, int, Vulnerability, Par&) { return kMissing; }
+
 std::string ErrorText(int) { return MissingText(); }
 
 }  // namespace kestro::dds

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/csv_text.h"
 #include "base/json_text.h"
 #include "base/number_text.h"
 #include "files/atomic_file.h"
@@ -188,13 +189,7 @@ DecisionReport MakeDecisionReport(const DecisionPassResult& result, const Decisi
 std::string FormatDecisionCsv(const DecisionReport& report) {
   std::string text = std::string(kDecisionCsvHeader) + '\n';
   for (const DecisionRow& row : report.rows) {
-    std::string count = row.count;
-    if (count.find_first_of(",\"\n") != std::string::npos) {
-      std::string quoted = "\"";
-      for (char c : count) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-      count = quoted + "\"";
-    }
-    text += count + ',' + report.contractRule + ',' + DecisionName(row.decision) + ',' +
+    text += CsvField(row.count) + ',' + report.contractRule + ',' + DecisionName(row.decision) + ',' +
             VulnerabilityName(row.vulnerable) + ',' + ScoringName(row.scoring) + ',' + DecimalText(row.points) + ',' +
             std::to_string(row.hands) + ',' + FixedText(row.makeRate, 6) + ',' + FixedText(row.makeLow, 6) + ',' +
             FixedText(row.makeHigh, 6) + ',' + CsvNumber(row.gain) + ',' + CsvNumber(row.gainLow) + ',' +

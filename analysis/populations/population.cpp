@@ -42,8 +42,7 @@ std::variant<Population, language::SourceError> MakePopulation(std::string_view 
     error.file = "--contract";
     error.line = 1;
     error.column = 1;
-    error.message = "unknown contract rule '" + std::string(rule) +
-                    "': give parts, notrump, fit, spades, hearts, diamonds or clubs";
+    error.message = "unknown contract rule '" + std::string(rule) + "': give " + ContractRuleList();
     error.sourceLine = std::string(rule);
     return error;
   }

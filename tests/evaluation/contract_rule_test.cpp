@@ -30,9 +30,8 @@ Evaluated Evaluate(const std::array<std::string, 4>& hands, const std::string& d
 }
 
 TEST(ContractRule, NamesRoundTripAndUnknownIsRefused) {
-  for (ContractRule rule : {ContractRule::kParts, ContractRule::kNotrump, ContractRule::kFit, ContractRule::kSpades,
-                            ContractRule::kHearts, ContractRule::kDiamonds, ContractRule::kClubs})
-    EXPECT_EQ(ParseContractRule(ContractRuleName(rule)), rule);
+  for (ContractRule rule : kAllContractRules) EXPECT_EQ(ParseContractRule(ContractRuleName(rule)), rule);
+  EXPECT_EQ(ContractRuleList(), "parts, notrump, fit, major-or-notrump, spades, hearts, diamonds or clubs");
   EXPECT_FALSE(ParseContractRule("NT").has_value());
   EXPECT_FALSE(ParseContractRule("").has_value());
 }
@@ -99,6 +98,33 @@ TEST(ContractRule, EveryPairEntersNotrumpWhateverItTakes) {
   ASSERT_EQ(parts.count, 2);
   EXPECT_EQ(parts.plays[0].denomination, kNotrump);
   EXPECT_EQ(parts.plays[1].denomination, 0);
+}
+
+TEST(ContractRule, MajorOrNotrumpPlaysAnEightCardMajorFitElseNotrump) {
+  struct Case {
+    std::array<std::string, 4> hands;
+    int denomination;  // West-East's
+  };
+  const Case cases[] = {
+      // Spades 4+4: spades, though diamonds 5+4 is longer.
+      {{"AK32.J2.KQJ32.32", "T98.T98.T98.T987", "QJ54.AK4.A654.Q4", "76.Q7653.7.AKJ65"}, 0},
+      // Spades 4+3 and hearts 5+4: hearts, the longer major.
+      {{"AK32.AK432.K2.32", "T98.T9.QJT9.T987", "QJ4.QJ65.A654.Q4", "765.87.873.AKJ65"}, 1},
+      // Spades 4+4 and hearts 5+3: eight cards each, spades.
+      {{"AK32.AK432.K2.32", "T98.T98.QJT9.T98", "QJ54.QJ5.A654.Q4", "76.76.873.AKJ765"}, 0},
+      // Spades 3+4, hearts 4+3: seven cards at most, notrump whatever the minors.
+      {{"AK2.AKQJ.AK.AKQJ", "JT987.65.9876.65", "Q543.T98.QJT.T98", "6.7432.5432.7432"}, kNotrump},
+      // Spades 4+4 and hearts 4+4: spades.
+      {{"AKQJ.AKQJ.AKQ.AK", "654.65.9876.9876", "T987.T987.JT.QJT", "32.432.5432.5432"}, 0},
+  };
+  for (const Case& c : cases) {
+    const Evaluated e = Evaluate(c.hands, EastWestDigits(8, 9, 10, 11, 12));
+    EXPECT_EQ(MajorFitOrNotrump(e.deal, 0), c.denomination) << c.hands[0];
+    const PairPlays plays = PlaysOfPair(e.deal, e.tables, ContractRule::kMajorOrNotrump, 0);
+    ASSERT_EQ(plays.count, 1);
+    EXPECT_EQ(plays.plays[0].denomination, c.denomination);
+    EXPECT_EQ(plays.plays[0].tricks, e.deal.Tricks(plays.plays[0].declarer, c.denomination));
+  }
 }
 
 TEST(ContractRule, TurningTheDealPutsThePairNorthSouth) {

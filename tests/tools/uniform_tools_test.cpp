@@ -31,6 +31,7 @@
 #include "tools/makelib/makelib_arguments.h"
 #include "tools/query/query_arguments.h"
 #include "tools/scan/scan_arguments.h"
+#include "tools/session/session_arguments.h"
 #include "tools/simulate/simulate_arguments.h"
 
 namespace {
@@ -80,6 +81,10 @@ std::vector<ToolTable> Tools() {
       {"kestro-simulate", [](kestro::tools::CommandLine& line) {
          static kestro::simulate::Arguments a;
          kestro::simulate::Declare(line, a);
+       }},
+      {"kestro-session", [](kestro::tools::CommandLine& line) {
+         static kestro::SessionArguments a;
+         kestro::DeclareSessionOptions(line, a);
        }},
   };
   for (ToolTable& tool : tools) tool.built = fs::exists(Program(tool.name));

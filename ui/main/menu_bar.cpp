@@ -16,6 +16,7 @@
 #include "ui/help/info_window.h"
 #include "ui/main/library_menu.h"
 #include "ui/main/main_window.h"
+#include "ui/session/session_window.h"
 #include "ui/shared/tally_export.h"
 #include "ui/shared/window_services.h"
 #include "kestro_version.h"
@@ -31,6 +32,7 @@ struct MenuTexts {
   const char* file;
   const char* openLibrary;
   const char* recent;
+  const char* openSession;
   const char* exportCsv;
   const char* savePicture;
   const char* print;
@@ -45,10 +47,10 @@ struct MenuTexts {
 };
 
 const InEachLanguage<MenuTexts> kTexts = {
-    {"&File", "&Open library…", "&Recent libraries", "&Export the current tally as CSV…",
+    {"&File", "&Open library…", "&Recent libraries", "Open a sessio&n…", "&Export the current tally as CSV…",
      "&Save the current graph as a picture…", "&Print the current graph or table…", "&Quit", "&Analysis",
      "&Compare point counts…", "&When to bid…", "The &hand you hold…", "&Help", "&Keyboard shortcuts", "&About"},
-    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "現在の集計を CSV で書き出す(&E)…",
+    {"ファイル(&F)", "ライブラリを開く(&O)…", "最近のライブラリ(&R)", "セッションを開く(&N)…", "現在の集計を CSV で書き出す(&E)…",
      "現在のグラフを図として保存(&S)…", "現在のグラフか表を印刷(&P)…", "終了(&Q)", "分析(&A)",
      "点数の数え方を比べる(&C)…", "ゲームやスラムをビッドする点数(&W)…", "あなたの手(&Y)…", "ヘルプ(&H)",
      "キーボード操作(&K)",
@@ -108,6 +110,7 @@ MainMenu::MainMenu(MainWindow& window) : QObject(&window), window_(window) {
   openLibrary_->setShortcut(QKeySequence::Open);
   recent_ = file_->addMenu(QString());
   connect(recent_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(*recent_, window_); });
+  openSession_ = file_->addAction(QString(), this, &MainMenu::OpenSession);
   file_->addSeparator();
   exportCsv_ = file_->addAction(QString(), this, &MainMenu::ExportCsv);
   savePicture_ = file_->addAction(QString(), this, &MainMenu::SavePicture);
@@ -150,6 +153,7 @@ MainMenu::~MainMenu() {
   // A comparison still running ends here, before the program's state goes.
   delete compareWindow_.data();
   delete decisionWindow_.data();
+  delete sessionWindow_.data();
   delete handWindow_.data();
 }
 
@@ -157,6 +161,7 @@ InfoWindow* MainMenu::shortcutsWindow() const { return shortcutsWindow_.data(); 
 InfoWindow* MainMenu::aboutWindow() const { return aboutWindow_.data(); }
 CompareWindow* MainMenu::compareWindow() const { return compareWindow_.data(); }
 DecisionWindow* MainMenu::decisionWindow() const { return decisionWindow_.data(); }
+SessionWindow* MainMenu::sessionWindow() const { return sessionWindow_.data(); }
 HandWindow* MainMenu::handWindow() const { return handWindow_.data(); }
 
 void MainMenu::Retranslate() {
@@ -164,6 +169,7 @@ void MainMenu::Retranslate() {
   file_->setTitle(QString::fromUtf8(texts.file));
   openLibrary_->setText(QString::fromUtf8(texts.openLibrary));
   recent_->setTitle(QString::fromUtf8(texts.recent));
+  openSession_->setText(QString::fromUtf8(texts.openSession));
   exportCsv_->setText(QString::fromUtf8(texts.exportCsv));
   savePicture_->setText(QString::fromUtf8(texts.savePicture));
   print_->setText(QString::fromUtf8(texts.print));
@@ -182,6 +188,7 @@ void MainMenu::Retranslate() {
   if (!aboutWindow_.isNull()) aboutWindow_->SetTexts(AboutCaption(language), AboutText(AboutFactsOfRun(), language), language);
   if (!compareWindow_.isNull()) compareWindow_->Retranslate();
   if (!decisionWindow_.isNull()) decisionWindow_->Retranslate();
+  if (!sessionWindow_.isNull()) sessionWindow_->Retranslate();
   if (!handWindow_.isNull()) handWindow_->Retranslate();
 }
 
@@ -208,6 +215,8 @@ void MainMenu::Refresh() {
   openLibrary_->setEnabled(idle);
   recent_->setEnabled(idle);
   decide_->setEnabled(idle);
+  // A session's files are the user's own: read whenever the program runs.
+  openSession_->setEnabled(!window_.Ended());
 }
 
 GraphWindow* MainMenu::CurrentGraph() const {
@@ -228,6 +237,31 @@ void MainMenu::OpenLibrary() {
   if (!openLibrary_->isEnabled()) return;
   const QStringList files = ChooseLibraryFiles(&window_, window_.ui().language);
   if (!files.isEmpty()) UseLibraryFiles(window_, files);
+}
+
+void MainMenu::OpenSession() {
+  Refresh();
+  if (!openSession_->isEnabled()) return;
+  const QStringList files = SessionWindow::ChooseSessionFiles(&window_, window_.ui());
+  if (!files.isEmpty()) OpenSessionFiles(files);
+}
+
+void MainMenu::OpenSessionFiles(const QStringList& files) {
+  if (!sessionWindow_.isNull()) {
+    sessionWindow_->Open(files);
+    BringToFront(sessionWindow_);
+    return;
+  }
+  const int threads = std::clamp(UsableProcessors() / 2, 1, 8);
+  // The advice comes from the main window's library, when it has one.
+  std::optional<AnalysisSource> library;
+  const RunState& run = window_.run();
+  if (run.library.found) {
+    library = AnalysisSourceOfRun(run.folder, run.library, run.cache.cacheMode, run.cache.cacheLength, false);
+    library->libraryFiles = run.libraryFiles;
+  }
+  sessionWindow_ = new SessionWindow(window_.ui(), files, threads, std::move(library));
+  sessionWindow_->show();
 }
 
 void MainMenu::ExportCsv() {

@@ -1,5 +1,5 @@
-// The main window's menu bar: File (open a library, recent libraries, export the
-// current tally as CSV, save the current graph as a picture, print it or the table,
+// The main window's menu bar: File (open a library, recent libraries, open a session's
+// results, export the current tally as CSV, save the current graph as a picture, print it or the table,
 // quit), Analysis (compare point counts, when to bid) and Help (keyboard
 // shortcuts, about). Its items follow the language toggle and are enabled by the rules
 // of the buttons that do the same things: nothing but Quit and Help during a scan, no
@@ -20,6 +20,7 @@ class MainWindow;
 class GraphWindow;
 class CompareWindow;
 class DecisionWindow;
+class SessionWindow;
 class HandWindow;
 
 class MainMenu : public QObject {
@@ -45,6 +46,7 @@ class MainMenu : public QObject {
 
   QAction* openLibrary() const { return openLibrary_; }
   QMenu* recentMenu() const { return recent_; }
+  QAction* openSession() const { return openSession_; }
   QAction* exportCsv() const { return exportCsv_; }
   QAction* savePicture() const { return savePicture_; }
   QAction* print() const { return print_; }
@@ -63,9 +65,13 @@ class MainMenu : public QObject {
   InfoWindow* aboutWindow() const;
   CompareWindow* compareWindow() const;
   DecisionWindow* decisionWindow() const;
+  SessionWindow* sessionWindow() const;
   HandWindow* handWindow() const;
 
   void OpenLibrary();
+  // Asks for a session's files and shows them in the session window.
+  void OpenSession();
+  void OpenSessionFiles(const QStringList& files);
   void ExportCsv();
   void SavePicture();
   // The current graph on paper, else the table window.
@@ -92,6 +98,7 @@ class MainMenu : public QObject {
   QMenu* help_;
   QAction* openLibrary_;
   QMenu* recent_;
+  QAction* openSession_;
   QAction* exportCsv_;
   QAction* savePicture_;
   QAction* print_;
@@ -106,6 +113,7 @@ class MainMenu : public QObject {
   QPointer<InfoWindow> aboutWindow_;
   QPointer<CompareWindow> compareWindow_;
   QPointer<DecisionWindow> decisionWindow_;
+  QPointer<SessionWindow> sessionWindow_;
   QPointer<HandWindow> handWindow_;
 };
 

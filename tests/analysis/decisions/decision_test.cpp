@@ -91,6 +91,45 @@ TEST(DuplicateScore, EveryLevelStrainVulnerabilityAndTricksAsThePublishedTable) 
         }
 }
 
+// Doubled and redoubled contracts as the published scoring table gives them: the score
+// of each contract made exactly [doubling - 1][strain class][level - 1] = {not vulnerable,
+// vulnerable}; each overtrick; the penalties 1 to 13 down.
+const int kMadeDoubled[2][3][7][2] = {
+    {{{180, 180}, {490, 690}, {550, 750}, {610, 810}, {670, 870}, {1230, 1680}, {1790, 2490}},
+     {{160, 160}, {470, 670}, {530, 730}, {590, 790}, {650, 850}, {1210, 1660}, {1770, 2470}},
+     {{140, 140}, {180, 180}, {470, 670}, {510, 710}, {550, 750}, {1090, 1540}, {1630, 2330}}},
+    {{{560, 760}, {680, 880}, {800, 1000}, {920, 1120}, {1040, 1240}, {1660, 2110}, {2280, 2980}},
+     {{520, 720}, {640, 840}, {760, 960}, {880, 1080}, {1000, 1200}, {1620, 2070}, {2240, 2940}},
+     {{230, 230}, {560, 760}, {640, 840}, {720, 920}, {800, 1000}, {1380, 1830}, {1960, 2660}}},
+};
+const int kOvertrickDoubled[2][2] = {{100, 200}, {200, 400}};
+const int kDownDoubled[2][2][13] = {
+    {{100, 300, 500, 800, 1100, 1400, 1700, 2000, 2300, 2600, 2900, 3200, 3500},
+     {200, 500, 800, 1100, 1400, 1700, 2000, 2300, 2600, 2900, 3200, 3500, 3800}},
+    {{200, 600, 1000, 1600, 2200, 2800, 3400, 4000, 4600, 5200, 5800, 6400, 7000},
+     {400, 1000, 1600, 2200, 2800, 3400, 4000, 4600, 5200, 5800, 6400, 7000, 7600}},
+};
+
+TEST(DuplicateScore, DoubledAndRedoubledAsThePublishedTable) {
+  const int strainsOfClass[3][2] = {{kNotrump, kNotrump}, {0, 1}, {2, 3}};
+  for (const Doubling doubling : {Doubling::kDoubled, Doubling::kRedoubled}) {
+    const int row = doubling == Doubling::kDoubled ? 0 : 1;
+    for (int strainClass = 0; strainClass < 3; ++strainClass)
+      for (const int strain : strainsOfClass[strainClass])
+        for (int vulnerable = 0; vulnerable < 2; ++vulnerable)
+          for (int level = 1; level <= 7; ++level)
+            for (int tricks = 0; tricks <= 13; ++tricks) {
+              const int needed = level + 6;
+              const int expected = tricks >= needed ? kMadeDoubled[row][strainClass][level - 1][vulnerable] +
+                                                          (tricks - needed) * kOvertrickDoubled[row][vulnerable]
+                                                    : -kDownDoubled[row][vulnerable][needed - tricks - 1];
+              EXPECT_EQ(DuplicateScore(level, strain, doubling, vulnerable == 1, tricks), expected)
+                  << level << " strain " << strain << (row == 0 ? " X" : " XX") << (vulnerable ? " vul " : " not vul ")
+                  << tricks << " tricks";
+            }
+  }
+}
+
 TEST(ImpScale, StepsOfTheScale) {
   const struct {
     int difference, imps;

@@ -16,6 +16,7 @@
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs.h"
 #include "ui/hand/hand_window.h"
+#include "ui/session/session_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
 #include "ui/shared/window_places.h"
@@ -149,6 +150,20 @@ int main(int argc, char** argv) {
     hand->contractTable()->item(5, 0)->setCheckState(Qt::Checked);
     hand->tabs()->setCurrentIndex(1);
     ok &= Shoot(output, QStringLiteral("7-hand-you-hold-contracts"));
+  }
+  if (hand != nullptr) hand->close();
+
+  // File > Open a session: the tests' club session, board 2, pair 1 summed up, with the
+  // sample library's advice.
+  window.menu()->OpenSessionFiles({QStringLiteral(KESTRO_SESSION_SAMPLE)});
+  SessionWindow* session = window.menu()->sessionWindow();
+  if (session != nullptr) {
+    waited.restart();
+    while (!session->Ready() && waited.elapsed() < 600000) Settle(200);
+    PlaceAt(session, 0, 0);
+    session->ShowBoard(1);
+    session->PickPair(0);
+    ok &= Shoot(output, QStringLiteral("9-session-window"));
   }
   window.End();
   return ok ? 0 : 1;
