@@ -29,18 +29,40 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
 }
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-  RemoveStaleTemporaries(path);
-  std::string temporary;
-  const int fd = CreateTemporaryFile(path, temporary);
-  if (fd < 0) return Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
-  Status status = WriteContents(fd, contents, path);
-  if (status && ::fsync(fd) != 0) status = Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
-  ::fchmod(fd, 0644);
-  // Renamed while still open and locked, so no clean-up takes it for abandoned.
-  if (status && ::rename(temporary.c_str(), path.c_str()) != 0)
-    status = Status::Error("Cannot replace " + path.string() + ": " + std::strerror(errno));
-  if (!status) ::unlink(temporary.c_str());
-  if (::close(fd) != 0 && status) status = Status::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
+  return WriteFilesAtomically({{path, std::string(contents)}});
+}
+
+Status WriteFilesAtomically(const std::vector<FileContents>& files) {
+  struct Written {
+    int fd;
+    std::string temporary;
+  };
+  std::vector<Written> written;
+  Status status = Status::Ok();
+  for (const FileContents& file : files) {
+    RemoveStaleTemporaries(file.path);
+    std::string temporary;
+    const int fd = CreateTemporaryFile(file.path, temporary);
+    if (fd < 0) {
+      status = Status::Error("Cannot write " + file.path.string() + ": " + std::strerror(errno));
+      break;
+    }
+    written.push_back({fd, temporary});
+    status = WriteContents(fd, file.contents, file.path);
+    if (status && ::fsync(fd) != 0)
+      status = Status::Error("Cannot write " + file.path.string() + ": " + std::strerror(errno));
+    ::fchmod(fd, 0644);
+    if (!status) break;
+  }
+  // Renamed while still open and locked, so no clean-up takes them for abandoned.
+  for (size_t k = 0; k < written.size() && status; ++k)
+    if (::rename(written[k].temporary.c_str(), files[k].path.c_str()) != 0)
+      status = Status::Error("Cannot replace " + files[k].path.string() + ": " + std::strerror(errno));
+  for (size_t k = 0; k < written.size(); ++k) {
+    if (!status) ::unlink(written[k].temporary.c_str());
+    if (::close(written[k].fd) != 0 && status)
+      status = Status::Error("Cannot write " + files[k].path.string() + ": " + std::strerror(errno));
+  }
   return status;
 }
 

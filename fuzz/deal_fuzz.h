@@ -58,7 +58,9 @@ inline int FuzzLibraryRecords(const uint8_t* data, size_t size, int recordLength
     const uint8_t* record = data + n * recordLength;
     const char* reason = libraryKind == kBinaryLibrary ? DecodeBinaryRecord(record, direct[n])
                                                        : DecodeTextRecord(record, direct[n]);
-    accepted[n] = reason == nullptr;
+    // A text record read from a file also ends in its line feed.
+    accepted[n] = reason == nullptr &&
+                  (libraryKind == kBinaryLibrary || record[kTextRecordLength - 1] == static_cast<uint8_t>('\n'));
     if (accepted[n]) {
       CheckDecodedDeal(direct[n]);
       ContractTables tables{};

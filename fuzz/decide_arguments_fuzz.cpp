@@ -12,7 +12,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (a.replicates < 0 || a.replicates > kestro::kMaxReplicates) kestro::fuzz::Fail("replicates out of range");
   if (a.scorings.empty() || a.vulnerabilities.empty()) kestro::fuzz::Fail("nothing to weigh");
   if (a.counts.Counts().empty() && a.userCounts.empty()) kestro::fuzz::Fail("no count accepted");
-  for (const kestro::UserCountArgument& user : a.userCounts)
-    if (!user.compiled) kestro::fuzz::Fail("a count of one's own accepted uncompiled");
   return 0;
 }

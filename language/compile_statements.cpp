@@ -48,8 +48,16 @@ bool Compiler::TakeDefinition() {
   }
   if (MeaningOf(name.text).word != Word::kNone)
     Fail(name.offset, "'" + std::string(name.text) + "' is a word of the language and cannot name an identifier");
+  // As in dealer, a name is defined once: a second definition would leave the uses
+  // before it with the first meaning and those after with the second.
+  if (const auto earlier = identifiers_.find(std::string(name.text)); earlier != identifiers_.end()) {
+    const SourcePlace first = PlaceOf(source_->text, earlier->second.offset);
+    Fail(name.offset, "'" + std::string(name.text) + "' is defined again; it is defined at line " +
+                          std::to_string(first.line) + ", column " + std::to_string(first.column));
+  }
   lexer_->Next();
   Identifier identifier;
+  identifier.offset = name.offset;
   std::vector<Instruction> outer;
   std::swap(outer, code_);
   const int outerDepth = depth_, outerMax = maxDepth_;
@@ -258,6 +266,11 @@ Action Compiler::ParseAction() {
         action.seats.push_back(meaning.value);
       } while (TakeSign(","));
       Expect(")", "')' after the seats");
+      // dealer prints each seat named once, north, east, south, west.
+      std::vector<int> named = std::move(action.seats);
+      action.seats.clear();
+      for (const int seat : {kNorth, kEast, kSouth, kWest})
+        if (std::find(named.begin(), named.end(), seat) != named.end()) action.seats.push_back(seat);
       return action;
     }
     case Word::kPrintCompact:
@@ -304,6 +317,7 @@ Action Compiler::ParseAction() {
     }
     case Word::kAverage:
       action.kind = Action::Kind::kAverage;
+      action.labelGiven = lexer_->Peek().kind == TokenKind::kString;
       action.label = OptionalLabel();
       action.expressions.push_back(ParseExpressionObject());
       return action;

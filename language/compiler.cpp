@@ -6,9 +6,12 @@
 
 #include "language/compiler.h"
 
+#include "language/deep_stack.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kestro::language {
@@ -94,12 +97,16 @@ void Compiler::Finish() {
 }
 
 std::variant<Expression, SourceError> CompileExpression(std::string_view text, std::string_view sourceName) {
-  return Compiler(text, sourceName, true).CompileOne();
+  std::optional<std::variant<Expression, SourceError>> result;
+  detail::RunOnDeepStack([&] { result.emplace(Compiler(text, sourceName, true).CompileOne()); });
+  return *std::move(result);
 }
 
 std::variant<QueryFile, SourceError> CompileQueryFile(std::string_view text, std::string_view sourceName,
                                                       DealOrigin origin) {
-  return Compiler(text, sourceName, false, origin).CompileFile();
+  std::optional<std::variant<QueryFile, SourceError>> result;
+  detail::RunOnDeepStack([&] { result.emplace(Compiler(text, sourceName, false, origin).CompileFile()); });
+  return *std::move(result);
 }
 
 TrickRequest TricksAskedByCondition(const QueryFile& file) {

@@ -26,8 +26,10 @@ namespace detail {
 
 // The longest program an expression may expand to, identifiers copied in.
 constexpr size_t kMaxInstructions = 1 << 20;
-// How deeply brackets and operators may nest.
-constexpr int kMaxNesting = 200;
+// How deeply brackets and operators may nest: each parenthesis takes about ten levels
+// (one per step of C's precedence), so this is some 10,000 parentheses, twice what
+// dealer takes, within the compiler's stack (deep_stack.h).
+constexpr int kMaxNesting = 100'000;
 
 struct CompileFailure {
   int offset;
@@ -40,6 +42,7 @@ struct Identifier {
   int maxDepth = 0;
   bool usesContractSeats = false;
   uint32_t mask = 0;  // what its value depends on (see Compiler::Emit)
+  int offset = 0;     // where its name is defined
 };
 
 }  // namespace detail

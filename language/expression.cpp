@@ -1,9 +1,12 @@
 #include "language/expression.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "evaluation/contract_rule.h"
 #include "evaluation/duplicate_score.h"
@@ -33,13 +36,40 @@ const std::array<int16_t, 8192>& QualityTable() {
 }  // namespace
 
 std::string SourceError::Format() const {
-  std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message + "\n" +
-                     sourceLine + "\n";
-  for (int i = 0; i + 1 < column && i < static_cast<int>(sourceLine.size()); ++i)
-    text += sourceLine[static_cast<size_t>(i)] == '\t' ? '\t' : ' ';
+  std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message + "\n";
+  // The line's characters (UTF-8: a lead byte and its continuations), of which a window
+  // of kShown around the caret is shown, "..." marking what is left out on either side.
+  constexpr size_t kShown = 100;
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < sourceLine.size(); ++i)
+    if ((static_cast<unsigned char>(sourceLine[i]) & 0xC0u) != 0x80u) starts.push_back(i);
+  const size_t characters = starts.size();
+  const size_t caret = std::min(static_cast<size_t>(std::max(column, 1) - 1), characters);
+  size_t first = 0, last = characters;
+  if (characters > kShown) {
+    first = caret > kShown / 2 ? caret - kShown / 2 : 0;
+    last = std::min(characters, first + kShown);
+    first = last - kShown;
+  }
+  const auto byteOf = [&](size_t character) { return character < characters ? starts[character] : sourceLine.size(); };
+  const std::string lead = first > 0 ? "..." : "";
+  text += lead + sourceLine.substr(byteOf(first), byteOf(last) - byteOf(first)) + (last < characters ? "..." : "") + "\n";
+  text += std::string(lead.size(), ' ');
+  for (size_t c = first; c < caret; ++c) text += sourceLine[byteOf(c)] == '\t' ? '\t' : ' ';
   text += '^';
   return text;
 }
+
+namespace {
+
+// score() and imps() take whole numbers that fit an int: a value beyond these bounds is
+// taken at the bound, which means the same (every difference past 3990 is 24 IMPs, and a
+// trick count past a million is as meaningless as one of a million).
+constexpr double kMostTricks = 1'000'000, kLargestImpsDifference = 1'000'000'000;
+
+int WholeNumberWithin(double value, double bound) { return static_cast<int>(std::clamp(value, -bound, bound)); }
+
+}  // namespace
 
 double Expression::Evaluate(const DealContext& context) const {
   EvaluationFault fault;
@@ -55,7 +85,13 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
   seats[detail::kDummySeat] = context.dummy;
   const detail::ShapeSet* shapes = program.shapes->data();
 
-  double stack[detail::kMaxStackDepth + 1];
+  double shallow[detail::kShallowStackDepth + 1];
+  std::unique_ptr<double[]> deep;
+  double* stack = shallow;
+  if (program.maxDepth > detail::kShallowStackDepth) {
+    deep = std::make_unique<double[]>(static_cast<size_t>(program.maxDepth) + 1);
+    stack = deep.get();
+  }
   int top = -1;
   const Instruction* code = program.code.data();
   const int size = static_cast<int>(program.code.size());
@@ -126,15 +162,29 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         stack[++top] = deal.Tricks(seat, step.suit);
         break;
       case Op::kScore:
-        stack[top] = DuplicateScore(step.arg, step.suit, step.seat != 0, static_cast<int>(stack[top]));
+        if (std::isinf(stack[top])) return failed(EvaluationFault::Kind::kInfiniteTricks, step.offset);
+        stack[top] = DuplicateScore(step.arg, step.suit, step.seat != 0, WholeNumberWithin(stack[top], kMostTricks));
         break;
-      case Op::kImps: stack[top] = Imps(static_cast<int>(stack[top])); break;
+      // Beyond 3990 every difference is 24 IMPs, an infinite one too.
+      case Op::kImps: stack[top] = Imps(WholeNumberWithin(stack[top], kLargestImpsDifference)); break;
       case Op::kNegate: stack[top] = -stack[top]; break;
       case Op::kNot: stack[top] = stack[top] == 0; break;
       case Op::kTruth: stack[top] = stack[top] != 0; break;
-      case Op::kAdd: --top; stack[top] += stack[top + 1]; break;
-      case Op::kSubtract: --top; stack[top] -= stack[top + 1]; break;
-      case Op::kMultiply: --top; stack[top] *= stack[top + 1]; break;
+      case Op::kAdd:
+        --top;
+        stack[top] += stack[top + 1];
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
+        break;
+      case Op::kSubtract:
+        --top;
+        stack[top] -= stack[top + 1];
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
+        break;
+      case Op::kMultiply:
+        --top;
+        stack[top] *= stack[top + 1];
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
+        break;
       case Op::kDivide: {
         --top;
         const double divisor = stack[top + 1];
@@ -143,6 +193,7 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         // Whole numbers divide as dealer divides them, truncating (arg 0); an operand
         // with a decimal number in it divides exactly (arg 1).
         stack[top] = step.arg != 0 ? quotient : std::trunc(quotient);
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
         break;
       }
       case Op::kRemainder: {
@@ -150,6 +201,7 @@ double Expression::Evaluate(const DealContext& context, EvaluationFault& fault) 
         const double divisor = stack[top + 1];
         if (divisor == 0) return failed(EvaluationFault::Kind::kRemainderByZero, step.offset);
         stack[top] = std::fmod(stack[top], divisor);
+        if (std::isnan(stack[top])) return failed(EvaluationFault::Kind::kNotANumber, step.offset);
         break;
       }
       case Op::kEqual: --top; stack[top] = stack[top] == stack[top + 1]; break;
@@ -207,6 +259,10 @@ SourceError Expression::FaultError(const EvaluationFault& fault, std::string_vie
     case EvaluationFault::Kind::kRemainderByZero: error.message = "remainder of a division by zero"; break;
     case EvaluationFault::Kind::kNoContract: error.message = "no contract is tallied here, so no declarer or dummy"; break;
     case EvaluationFault::Kind::kTricksUnknown: error.message = "the deal has no double-dummy count of these tricks"; break;
+    case EvaluationFault::Kind::kNotANumber:
+      error.message = "the result is no number (infinity less infinity, infinity times 0 or over infinity)";
+      break;
+    case EvaluationFault::Kind::kInfiniteTricks: error.message = "score() of an infinite number of tricks"; break;
     case EvaluationFault::Kind::kNone: error.message = "no fault"; break;
   }
   if (!where.empty()) error.message += " (" + std::string(where) + ")";

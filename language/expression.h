@@ -44,7 +44,11 @@ struct DealContext {
 // where the context has no contract, or tricks() the deal does not know yet. `offset`
 // is the place in the source text.
 struct EvaluationFault {
-  enum class Kind { kNone, kDivisionByZero, kRemainderByZero, kNoContract, kTricksUnknown };
+  // kNotANumber: an arithmetic step without a number for its result (infinity less
+  // infinity, infinity times 0); kInfiniteTricks: score() of an infinite trick count.
+  enum class Kind {
+    kNone, kDivisionByZero, kRemainderByZero, kNoContract, kTricksUnknown, kNotANumber, kInfiniteTricks
+  };
   Kind kind = Kind::kNone;
   int offset = 0;
   explicit operator bool() const { return kind != Kind::kNone; }

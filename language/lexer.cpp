@@ -161,7 +161,10 @@ SourcePlace PlaceOf(std::string_view source, int offset) {
       lineStart = i + 1;
     }
   }
-  place.column = static_cast<int>(end - lineStart) + 1;
+  // The column counts characters: a UTF-8 character of several bytes is one.
+  place.column = 1;
+  for (size_t i = lineStart; i < end; ++i)
+    if ((static_cast<unsigned char>(source[i]) & 0xC0u) != 0x80u) ++place.column;
   size_t lineEnd = source.find('\n', lineStart);
   if (lineEnd == std::string_view::npos) lineEnd = source.size();
   if (lineEnd > lineStart && source[lineEnd - 1] == '\r') --lineEnd;

@@ -85,7 +85,10 @@ struct Program {
   bool usesContractSeats = false;
 };
 
-// The deepest stack a program may need.
-constexpr int kMaxStackDepth = 256;
+// The deepest stack a program may need (1 + (1 + (1 + ...)) takes one entry a level).
+constexpr int kMaxStackDepth = 100'000;
+// A program needing no more than this evaluates on the thread's stack; a deeper one on
+// a stack of its own.
+constexpr int kShallowStackDepth = 64;
 
 }  // namespace kestro::language::detail

@@ -32,7 +32,10 @@ struct Action {
   };
   Kind kind = Kind::kPrintAll;
   std::string label;                 // average and frequency: the optional text
-  std::vector<int> seats;            // print: the seats, library numbering
+  bool labelGiven = false;           // a text was given, even an empty one
+  // print: the seats, library numbering, each once in dealer's order (north, east,
+  // south, west) whatever the order given
+  std::vector<int> seats;
   std::vector<PrintItem> items;      // printes
   std::vector<Expression> expressions;  // average 1; frequency 1 or 2; printcompact/printoneline 0 or 1
   double low[2]{}, high[2]{};        // frequency bounds, per dimension
@@ -40,7 +43,7 @@ struct Action {
 
 struct QueryFile {
   std::optional<Expression> condition;  // absent: every deal
-  int64_t generate = -1, produce = -1;  // -1: not given
+  int64_t generate = -1, produce = -1;  // -1: not given; 0 means dealer's default too
   Vulnerability vulnerable = Vulnerability::kNone;
   bool vulnerableGiven = false;
   int dealer = 1;  // seat, library numbering

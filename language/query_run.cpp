@@ -77,6 +77,8 @@ void AppendHandDots(std::string& out, const Deal& deal, int seat) {
 
 // A value as printes and printcompact print it: whole numbers without decimals.
 void AppendValue(std::string& out, double value) {
+  // dealer's whole numbers have no negative zero (-3 / 4, 0 * -1 print 0).
+  if (value == 0) value = 0;
   if (value == std::trunc(value) && std::fabs(value) < 1e15) AppendFormat(out, "%.0f", value);
   else AppendFormat(out, "%g", value);
 }
@@ -119,9 +121,10 @@ QueryRun::QueryRun(const QueryFile& file, QueryRunSettings settings)
   bool prints = file.actions.empty();
   for (const Action& action : file.actions)
     if (action.kind != Action::Kind::kAverage && action.kind != Action::Kind::kFrequency) prints = true;
-  generateLimit_ = file.generate >= 0 ? file.generate : kDefaultGenerate;
+  // 0 in the file, as no number, means dealer's default.
+  generateLimit_ = file.generate > 0 ? file.generate : kDefaultGenerate;
   produceLimit_ = settings_.produce >= 0 ? settings_.produce
-                  : file.produce >= 0    ? file.produce
+                  : file.produce > 0     ? file.produce
                                          : (prints ? kDefaultPrintedProduce : generateLimit_);
   for (const Action& action : file.actions) {
     auto state = std::make_unique<ActionState>();
@@ -296,7 +299,7 @@ Status QueryRun::Finish(std::string& out, double seconds) {
     ActionState& state = *states_[index];
     switch (action.kind) {
       case Action::Kind::kAverage:
-        if (!action.label.empty()) out += action.label + ": ";
+        if (action.labelGiven) out += action.label + ": ";
         AppendFormat(out, "%g\n", state.sum / static_cast<double>(state.count));
         break;
       case Action::Kind::kFrequency: {

@@ -271,9 +271,9 @@ const char* DecodeSuitFields(const uint32_t (&fields)[kSuits], const uint64_t (&
 const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
   ClearDeal(deal);
   // Honours seen so far in each suit. An honour held twice would let a pair count more
-  // than the 40 points of a deal, beyond the columns of the tallies; cards without
-  // points (other characters included) do no harm there and are taken as they stand.
+  // than the 40 points of a deal, beyond the columns of the tallies.
   uint8_t seen[kSuits] = {0, 0, 0, 0};
+  bool notRankLetter = false;
   for (int seat = 0; seat < kSeats; ++seat) {
     const uint8_t* field = record + 17 * seat;
     // Spades, hearts and diamonds end at a dot; the clubs are what is left.
@@ -286,17 +286,21 @@ const char* DecodeTextRecord(const uint8_t* record, Deal& deal) {
       }
       SuitText& holding = deal.hands[seat][suit];
       if (holding.length == 13) return "a hand does not hold 13 cards";
+      // A lower-case 'a', an 'x' spot or a '1' for the ten would be a card without
+      // points: the deal would count wrongly, so it is refused, as every reader does.
+      const int rank = RankOfLetter(c);
+      notRankLetter |= rank < 0;
       const uint8_t honour = kHonourBit.bit[static_cast<uint8_t>(c)];
       if (seen[suit] & honour) return "an honour appears twice";
       seen[suit] |= honour;
       holding.letters[holding.length++] = c;
       holding.literal = true;
-      for (int rank = 0; rank < 13; ++rank)
-        if (kRankLetters[rank] == c) holding.ranks = static_cast<uint16_t>(holding.ranks | (1u << rank));
+      if (rank >= 0) holding.ranks = static_cast<uint16_t>(holding.ranks | (1u << rank));
       if (c == 'A') deal.aceSuits[seat] |= 1u << suit;
     }
     if (suit < 3) return "a hand field has fewer than three dots";
   }
+  if (notRankLetter) return "a card is not a rank letter";
   for (int d = 0; d < kDenominations; ++d)
     for (int j = 0; j < 4; ++j) deal.trickDigits[d][j] = static_cast<char>(record[68 + 4 * d + j]);
   CountHcp(deal);

@@ -21,6 +21,13 @@ constexpr int DenominationIndex(int denomination) { return denomination + 1; }
 // The rank letters, highest first: "A", "K", "Q", "J", "T", "9" .. "2".
 constexpr char kRankLetters[13] = {'A', 'K', 'Q', 'J', 'T', '9', '8', '7', '6', '5', '4', '3', '2'};
 
+// The rank of a letter, 0 the ace .. 12 the two; -1 for any other character.
+constexpr int RankOfLetter(char letter) {
+  for (int rank = 0; rank < 13; ++rank)
+    if (kRankLetters[rank] == letter) return rank;
+  return -1;
+}
+
 // High-card points of one character of a hand; anything that is not a rank letter
 // scores 0.
 constexpr int CardPoints(char letter) {

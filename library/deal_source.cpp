@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "files/file_kind.h"
 #include "library/zrd_form.h"
 
 namespace kestro {
@@ -128,8 +129,9 @@ Status DealSource::Open(const std::vector<std::filesystem::path>& files, const L
       return Status::Error("Cannot tell the form of " + path.string() +
                            ": a library file's name ends in .bin, .asc, .zrd or .pbn");
     std::error_code error;
+    if (std::string notAFile = NotARegularFileText(path); !notAFile.empty()) return Status::Error(notAFile);
     if (!std::filesystem::is_regular_file(path, error))
-      return Status::Error("The library file " + path.string() + " does not exist or is not a regular file");
+      return Status::Error("The library file " + path.string() + " does not exist");
     const auto size = std::filesystem::file_size(path, error);
     if (error) return Status::Error("Cannot read the size of " + path.string() + ": " + error.message());
     paths_.push_back(path);

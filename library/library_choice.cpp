@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "files/file_kind.h"
 #include "library/deal.h"
 
 namespace kestro {
@@ -34,6 +35,12 @@ LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder) {
   choice.found = true;
   RecountLibrary(folder, choice);
   return choice;
+}
+
+std::string LibraryNotFoundText(const std::filesystem::path& folder, const LibraryChoice& choice) {
+  for (const char* name : {kBinaryName, kTextName})
+    if (std::string notAFile = NotARegularFileText(folder / name); !notAFile.empty()) return notAFile;
+  return "Library File \"" + choice.libraryPath + "\" is not found in " + folder.string();
 }
 
 void RecountLibrary(const std::filesystem::path& folder, LibraryChoice& choice) {

@@ -19,6 +19,12 @@ struct LibraryChoice {
 // when "Library.asc" exists; with neither, found is false and the binary name is kept.
 LibraryChoice ChooseLibraryAtStartup(const std::filesystem::path& folder);
 
+// When no library was found, the sentence that says so: "Library File "Library.bin" is
+// not found in DIR", or, when a folder, a FIFO or a device holds one of the library's
+// names, that ("DIR/Library.bin is a folder, not a file"): no library, but not a missing
+// one either.
+std::string LibraryNotFoundText(const std::filesystem::path& folder, const LibraryChoice& choice);
+
 // The folder's own library in its other form, when its file exists: "Library.bin" for
 // "Library.asc" and back. Returns whether anything changed; a choice of any other file
 // has no other form. The deal count stays as it was: RecountLibrary

@@ -82,6 +82,9 @@ Status ReadDeal(RecordFile& library, int libraryKind, int64_t dealNumber, Deal& 
     return Status::Error("Cannot read record " + std::to_string(dealNumber) + " of " + library.path().string());
   }
   const char* reason = libraryKind == kBinaryLibrary ? DecodeBinaryRecord(record, deal) : DecodeTextRecord(record, deal);
+  if (reason == nullptr && libraryKind == kTextLibrary && record[kTextRecordLength - 1] != '\n')
+    reason = "does not end in a line feed at its 89th byte: the line is longer or shorter than a record, or one "
+             "before it is";
   // A copy with Windows line ends has lines of 90 bytes, so from the second record on
   // every 89-byte record starts one byte late.
   if (reason != nullptr && libraryKind == kTextLibrary && (record[0] == '\n' || record[kTextRecordLength - 1] == '\r'))

@@ -28,6 +28,7 @@ Status PbnFile::Open(const std::filesystem::path& path) {
   start_ = filled_ = 0;
   offset_ = 0;
   atEnd_ = false;
+  startSeen_ = false;
   boards_ = 0;
   noDealGames_ = 0;
   noDealLines_.clear();
@@ -76,6 +77,15 @@ bool PbnFile::Fill(Status& status) {
 bool PbnFile::Next(PbnBoard& board, Status& status) {
   if (fd_ < 0) return false;
   while (true) {
+    // A UTF-8 byte-order mark, as some editors write one, is no part of the first line.
+    if (!startSeen_) {
+      if (filled_ < 3 && !atEnd_) {
+        if (!Fill(status)) return false;
+        continue;
+      }
+      if (filled_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) start_ = 3;
+      startSeen_ = true;
+    }
     size_t consumed = 0;
     const std::string_view unread(buffer_.data() + start_, filled_ - start_);
     const PbnParser::Result result = parser_.Next(unread, atEnd_, board, consumed, reason_);

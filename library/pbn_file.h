@@ -57,6 +57,7 @@ class PbnFile {
   size_t start_ = 0, filled_ = 0;  // unread bytes are buffer_[start_, filled_)
   uint64_t offset_ = 0, size_ = 0;
   bool atEnd_ = false;
+  bool startSeen_ = false;  // the file's first bytes looked at (a UTF-8 byte-order mark passed over)
   int64_t boards_ = 0;
   int64_t noDealGames_ = 0;
   std::vector<int64_t> noDealLines_;

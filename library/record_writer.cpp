@@ -10,12 +10,6 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Record digit order: East, North, West, South.
 constexpr int kSeatOfDigit[4] = {kEast, kNorth, kWest, kSouth};
 
-int RankOfLetter(char letter) {
-  for (int rank = 0; rank < 13; ++rank)
-    if (kRankLetters[rank] == letter) return rank;
-  return -1;
-}
-
 }  // namespace
 
 void EncodeBinaryRecord(const CardHolders& cards, const TrickTable& table, uint8_t* record) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <system_error>
 
+#include "library/library_choice.h"
 #include "scan/run_files.h"
 
 namespace kestro {
@@ -53,7 +54,7 @@ Status ChooseAnalysisSource(const std::filesystem::path& folder, bool combinatio
   const Status status = PrepareRunFiles(*run, notes);
   if (!status) return status;
   if (!run->library.found)
-    return Status::Error("Library File \"" + run->library.libraryPath + "\" is not found in " + folder.string());
+    return Status::Error(LibraryNotFoundText(folder, run->library));
   source = AnalysisSourceOfRun(*run, combinationsOnly);
   return Status::Ok();
 }

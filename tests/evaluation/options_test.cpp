@@ -40,10 +40,12 @@ TEST(DummyPoints, ShortSideSuitsByTrumpLength) {
   };
   for (const Case& c : cases) {
     Deal deal;
-    // Only lengths matter: decode the dummy's field alone into East.
-    const std::string record = test::TextRecord({"...", "...", c.dummy, "..."}, kDigits);
-    ASSERT_EQ(DecodeTextRecord(test::Bytes(record), deal), nullptr) << c.name;
-    CountSuitLengths(deal);
+    // Only lengths matter: East's, suit by suit from the dummy's field.
+    int suit = 0;
+    for (const char card : c.dummy) {
+      if (card == '.') ++suit;
+      else ++deal.lengths[kEast][suit];
+    }
     EXPECT_EQ(DummyPoints(deal, kEast, 0), c.points) << c.name;
   }
 }
@@ -57,9 +59,12 @@ TEST(LengthPoints, OneForEachCardBeyondFour) {
                         {"AKQJT9876543.2..", 8}};
   for (const Case& c : cases) {
     Deal deal;
-    const std::string record = test::TextRecord({c.hand, "...", "...", "..."}, kDigits);
-    ASSERT_EQ(DecodeTextRecord(test::Bytes(record), deal), nullptr);
-    CountSuitLengths(deal);
+    // Only lengths matter: West's, suit by suit from the hand.
+    int suit = 0;
+    for (const char card : c.hand) {
+      if (card == '.') ++suit;
+      else ++deal.lengths[kWest][suit];
+    }
     EXPECT_EQ(LengthPoints(deal, kWest), c.points) << c.hand;
     EXPECT_EQ(LengthPointsNotrump(deal, kWest), c.points);
     EXPECT_EQ(LengthPointsSuit(deal, kWest), c.points);

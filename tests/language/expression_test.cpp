@@ -120,6 +120,39 @@ TEST(Expression, ARunTimeFaultGivesNoValueAndSaysWhere) {
   EXPECT_EQ(Value("spades(north) == 4 ? 2 : 1 / 0"), 2);
 }
 
+// A value that overflows to infinity keeps a meaning where it has one (imps() of it is
+// 24, a comparison is true or false); a step left without a number, or score() of
+// infinite tricks, is a fault with its place, never a value passed on.
+TEST(Expression, InfinityKeepsItsMeaningAndNoNumberIsAFault) {
+  const std::string big = "big = 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000\n";
+  EXPECT_TRUE(std::isinf(Value(big + "big")));
+  EXPECT_EQ(Value(big + "imps(big)"), 24);
+  EXPECT_EQ(Value(big + "imps(-big)"), -24);
+  EXPECT_EQ(Value(big + "big > 1000"), 1);
+  EXPECT_EQ(Value("imps(1000000000000000)"), 24);
+  const struct {
+    std::string text;
+    EvaluationFault::Kind kind;
+  } kFaults[] = {
+      {"big - big", EvaluationFault::Kind::kNotANumber},
+      {"big * 0 + 1", EvaluationFault::Kind::kNotANumber},
+      {"big / big", EvaluationFault::Kind::kNotANumber},
+      {"big % 3", EvaluationFault::Kind::kNotANumber},
+      {"score(nv, x3N, big)", EvaluationFault::Kind::kInfiniteTricks},
+  };
+  for (const auto& c : kFaults) {
+    SCOPED_TRACE(c.text);
+    EvaluationFault fault;
+    EXPECT_TRUE(std::isnan(Compiled(big + c.text).Evaluate({&SampleDeal()}, fault)));
+    EXPECT_EQ(fault.kind, c.kind);
+  }
+}
+
 TEST(Expression, DeclarerAndDummyNeedAContract) {
   const auto expression = Compiled("hcp(declarer) > 5 || hcp(dummy) > 5");
   EXPECT_TRUE(expression.UsesContractSeats());
@@ -178,6 +211,28 @@ TEST(Expression, AnErrorPrintsTheLineAndACaretUnderThePlace) {
             "	               ^");
 }
 
+// The column counts characters, not bytes; a long line is shown as a window around
+// the caret, not whole.
+TEST(Expression, AnErrorOnALongLineShowsAWindowAroundTheCaret) {
+  auto accented = CompileExpression("/* é ü */ hcp(nort)", "t");
+  ASSERT_TRUE(std::holds_alternative<SourceError>(accented));
+  EXPECT_EQ(std::get<SourceError>(accented).column, 15);
+  EXPECT_EQ(std::get<SourceError>(accented).Format(),
+            "t:1:15: expected a seat (north, east, south, west, declarer, dummy), found 'nort'\n"
+            "/* é ü */ hcp(nort)\n"
+            "              ^");
+  std::string line;
+  for (int i = 0; i < 100000; ++i) line += "1 + ";
+  auto result = CompileExpression(line + ")", "t");
+  ASSERT_TRUE(std::holds_alternative<SourceError>(result));
+  const std::string shown = std::get<SourceError>(result).Format();
+  EXPECT_LT(shown.size(), 400u) << shown.size();
+  EXPECT_NE(shown.find("\n... + 1 + 1 + "), std::string::npos) << shown;
+  const size_t lineStart = shown.find('\n') + 1, caretStart = shown.find('\n', lineStart) + 1;
+  EXPECT_EQ(shown.substr(caretStart + (shown.size() - caretStart - 1)), "^");
+  EXPECT_EQ(shown[lineStart + (shown.size() - caretStart - 1)], ')');
+}
+
 TEST(QueryFile, RefusesWhatALibraryCannotDoAndTablesTooLarge) {
   const ErrorCase cases[] = {
       {"generate 10\npredeal north SAK", 2, 1, "predeal cannot be used here"},
@@ -200,17 +255,24 @@ TEST(QueryFile, RefusesWhatALibraryCannotDoAndTablesTooLarge) {
 
 // Nesting and identifiers that expand without end are refused, not followed.
 TEST(Expression, RunawayExpressionsAreRefused) {
-  EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(std::string(5000, '(') + "1", "t")));
-  EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(std::string(5000, '-') + "1", "t")));
+  // As deep as dealer takes, and twice that; beyond, a refusal, not a crash.
+  EXPECT_EQ(Value(std::string(5000, '(') + "hcp(north)" + std::string(5000, ')')), 10);
+  EXPECT_EQ(Value(std::string(5000, '-') + "hcp(north)"), 10);
+  std::string right = "1";
+  for (int i = 0; i < 5000; ++i) right = "1 + (" + right + ")";
+  EXPECT_EQ(Value(right), 5001);
+  for (const std::string& text : {std::string(20000, '(') + "1", std::string(120000, '-') + "1"}) {
+    const auto refused = CompileExpression(text, "t");
+    ASSERT_TRUE(std::holds_alternative<SourceError>(refused));
+    EXPECT_EQ(std::get<SourceError>(refused).message, "the expression nests too deeply");
+  }
   std::string doubling = "a0 = hcp(north)\n";
   for (int i = 1; i <= 24; ++i)
     doubling += "a" + std::to_string(i) + " = a" + std::to_string(i - 1) + " + a" + std::to_string(i - 1) + "\n";
   auto result = CompileExpression(doubling + "a24", "t");
   ASSERT_TRUE(std::holds_alternative<SourceError>(result));
   EXPECT_NE(std::get<SourceError>(result).message.find("too large"), std::string::npos);
-  std::string deep = "1";
-  for (int i = 0; i < 300; ++i) deep = "(" + deep + " + (1 + 2 * 3))";
-  EXPECT_TRUE(std::holds_alternative<SourceError>(CompileExpression(deep, "t")));
+
 }
 
 }  // namespace

@@ -163,13 +163,15 @@ TEST(TextRecord, VoidsAndTheTen) {
   EXPECT_FLOAT_EQ(binary.hcp[kSouth], 10);
 }
 
-TEST(TextRecord, OtherCharactersCountAsCardsWithoutPoints) {
-  const std::string record = TextRecord(
-      {"AJ85x.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KT76"}, "66665555666688888787");
-  const Deal deal = test::DecodeText(record);
-  EXPECT_EQ(deal.lengths[kWest][0], 5);
-  EXPECT_EQ(deal.hands[kWest][0].Text(), "AJ85x");
-  EXPECT_FLOAT_EQ(deal.hcp[kWest], 9);
+// An 'x' spot, an 'a' for the ace or a '1' for the ten would be a card without points:
+// refused.
+TEST(TextRecord, ACharacterThatIsNoRankLetterIsRefused) {
+  for (const char* west : {"AJ85x.AT87.63.53", "aJ852.AT87.63.53", "AJ852.A187.63.53"}) {
+    const std::string record =
+        TextRecord({west, "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KT76"}, "66665555666688888787");
+    Deal deal;
+    EXPECT_STREQ(DecodeTextRecord(Bytes(record), deal), "a card is not a rank letter") << west;
+  }
 }
 
 struct MalformedCase {

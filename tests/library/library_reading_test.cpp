@@ -265,17 +265,38 @@ TEST(LibraryReading, MemoryHoldsOneGameWhateverLiesBetweenGames) {
       << refused.status.message();
 }
 
+// A UTF-8 byte-order mark before the "%" header is passed over: the file reads as the
+// same file without it, --strict included.
+TEST(LibraryReading, AByteOrderMarkBeforeThePbnHeaderIsPassedOver) {
+  ScratchDir scratch;
+  const std::string text =
+      "% PBN 2.1\n[Board \"1\"]\n"
+      "[Deal \"N:QT3.KQ.Q875.J942 K764.962.AJ4.AQ8 9.J543.KT92.KT76 AJ852.AT87.63.53\"]\n"
+      "[DoubleDummyTricks \"65687656877875578755\"]\n\n";
+  WriteBytes(scratch.path() / "plain.pbn", text);
+  WriteBytes(scratch.path() / "marked.pbn", "\xEF\xBB\xBF" + text);
+  const Pass plain = ReadAll({scratch.path() / "plain.pbn"}, {.distinct = false, .strict = true});
+  const Pass marked = ReadAll({scratch.path() / "marked.pbn"}, {.distinct = false, .strict = true});
+  ASSERT_TRUE(plain.status.ok()) << plain.status.message();
+  ASSERT_TRUE(marked.status.ok()) << marked.status.message();
+  EXPECT_EQ(plain.records.size(), 1u);
+  EXPECT_EQ(marked.records, plain.records);
+  EXPECT_EQ(marked.account, plain.account);
+}
+
 // The program's own reading of Library.asc takes 89-byte records: a copy with CR LF line
 // ends is refused by what is wrong with it.
 TEST(LibraryReading, ATextLibraryWithWindowsLineEndsIsRefusedByItsLineEnds) {
   RecordFile library;
   ASSERT_TRUE(library.Open(Fixture("windows.asc"), kTextRecordLength));
   Deal deal;
-  EXPECT_TRUE(ReadDeal(library, kTextLibrary, 1, deal));
-  const Status second = ReadDeal(library, kTextLibrary, 2, deal);
-  ASSERT_FALSE(second.ok());
-  EXPECT_NE(second.message().find("Record 2 of "), std::string::npos);
-  EXPECT_NE(second.message().find("Windows line ends (CR LF)"), std::string::npos) << second.message();
+  // The first record's 89th byte is the CR: refused there already.
+  for (const int record : {1, 2}) {
+    const Status refused = ReadDeal(library, kTextLibrary, record, deal);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("Record " + std::to_string(record) + " of "), std::string::npos);
+    EXPECT_NE(refused.message().find("Windows line ends (CR LF)"), std::string::npos) << refused.message();
+  }
   // A line of another length is found at the record it spoils.
   ScratchDir scratch;
   std::string text = ReadBytes(TestData("first40.asc")).substr(0, 5 * kTextRecordLength);

@@ -87,8 +87,9 @@ TEST(TextRecordCards, HonourHeldTwiceIsRefused) {
        "an honour appears twice"},
       // A spot card twice scores nothing and is taken as it stands.
       {TextRecord("AJ852.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "2.J543.KT92.KT76"), nullptr},
-      // Non-rank characters count as cards and may repeat.
-      {TextRecord("AJxxx.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KTxx"), nullptr},
+      // A character that is no rank letter is no card.
+      {TextRecord("AJxxx.AT87.63.53", "QT3.KQ.Q875.J942", "K764.962.AJ4.AQ8", "9.J543.KT92.KTxx"),
+       "a card is not a rank letter"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.record.size(), 89u);

@@ -185,6 +185,7 @@ TEST(KestroDecide, ExitStatusOfBadArgumentsAndMissingFiles) {
       {{"--count", "=hcp(north)"}, 2},
       {{"--where", "1", "--where-file", "x"}, 2},
       {{"--threads", "0"}, 2},
+      {{"--deals", "0"}, 2},
       {{"--frobnicate"}, 2},
       {{"--library", "/nonexistent/Library.bin"}, 1},
       {{"--folder", "/nonexistent"}, 1},
@@ -195,6 +196,16 @@ TEST(KestroDecide, ExitStatusOfBadArgumentsAndMissingFiles) {
     const ToolRun run = Decide(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments.front() << ": " << run.output;
   }
+}
+
+// --deals beyond the library reads the whole library, and says so.
+TEST(KestroDecide, DealsBeyondTheLibraryAreSaid) {
+  const std::string library = (fs::path(KESTRO_TEST_DATA) / "first200.bin").string();
+  const ToolRun run = Decide({"--library", library, "--deals", "5000", "--replicates", "0"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("kestro-decide: --deals 5000: " + library + " holds 200 deals; all of them are read"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST(KestroDecide, CtrlCWritesNothing) {

@@ -54,12 +54,36 @@ ToolRun Query(const fs::path& file, const std::vector<std::string>& more = {}) {
   return RunWords(words);
 }
 
-// dealer's examples that need no predeal run unchanged over a library of the deals
-// dealer generated for them: dealer with the same seed and no condition prints every
-// deal it generates, and that file, with made-up tricks added, is the library.
-TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
+// Runs dealer on the file with the seed, then kestro-query over a library of the deals
+// dealer generated for it: dealer with the same seed and no condition prints every deal
+// it generates, and that file, with made-up tricks added, is the library. The two
+// outputs must be the same.
+void ExpectWhatDealerPrints(const fs::path& file, int seedNumber, const fs::path& folder) {
   const std::string dealer = DealerProgram();
-  if (dealer.empty() || !fs::exists(kExamples)) GTEST_SKIP() << "dealer or its examples are not installed";
+  const std::string seed = std::to_string(seedNumber);
+  const ToolRun expected = RunWords({dealer, "-s", seed, file.string()});
+  ASSERT_EQ(expected.status, 0) << expected.output;
+  const size_t generatedAt = expected.output.find("Generated ");
+  ASSERT_NE(generatedAt, std::string::npos);
+  const long long generated = std::stoll(expected.output.substr(generatedAt + 10));
+
+  const fs::path everyDeal = folder / "every.dl";
+  const fs::path library = folder / (file.filename().string() + ".pbn");
+  kestro_test::WriteBytes(everyDeal, "generate " + std::to_string(generated) + "\nproduce " +
+                                         std::to_string(generated) + "\naction printpbn\n");
+  const ToolRun made = RunCommandLine(ShellQuote(dealer) + " -s " + seed + " " + ShellQuote(everyDeal.string()) +
+                                      " | sed 's/^\\(\\[Deal .*\\]\\)$/\\1\\n[DoubleDummyTricks \"789a789a789a789a789a\"]/' > " +
+                                      ShellQuote(library.string()));
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  const ToolRun ours = Query(file, {"--library", library.string(), "--seed", seed});
+  ASSERT_EQ(ours.status, 0) << ours.output;
+  EXPECT_EQ(Comparable(ours.output), Comparable(expected.output));
+}
+
+// dealer's examples that need no predeal run unchanged.
+TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
+  if (DealerProgram().empty() || !fs::exists(kExamples)) GTEST_SKIP() << "dealer or its examples are not installed";
   kestro_test::ScratchDir scratch;
   const struct {
     const char* name;
@@ -68,27 +92,45 @@ TEST(KestroQuery, DealersExamplesPrintWhatDealerPrints) {
                   {"pbn", 5}, {"yarb", 6}, {"test_operator_order", 7}};
   for (const auto& example : examples) {
     SCOPED_TRACE(example.name);
-    const fs::path file = kExamples / (std::string("Descr.") + example.name);
-    const std::string seed = std::to_string(example.seed);
-    const ToolRun expected = RunWords({dealer, "-s", seed, file.string()});
-    ASSERT_EQ(expected.status, 0) << expected.output;
-    const size_t generatedAt = expected.output.find("Generated ");
-    ASSERT_NE(generatedAt, std::string::npos);
-    const long long generated = std::stoll(expected.output.substr(generatedAt + 10));
-
-    const fs::path everyDeal = scratch.path() / "every.dl";
-    const fs::path library = scratch.path() / (std::string(example.name) + ".pbn");
-    kestro_test::WriteBytes(everyDeal, "generate " + std::to_string(generated) + "\nproduce " +
-                                           std::to_string(generated) + "\naction printpbn\n");
-    const ToolRun made = RunCommandLine(ShellQuote(dealer) + " -s " + seed + " " + ShellQuote(everyDeal.string()) +
-                                        " | sed 's/^\\(\\[Deal .*\\]\\)$/\\1\\n[DoubleDummyTricks \"789a789a789a789a789a\"]/' > " +
-                                        ShellQuote(library.string()));
-    ASSERT_EQ(made.status, 0) << made.output;
-
-    const ToolRun ours = Query(file, {"--library", library.string(), "--seed", seed});
-    ASSERT_EQ(ours.status, 0) << ours.output;
-    EXPECT_EQ(Comparable(ours.output), Comparable(expected.output));
+    ExpectWhatDealerPrints(kExamples / (std::string("Descr.") + example.name), example.seed, scratch.path());
   }
+}
+
+// Files written to find where the two might part: zero printed without a sign, produce
+// and generate 0 as dealer's defaults, print's seats each once in dealer's order, an
+// empty average label, and parentheses nested as deeply as dealer takes them.
+TEST(KestroQuery, HandWrittenFilesPrintWhatDealerPrints) {
+  if (DealerProgram().empty()) GTEST_SKIP() << "dealer is not installed";
+  kestro_test::ScratchDir scratch;
+  const std::string deep = std::string(5000, '(') + "hcp(north)" + std::string(5000, ')');
+  const std::vector<std::string> files = {
+      "produce 5\naction printes(-3 / 4, \" \", -7 % 7, \" \", 0 * -1, \" \", (hcp(north) - 40) / 50, \" \","
+      " (0 - hcp(south)) % 1, \\n)\n",
+      "produce 0\naction printes(hcp(north), \\n)\n",
+      "generate 100\nproduce 0\naction average \"\" hcp(north), average \"hcp\" hcp(south), average hcp(east)\n",
+      "generate 0\nproduce 3\naction printes(hcp(west), \\n)\n",
+      "produce 4\naction print(south, north, east, north)\n",
+      "produce 2\naction printes(" + deep + ", \\n)\n",
+  };
+  for (size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE(files[k].substr(0, 80));
+    const fs::path file = scratch.path() / ("hand" + std::to_string(k) + ".dl");
+    kestro_test::WriteBytes(file, files[k]);
+    ExpectWhatDealerPrints(file, static_cast<int>(k) + 11, scratch.path());
+  }
+}
+
+// dealer refuses a name defined twice; so does kestro-query, naming both places.
+TEST(KestroQuery, ANameDefinedTwiceIsRefusedAsDealerRefusesIt) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "twice.dl";
+  kestro_test::WriteBytes(file, "x = hcp(north)\ncondition x > 10\n  x = hcp(south)\naction printes(x, \\n)\n");
+  if (!DealerProgram().empty()) EXPECT_NE(RunWords({DealerProgram(), "-s", "1", file.string()}).status, 0);
+  const ToolRun ours = Query(file, {"--library", kestro_test::TestData("query4.pbn").string()});
+  EXPECT_EQ(ours.status, 2);
+  EXPECT_NE(ours.output.find(file.string() + ":3:3: 'x' is defined again; it is defined at line 1, column 1\n"),
+            std::string::npos)
+      << ours.output;
 }
 
 TEST(KestroQuery, PredealIsRefusedWithTheReason) {
@@ -190,6 +232,30 @@ TEST_F(KestroQueryOnFourBoards, ARunTimeFaultStopsWithItsPlaceAndDeal) {
             "                           ^\n");
 }
 
+// frequency and average of a value without a number stop at its place and deal, in
+// both forms of frequency; an infinite value falls in the high row, as any value above
+// the range does.
+TEST_F(KestroQueryOnFourBoards, ValuesWithoutANumberStopAndInfinityCountsHigh) {
+  const std::string big = "big = 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+                          "1000000000000000000000000000000 * 1000000000000000000000000000000\n";
+  for (const std::string action : {"frequency (big - big, 0, 10)", "frequency (big - big, 0, 10, hcp(north), 0, 5)",
+                                   "average big - big", "printes (imps(big - big))"}) {
+    SCOPED_TRACE(action);
+    const ToolRun run = Run(big + "action " + action + "\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(":2:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the result is no number"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(deal 1)"), std::string::npos) << run.output;
+  }
+  const ToolRun run = Run(big + "condition big > 0 && hcp(north) >= 0\naction frequency (big, 0, 2)\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("High\t       4"), std::string::npos) << run.output;
+}
+
 TEST_F(KestroQueryOnFourBoards, ErrorsNameTheLineAndColumnAndWriteNothing) {
   const ToolRun run = Run("a = hcp(north)\ncondition a >= 10 &&\n  shape(north, any 4333 + 5xx)\naction printall\n");
   EXPECT_EQ(run.status, 2);
@@ -269,6 +335,31 @@ TEST(KestroQuery, RefusesSwappingAndBadArguments) {
   run = RunWords({kQuery, file.string(), "--folder", scratch.path().string()});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Generated 40 hands\nProduced 40 hands\n"), std::string::npos) << run.output;
+}
+
+// A library that holds no deals answers nothing: it is refused, as every other tool
+// refuses it, whatever its form.
+TEST(KestroQuery, RefusesALibraryWithoutDeals) {
+  kestro_test::ScratchDir scratch;
+  const fs::path file = scratch.path() / "q.dl";
+  kestro_test::WriteBytes(file, "action printall\n");
+  const std::vector<std::pair<std::string, std::string>> libraries = {
+      {"empty.bin", ""}, {"short.bin", std::string(25, '\0')}, {"empty.pbn", ""},
+      {"header.pbn", "% PBN 2.1\n% EXPORT\n"}};
+  for (const auto& [name, bytes] : libraries) {
+    SCOPED_TRACE(name);
+    kestro_test::WriteBytes(scratch.path() / name, bytes);
+    const ToolRun run = RunWords({kQuery, file.string(), "--library", (scratch.path() / name).string()});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(name + " holds no deals"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Generated"), std::string::npos) << run.output;
+  }
+  const fs::path folder = scratch.path() / "pf";
+  fs::create_directories(folder);
+  kestro_test::WriteBytes(folder / "Library.bin", "");
+  const ToolRun run = RunWords({kQuery, file.string(), "--folder", folder.string()});
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("holds no deals"), std::string::npos) << run.output;
 }
 
 }  // namespace

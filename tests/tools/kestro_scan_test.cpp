@@ -180,6 +180,40 @@ TEST(KestroScan, AMalformedRecordExits1NamingFileAndRecord) {
   EXPECT_FALSE(fs::exists(scratch.path() / "DataFiles" / "(none)Kestro.dat"));
 }
 
+// The folder's Library.asc is read as --library reads it: a card that is no rank letter
+// ('a' for the ace, an 'x' spot, '1' for the ten) and a record whose 89th byte is no
+// line feed are refused with the record's number, never counted as cards without points.
+TEST(KestroScan, TheFoldersTextLibraryRefusesWhatLibraryFilesRefuse) {
+  const struct {
+    size_t at;
+    char byte;
+    const char* said;
+  } kCases[] = {{0, 'a', "a card is not a rank letter"}, {88, ' ', "does not end in a line feed at its 89th byte"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.said);
+    ScratchDir scratch;
+    InstallLibrary(scratch.path(), "first40.asc");
+    std::string library = ReadBytes(scratch.path() / "Library.asc");
+    // Every ace of deal 7 as 'a', or the byte given.
+    const size_t record = 6 * kestro::kTextRecordLength;
+    if (c.byte == 'a') {
+      for (size_t i = record; i < record + 68; ++i)
+        if (library[i] == 'A') library[i] = 'a';
+    } else {
+      library[record + c.at] = c.byte;
+    }
+    WriteBytes(scratch.path() / "Library.asc", library);
+    for (const bool asLibraryFile : {false, true}) {
+      std::vector<std::string> words = {"--folder", scratch.path().string()};
+      if (asLibraryFile) words.insert(words.end(), {"--library", (scratch.path() / "Library.asc").string()});
+      const Result result = RunScan(scratch, words);
+      EXPECT_EQ(result.exitCode, 1) << result.err;
+      EXPECT_NE(result.err.find("Record 7 "), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    }
+  }
+}
+
 TEST(KestroScan, WritesExactlyWhatTheCoreScanWrites) {
   ScratchDir scratch;
   for (const char* letters : {"none", "DL", "DLSBACU"}) {

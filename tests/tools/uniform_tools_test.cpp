@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -358,6 +359,110 @@ TEST(EveryTool, CtrlCEndsAWaitForTheFolder) {
     ASSERT_TRUE(WIFEXITED(status)) << printed;
     EXPECT_EQ(WEXITSTATUS(status), 1) << printed;
     EXPECT_NE(printed.find(tool + ": stopped while waiting: KestroPlay (process "), std::string::npos) << printed;
+  }
+}
+
+// The files a run writes are never the files it reads: an output over an input (by
+// inode: a hard link too), over the program folder's library or one of its results is
+// refused before any work, as are two outputs of one file; and a failed output leaves
+// none of the others behind.
+TEST(EveryTool, RefusesAnOutputOverWhatTheRunReads) {
+  ScratchDir scratch;
+  const fs::path folder = scratch.path() / "pf", library = folder / "Library.bin";
+  fs::create_directories(folder / "DataFiles");
+  fs::copy_file(fs::path(KESTRO_TEST_DATA) / "first200.bin", library);
+  fs::copy_file(fs::path(KESTRO_TEST_DATA) / "first200.bin", scratch.path() / "lib.bin");
+  fs::create_hard_link(scratch.path() / "lib.bin", scratch.path() / "linked.csv");
+  std::ofstream(folder / "DataFiles" / "HCPfreq.dat") << "kept\n";
+  const std::string lib = (scratch.path() / "lib.bin").string(), pf = folder.string();
+  struct Case {
+    std::vector<std::string> words;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"kestro-decide", "--library", lib, "--csv", lib}, lib + " is also an input (--library " + lib + ")"},
+      {{"kestro-decide", "--library", lib, "--json", (scratch.path() / "linked.csv").string()}, "is also an input (--library " + lib + ")"},
+      {{"kestro-decide", "--folder", pf, "--json", library.string()}, "is the library of the program folder " + pf},
+      {{"kestro-compare", "--folder", pf, "--csv", library.string()}, "is the library of the program folder " + pf},
+      {{"kestro-compare", "--folder", pf, "--measures", (folder / "DataFiles" / "HCPfreq.dat").string()},
+       "is one of the results of the program folder " + pf + " (DataFiles/HCPfreq.dat)"},
+      {{"kestro-decide", "--library", lib, "--csv", (scratch.path() / "one").string(), "--json",
+        (scratch.path() / "." / "one").string()},
+       "are one file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[3] + " " + c.words[4]);
+    std::vector<std::string> words = c.words;
+    words[0] = Program(words[0]);
+    const ToolRun run = RunWords(words);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said + "; "), std::string::npos) << run.output;
+    EXPECT_EQ(fs::file_size(library), 5200u);
+    EXPECT_EQ(fs::file_size(lib), 5200u);
+    EXPECT_EQ(fs::file_size(folder / "DataFiles" / "HCPfreq.dat"), 5u);
+    EXPECT_FALSE(fs::exists(scratch.path() / "one"));
+  }
+  const fs::path csv = scratch.path() / "ok.csv";
+  for (const std::string tool : {"kestro-decide", "kestro-compare"}) {
+    SCOPED_TRACE(tool);
+    const ToolRun run = RunWords({Program(tool), "--library", lib, "--folder", pf, "--csv", csv.string(), "--json",
+                                  (scratch.path() / "missing" / "x.json").string()});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_FALSE(fs::exists(csv)) << run.output;
+  }
+}
+
+// A folder, a FIFO or a device named as a file to read is said in one sentence, exit
+// status 1, in every tool and for the program folder's library.
+TEST(EveryTool, RefusesAFolderFifoOrDeviceAsAFileToRead) {
+  ScratchDir scratch;
+  const fs::path folder = scratch.path() / "folder.bin", fifo = scratch.path() / "fifo.pbn";
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path pf = scratch.path() / "pf";
+  fs::create_directories(pf / "Library.bin");
+  const fs::path query = scratch.path() / "q.dl";
+  std::ofstream(query) << "action printall\n";
+  const std::string lib = (fs::path(KESTRO_TEST_DATA) / "first200.bin").string();
+  struct Case {
+    std::vector<std::string> words;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"kestro-query", folder.string(), "--library", lib}, folder.string() + " is a folder, not a file"},
+      {{"kestro-query", fifo.string(), "--library", lib}, fifo.string() + " is a FIFO (named pipe), not a file"},
+      {{"kestro-decide", "--library", folder.string()}, folder.string() + " is a folder, not a file"},
+      {{"kestro-scan", "--library", "/dev/null", "--folder", scratch.path().string()}, "/dev/null is a device, not a file"},
+      {{"kestro-compare", "--library", lib, "--where-file", folder.string()}, folder.string() + " is a folder, not a file"},
+      {{"kestro-decide", "--library", lib, "--where-file", fifo.string()}, " is a FIFO (named pipe), not a file"},
+      {{"kestro-scan", "--library", lib, "--folder", scratch.path().string(), "--where-file", folder.string()},
+       " is a folder, not a file"},
+      {{"kestro-convert", fifo.string(), (scratch.path() / "out.bin").string()}, " is a FIFO (named pipe), not a file"},
+      {{"kestro-decide", "--folder", pf.string()}, (pf / "Library.bin").string() + " is a folder, not a file"},
+      {{"kestro-query", query.string(), "--folder", pf.string()}, (pf / "Library.bin").string() + " is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1] + " " + c.words[2]);
+    std::vector<std::string> words = c.words;
+    words[0] = Program(words[0]);
+    const ToolRun run = RunWords(words);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+}
+
+// A count of one's own is never named like one of the program's: two "HCP" rows would be
+// told apart by nothing.
+TEST(EveryTool, RefusesACountOfOnesOwnNamedLikeTheProgramsOwn) {
+  ScratchDir scratch;
+  for (const std::string tool : {"kestro-scan", "kestro-compare", "kestro-decide"}) {
+    for (const std::string name : {"HCP", "Kaplan-Rubens2", "hcp"}) {
+      SCOPED_TRACE(tool + " " + name);
+      const ToolRun run = RunWords({Program(tool), "--folder", scratch.path().string(), "--count",
+                                    name + "=hcp(north) + 1"});
+      EXPECT_EQ(run.status, 2) << run.output;
+      EXPECT_NE(run.output.find("names one of the program's own counts"), std::string::npos) << run.output;
+    }
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "files/file_kind.h"
 
 namespace kestro::tools {
 namespace {
@@ -174,6 +179,8 @@ ParseOutcome CommandLine::Parse(int argc, const char* const* argv) const {
     if (!optionLike) {
       if (operands == nullptr) return refuse("unknown argument '" + std::string(argument) + "'");
       if (std::string refused = operands->take(argument); !refused.empty()) return refuse(std::move(refused));
+      if (operands->kind == ValueKind::kInputFile || operands->kind == ValueKind::kOutputFile)
+        outcome.files.push_back({"", operands->kind, std::string(argument)});
       continue;
     }
     const Option* option = Find(argument);
@@ -191,8 +198,61 @@ ParseOutcome CommandLine::Parse(int argc, const char* const* argv) const {
       value = argv[++i];
     }
     if (std::string refused = option->take(value); !refused.empty()) return refuse(std::move(refused));
+    if (option->kind == ValueKind::kInputFile || option->kind == ValueKind::kOutputFile ||
+        option->kind == ValueKind::kFolder)
+      outcome.files.push_back({option->name, option->kind, std::string(value)});
   }
   return outcome;
+}
+
+std::string CheckGivenFiles(const CommandLine& line, const std::vector<GivenFile>& files) {
+  namespace fs = std::filesystem;
+  std::vector<const GivenFile*> inputs, outputs;
+  std::optional<fs::path> folder;
+  for (const Option& option : line.options())
+    if (option.kind == ValueKind::kFolder) folder = ".";
+  for (const GivenFile& file : files) {
+    if (file.kind == ValueKind::kInputFile) inputs.push_back(&file);
+    else if (file.kind == ValueKind::kOutputFile) outputs.push_back(&file);
+    else if (file.kind == ValueKind::kFolder) folder = file.value;
+  }
+  // Each name once: a library may be named thousands of times over.
+  std::set<std::string_view> looked;
+  std::vector<const GivenFile*> distinctInputs;
+  for (const GivenFile* input : inputs)
+    if (looked.insert(input->value).second) distinctInputs.push_back(input);
+  for (const GivenFile* input : distinctInputs)
+    if (std::string refused = NotARegularFileText(input->value); !refused.empty()) return refused;
+  const auto named = [](const GivenFile& file) { return file.option.empty() ? file.value : file.option + " " + file.value; };
+  const auto samePath = [](const fs::path& a, const fs::path& b) {
+    if (SameFile(a, b)) return true;
+    std::error_code error;
+    const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+    const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+    return !error && first == second;
+  };
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    const GivenFile& output = *outputs[k];
+    for (size_t earlier = 0; earlier < k; ++earlier)
+      if (samePath(outputs[earlier]->value, output.value))
+        return named(*outputs[earlier]) + " and " + named(output) + " are one file; give each output a file of its own";
+    for (const GivenFile* input : distinctInputs)
+      if (SameFile(input->value, output.value))
+        return output.value + " is also an input (" + named(*input) + "); write the output elsewhere";
+    if (!folder) continue;
+    for (const char* library : {"Library.bin", "Library.asc"})
+      if (SameFile(*folder / library, output.value))
+        return output.value + " is the library of the program folder " + folder->string() +
+               "; write the output elsewhere";
+    std::error_code error;
+    const fs::path results = *folder / "DataFiles";
+    if (!fs::is_directory(results, error)) continue;
+    for (fs::recursive_directory_iterator file(results, error), end; !error && file != end; file.increment(error))
+      if (SameFile(file->path(), output.value))
+        return output.value + " is one of the results of the program folder " + folder->string() + " (" +
+               fs::relative(file->path(), *folder, error).string() + "); write the output elsewhere";
+  }
+  return std::string();
 }
 
 std::string CommandLine::Shown(const Option& option) const {

@@ -38,11 +38,24 @@ struct Option {
   std::function<std::string(std::string_view value)> take;
 };
 
+// A value given for an option that names a file or a folder, as given.
+struct GivenFile {
+  std::string option;  // "--csv"; empty for an operand
+  ValueKind kind = ValueKind::kInputFile;
+  std::string value;
+};
+
 // What the command line asks for.
 struct ParseOutcome {
-  enum class Kind { kRun, kHelp, kVersion, kRefused };
+  // kFailed: the arguments are well formed but a file they name cannot be used (an
+  // input that is a folder, an output over an input): the run fails before it starts.
+  enum class Kind { kRun, kHelp, kVersion, kRefused, kFailed };
   Kind kind = Kind::kRun;
-  std::string message;  // with kRefused: why, one sentence (or a language error of several lines)
+  // With kRefused: why, one sentence (or a language error of several lines); with
+  // kFailed, the one sentence that says which file and why.
+  std::string message;
+  // The input files, output files and folders given, in order.
+  std::vector<GivenFile> files;
   bool Run() const { return kind == Kind::kRun; }
 };
 
@@ -93,6 +106,13 @@ class CommandLine {
   std::string program_;
   std::vector<Option> options_;
 };
+
+// The files a command line names, checked before any work: every input given must be a
+// file, not a folder, a FIFO or a device; no output may be one of the inputs, the program
+// folder's library or one of its results (DataFiles/), by device and inode, nor may two
+// outputs be one file. The program folder is the --folder given, else "." for a tool
+// that takes --folder. Empty when they are sound, else the one sentence that says why not.
+std::string CheckGivenFiles(const CommandLine& line, const std::vector<GivenFile>& files);
 
 // A whole number of decimal digits only, from lowest to highest.
 std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lowest = 0,

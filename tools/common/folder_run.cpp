@@ -31,7 +31,7 @@ int StartFolderRun(const Tool& tool, const FolderRunRequest& request, RunState& 
     case StartupOutcome::kReady:
       return kExitSuccess;
     case StartupOutcome::kLibraryNotFound:
-      return tool.Fail("Library File \"" + state.library.libraryPath + "\" is not found in " + state.folder.string());
+      return tool.Fail(LibraryNotFoundText(state.folder, state.library));
     case StartupOutcome::kFailed:
       break;
   }

@@ -19,7 +19,7 @@ Status OpenLibrarySource(const Tool& tool, const std::string& folderText, const 
       return Status::Error("the folder " + folderText + " does not exist");
     source.library = ChooseLibraryAtStartup(folder);
     if (!source.library.found)
-      return Status::Error("Library File \"" + source.library.libraryPath + "\" is not found in " + folder.string());
+      return Status::Error(LibraryNotFoundText(folder, source.library));
     // Copies left out or skips refused: the folder's library is read as library files are.
     if (reading.distinct || reading.strict) files.push_back((folder / source.library.libraryPath).string());
   }

@@ -68,15 +68,18 @@ struct ParsedArguments {
   ParseOutcome outcome;
 };
 
-// The command line read by the table that declared its options into arguments, then
-// checked across options.
+// The command line read by the table that declared its options into arguments, the
+// files it names checked (CheckGivenFiles), then checked across options.
 template <typename Arguments>
 ParseOutcome ReadCommandLine(const CommandLine& line, Arguments& arguments, int argc, const char* const* argv,
                              CheckArguments<Arguments> check) {
   ParseOutcome outcome = line.Parse(argc, argv);
+  if (outcome.Run())
+    if (std::string failed = CheckGivenFiles(line, outcome.files); !failed.empty())
+      outcome = {ParseOutcome::Kind::kFailed, std::move(failed), {}};
   if (outcome.Run() && check != nullptr)
     if (std::string refused = check(arguments); !refused.empty())
-      outcome = {ParseOutcome::Kind::kRefused, std::move(refused)};
+      outcome = {ParseOutcome::Kind::kRefused, std::move(refused), {}};
   return outcome;
 }
 
@@ -112,6 +115,8 @@ int RunTool(const Tool& tool, const ToolText& text, int argc, const char* const*
       return kExitSuccess;
     case ParseOutcome::Kind::kRefused:
       return tool.Refuse(outcome.message);
+    case ParseOutcome::Kind::kFailed:
+      return tool.Fail(outcome.message);
     case ParseOutcome::Kind::kRun:
       break;
   }

@@ -114,24 +114,21 @@ int Compare(const kestro::CompareArguments& arguments) {
   rankingOptions.distinct = arguments.libraryReading.distinct;
   rankingOptions.threads = arguments.threads;
   const kestro::RankingReport ranking = kestro::RankOnSameHands(std::move(result.keptHands), arguments.counts, rankingOptions);
+  // --csv, --measures and --json are written together: all of them, or none.
+  std::vector<kestro::FileContents> outputs;
   if (!arguments.csvPath.empty()) {
     std::vector<kestro::SuccessRow> rows;
     for (const kestro::CountTally& count : result.counts) {
       std::vector<kestro::SuccessRow> more = kestro::SuccessRowsOf(count);
       rows.insert(rows.end(), more.begin(), more.end());
     }
-    status = ownPopulation ? kestro::WriteFileAtomically(arguments.csvPath, "# " + result.population + "\n" +
-                                                                                 kestro::FormatSuccessCsv(rows))
-                           : kestro::WriteSuccessCsv(arguments.csvPath, rows);
-    if (!status) return tool.Fail(status.message());
+    outputs.push_back({arguments.csvPath, ownPopulation ? "# " + result.population + "\n" + kestro::FormatSuccessCsv(rows)
+                                                        : kestro::FormatSuccessCsv(rows)});
   }
-  if (!arguments.measuresPath.empty()) {
-    status = ownPopulation ? kestro::WriteFileAtomically(arguments.measuresPath,
-                                                         "# " + result.population + "\n" +
-                                                             kestro::FormatRankingCsv(ranking))
-                           : kestro::WriteRankingCsv(arguments.measuresPath, ranking);
-    if (!status) return tool.Fail(status.message());
-  }
+  if (!arguments.measuresPath.empty())
+    outputs.push_back({arguments.measuresPath, ownPopulation ? "# " + result.population + "\n" +
+                                                                   kestro::FormatRankingCsv(ranking)
+                                                             : kestro::FormatRankingCsv(ranking)});
   if (!arguments.jsonPath.empty()) {
     int64_t bytes = 0;
     if (source.libraryFiles.empty()) {
@@ -146,8 +143,11 @@ int Compare(const kestro::CompareArguments& arguments) {
     json.resize(json.size() - 2);
     json += ",\n \"copies\": " + std::to_string(ranking.copies) + ", \"distinct\": " +
             (ranking.distinct ? "true" : "false") + ",\n \"rankings\": " + kestro::RankingJson(ranking) + "}\n";
-    status = kestro::WriteFileAtomically(arguments.jsonPath, json);
-    if (!status) return tool.Fail(status.message());
+    outputs.push_back({arguments.jsonPath, std::move(json)});
+  }
+  if (!outputs.empty()) {
+    status = kestro::WriteFilesAtomically(outputs);
+    if (!status) return tool.Fail(status.message() + (outputs.size() > 1 ? "; none of the files was written" : ""));
   }
   std::filesystem::path populationFolder;
   if (arguments.writeTallies && ownPopulation) {

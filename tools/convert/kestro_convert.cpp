@@ -13,6 +13,7 @@
 #include "library/deal_source.h"
 #include "library/library_writer.h"
 #include "files/atomic_file.h"
+#include "files/file_kind.h"
 #include "library/zrd_form.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/terminal_progress.h"
@@ -46,12 +47,6 @@ const kestro::tools::ToolText kConvertText{
     {}};
 
 using kestro::tools::Tool;
-
-// Whether two names are the same file (an output over one of its own inputs).
-bool SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
-}
 
 // --checksum: each file's checksum, read through in pieces.
 int PrintChecksums(const Tool& tool, const std::vector<fs::path>& files) {
@@ -98,7 +93,7 @@ int Convert(const kestro::convert::Arguments& a) {
 #endif
   if (a.checksum) return PrintChecksums(tool, a.inputs);
   for (const fs::path& input : a.inputs)
-    if (SameFile(input, a.output)) return tool.Fail(a.output.string() + " is also an input; write the output elsewhere");
+    if (kestro::SameFile(input, a.output)) return tool.Fail(a.output.string() + " is also an input; write the output elsewhere");
 
   kestro::DealSource source;
   if (const kestro::Status opened = source.Open(a.inputs, a.reading); !opened) return tool.Fail(opened.message());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/counts/count_id.h"
+#include "analysis/counts/user_count.h"
 #include "analysis/decisions/decision.h"
 #include "analysis/populations/population.h"
 #include "language/expression.h"
@@ -23,18 +24,11 @@
 
 namespace kestro {
 
-// A user's count: --count NAME=EXPR, compiled.
-struct UserCountArgument {
-  std::string name;
-  std::string expression;
-  std::optional<language::Expression> compiled;
-};
-
 struct DecideArguments {
   std::string folder = ".";
   std::vector<std::string> countTexts;        // every --count as given
   CountSelection counts;                      // --count NAME (named counts, option codes, all, named, options)
-  std::vector<UserCountArgument> userCounts;  // --count NAME=EXPR
+  std::vector<UserCount> userCounts;          // --count NAME=EXPR, compiled
   tools::PopulationArguments population;      // --contract, --where, --where-file
   Population where;                           // the population they give
   std::string scoring, vulnerability;         // as given
@@ -49,18 +43,11 @@ struct DecideArguments {
   LibraryReading libraryReading;  // --distinct, --strict
 };
 
-inline bool IsCountName(std::string_view name) {
-  if (name.empty()) return false;
-  for (const char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
-  return true;
-}
-
 inline void DeclareDecideOptions(tools::CommandLine& line, DecideArguments& a) {
   using tools::ValueKind;
   line.Texts("--count", "NAME",
              "a count: HCP (default), Fifths, BUM-RAP, Controls, Zar, LTC, NLTC,\n"
-             "Kaplan-Rubens, an option code such as (DL), all, named, options;\n"
+             "Kaplan-Rubens, Kaplan-Rubens2, an option code such as (DL), all, named,\noptions; "
              "or NAME=EXPR, a count of your own in dealer's input language.\n"
              "Repeatable; everything comes from one pass",
              &a.countTexts, ValueKind::kWord);
@@ -83,7 +70,8 @@ inline void DeclareDecideOptions(tools::CommandLine& line, DecideArguments& a) {
   tools::AddDistinctOption(line, &a.libraryReading, tools::kDistinctHelp);
   tools::AddStrictOption(line, &a.libraryReading, tools::kStrictHelp);
   tools::AddThreadsOption(line, &a.threads, nullptr, "threads to use, " + tools::ThreadsRangeText());
-  tools::AddDealsOption(line, &a.deals, 0, tools::kMostDeals, "library deals 1..N (default: all; 0 reads nothing)");
+  tools::AddDealsOption(line, &a.deals, 1, tools::kMostDeals,
+                        "library deals 1..N (default: all; a number above the library's size\nreads the whole library)");
   line.Number("--replicates", "N",
               "deal-resampled replicates behind the intervals (default " + std::to_string(kDefaultReplicates) +
                   "; 0: none)",
@@ -100,15 +88,17 @@ inline std::string CheckDecideArguments(DecideArguments& a) {
   for (const std::string& text : texts) {
     const size_t equals = text.find('=');
     if (equals != std::string::npos) {
-      UserCountArgument user{text.substr(0, equals), text.substr(equals + 1), std::nullopt};
-      while (!user.name.empty() && user.name.back() == ' ') user.name.pop_back();
-      while (!user.name.empty() && user.name.front() == ' ') user.name.erase(user.name.begin());
-      if (!IsCountName(user.name))
-        return "--count " + text + ": a count's name is letters, digits, '_', '-' or '.' before the '='";
-      if (user.expression.find_first_not_of(" \t") == std::string::npos)
-        return "--count " + text + ": the count has no expression after the '='";
-      for (const UserCountArgument& other : a.userCounts)
-        if (other.name == user.name) return "--count " + user.name + " is given twice";
+      // The one reading of a count of one's own, as every tool reads it: a name that is
+      // not one of the program's own counts, and an expression that compiles.
+      // Its faults name it: "--count odd:1:16: division by zero".
+      std::string name = text.substr(0, equals);
+      name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+      name.erase(std::min(name.find_last_not_of(' ') + 1, name.size()));
+      auto parsed = ParseUserCount(text, name.empty() ? "--count" : "--count " + name);
+      if (auto* failure = std::get_if<language::SourceError>(&parsed)) return failure->Format();
+      UserCount& user = std::get<UserCount>(parsed);
+      for (const UserCount& other : a.userCounts)
+        if (other.name == user.name) return "--count: a count named '" + user.name + "' is given twice";
       a.userCounts.push_back(std::move(user));
       continue;
     }
@@ -125,11 +115,6 @@ inline std::string CheckDecideArguments(DecideArguments& a) {
   std::vector<UserCount> noUserCounts;
   std::string error;
   if (!tools::CompilePopulationArguments(a.population, a.where, noUserCounts, error)) return error;
-  for (UserCountArgument& user : a.userCounts) {
-    auto compiled = language::CompileExpression(user.expression, "--count " + user.name);
-    if (auto* failure = std::get_if<language::SourceError>(&compiled)) return failure->Format();
-    user.compiled = std::get<language::Expression>(std::move(compiled));
-  }
   return std::string();
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/decisions/decision_report.h"
 #include "analysis/decisions/hand_expression.h"
 #include "base/number_text.h"
+#include "files/atomic_file.h"
 #include "library/deal_source.h"
 #include "library/library_choice.h"
 #include "tools/common/library_source.h"
@@ -128,20 +129,19 @@ int Decide(const kestro::DecideArguments& arguments) {
     population.conditionText = "(" + arguments.population.whereFile + ") " + population.conditionText;
   std::vector<kestro::DecisionCount> counts;
   for (const kestro::CountId& id : arguments.counts.Counts()) counts.push_back(kestro::DecisionCount::Of(id));
-  for (const kestro::UserCountArgument& user : arguments.userCounts)
-    counts.push_back(kestro::DecisionCount::User(user.name, kestro::ValueOf(*user.compiled, &faults)));
+  for (const kestro::UserCount& user : arguments.userCounts)
+    counts.push_back(kestro::DecisionCount::User(user.name, kestro::ValueOf(user.expression, &faults)));
 
   kestro::AnalysisSource source;
   if (const kestro::Status opened = kestro::tools::OpenLibrarySource(tool, arguments.folder, arguments.libraries,
                                                                      arguments.libraryReading, source);
       !opened)
     return tool.Fail(opened.message());
-  if (arguments.deals == 0) {
-    tool.Say("no deals asked for: nothing was read or written");
-    return kestro::tools::kExitSuccess;
-  }
   if (source.library.dealCount == 0)
     return tool.Fail(source.library.libraryPath + " holds no deals: nothing was read or written");
+  if (arguments.deals && *arguments.deals > source.library.dealCount)
+    tool.Say("--deals " + std::to_string(*arguments.deals) + ": " + source.library.libraryPath + " holds " +
+             std::to_string(source.library.dealCount) + " deals; all of them are read");
 
   kestro::tools::TerminalProgress progress;
   kestro::DecisionControl control;
@@ -168,13 +168,14 @@ int Decide(const kestro::DecideArguments& arguments) {
   choice.threads = arguments.threads;
   const kestro::DecisionReport report = kestro::MakeDecisionReport(result, population, choice);
   if (kestro::tools::StopRequested()) return tool.Fail("interrupted; no file was written");
-  if (!arguments.csvPath.empty()) {
-    status = kestro::WriteDecisionCsv(arguments.csvPath, report);
-    if (!status) return tool.Fail(status.message());
-  }
-  if (!arguments.jsonPath.empty()) {
-    status = kestro::WriteDecisionJson(arguments.jsonPath, report, population, result);
-    if (!status) return tool.Fail(status.message());
+  // --csv and --json are written together: either both are, or neither.
+  std::vector<kestro::FileContents> outputs;
+  if (!arguments.csvPath.empty()) outputs.push_back({arguments.csvPath, kestro::FormatDecisionCsv(report)});
+  if (!arguments.jsonPath.empty())
+    outputs.push_back({arguments.jsonPath, kestro::FormatDecisionJson(report, population, result)});
+  if (!outputs.empty()) {
+    status = kestro::WriteFilesAtomically(outputs);
+    if (!status) return tool.Fail(status.message() + (outputs.size() > 1 ? "; neither file was written" : ""));
   }
 
   std::printf("Population: %s\n", report.population.c_str());

@@ -57,8 +57,7 @@ int Query(const kestro::query::Arguments& arguments) {
     if (!std::filesystem::is_directory(arguments.folder, error))
       return tool.Fail("the folder " + arguments.folder + " does not exist");
     const kestro::LibraryChoice choice = kestro::ChooseLibraryAtStartup(arguments.folder);
-    if (!choice.found)
-      return tool.Fail("Library File \"" + choice.libraryPath + "\" is not found in " + arguments.folder);
+    if (!choice.found) return tool.Fail(kestro::LibraryNotFoundText(arguments.folder, choice));
     files.push_back(std::filesystem::path(arguments.folder) / choice.libraryPath);
   }
   kestro::DealLibrary library;
@@ -94,6 +93,13 @@ int Query(const kestro::query::Arguments& arguments) {
   }
   const int64_t dealsRead = result.dealsRead;
   progress.EndLine();
+  // A library without deals answers nothing, as every other tool says.
+  if (dealsRead == 0 && !kestro::tools::StopRequested()) {
+    std::string name = files.front().string();
+    if (files.size() > 1) name += " and " + std::to_string(files.size() - 1) + " more files";
+    Flush(out);
+    return tool.Fail(name + " holds no deals: nothing was queried");
+  }
   if (const kestro::Status finished = run.Finish(out, progress.Seconds()); !finished) {
     Flush(out);
     return tool.Fail(finished.message());
