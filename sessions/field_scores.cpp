@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/decisions/imp_scale.h"
+#include "evaluation/imp_scale.h"
 
 namespace kestro {
 

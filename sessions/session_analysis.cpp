@@ -1,6 +1,6 @@
 #include "sessions/session_analysis.h"
 
-#include "analysis/decisions/imp_scale.h"
+#include "evaluation/imp_scale.h"
 
 namespace kestro {
 
