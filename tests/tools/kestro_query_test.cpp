@@ -125,7 +125,9 @@ TEST(KestroQuery, ANameDefinedTwiceIsRefusedAsDealerRefusesIt) {
   kestro_test::ScratchDir scratch;
   const fs::path file = scratch.path() / "twice.dl";
   kestro_test::WriteBytes(file, "x = hcp(north)\ncondition x > 10\n  x = hcp(south)\naction printes(x, \\n)\n");
-  if (!DealerProgram().empty()) EXPECT_NE(RunWords({DealerProgram(), "-s", "1", file.string()}).status, 0);
+  if (!DealerProgram().empty()) {
+    EXPECT_NE(RunWords({DealerProgram(), "-s", "1", file.string()}).status, 0);
+  }
   const ToolRun ours = Query(file, {"--library", kestro_test::TestData("query4.pbn").string()});
   EXPECT_EQ(ours.status, 2);
   EXPECT_NE(ours.output.find(file.string() + ":3:3: 'x' is defined again; it is defined at line 1, column 1\n"),

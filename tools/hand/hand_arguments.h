@@ -126,9 +126,8 @@ inline std::string CheckHandArguments(HandArguments& a) {
       a.userCounts.push_back(std::move(count));
       continue;
     }
-    std::string error;
-    const std::optional<CountSelection> selection = ParseCountSelection(text, error);
-    if (!selection) return "--count: " + error;
+    const Result<CountSelection> selection = ParseCountSelection(text);
+    if (!selection) return "--count: " + selection.message();
     for (int c = 0; c < kCombinations; ++c)
       if (selection->combinations[c]) a.combinations.push_back(CombinationOptions(c));
     for (const NamedCount count : kAllNamedCounts)

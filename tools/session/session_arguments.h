@@ -66,8 +66,7 @@ inline std::string CheckSessionArguments(SessionArguments& a) {
   a.language = a.languageWord == "ja" ? Language::kJapanese : Language::kEnglish;
   if (a.scoringWord == "imps") a.scoring = SessionScoring::kImps;
   if (a.scoringWord == "mp") a.scoring = SessionScoring::kMatchpoints;
-  std::string error;
-  const std::optional<CountSelection> selection = ParseCountSelection(a.count, error);
+  const Result<CountSelection> selection = ParseCountSelection(a.count);
   int named = 0;
   if (selection)
     for (const NamedCount count : kAllNamedCounts)

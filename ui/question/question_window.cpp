@@ -466,8 +466,7 @@ CountId QuestionWindow::CurrentCount(bool* user) const {
   const bool own = !yourCount_->text().trimmed().isEmpty();
   if (user) *user = own;
   if (own) return CountId::User(0, "count");
-  std::string error;
-  const std::optional<CountSelection> selection = ParseCountSelection(countBox_->currentText().toStdString(), error);
+  const Result<CountSelection> selection = ParseCountSelection(countBox_->currentText().toStdString());
   if (selection) {
     const std::vector<CountId> counts = selection->Counts();
     if (!counts.empty()) return counts.front();
