@@ -1,5 +1,6 @@
 // The expressions of dealer's input language, emitted as the flat program.
 #include "language/compiler.h"
+#include "language/deep_stack.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,7 +39,8 @@ Token Compiler::NextToken() {
 }
 
 void Compiler::Nest(int offset) {
-  if (++nesting_ > kMaxNesting) Fail(offset, "the expression nests too deeply");
+  if (++nesting_ > kMaxNesting || detail::DeepStackUsed() > detail::kCompilerStackBudget)
+    Fail(offset, "the expression nests too deeply");
 }
 
 void Compiler::ParseExpression(int level) {

@@ -2,10 +2,14 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <exception>
 
 namespace kestro::language::detail {
 namespace {
+
+// Where the deep-stack thread's work began; null on other threads.
+thread_local const char* workStart = nullptr;
 
 struct Job {
   const std::function<void()>* work;
@@ -14,6 +18,8 @@ struct Job {
 
 void* RunJob(void* argument) {
   Job& job = *static_cast<Job*>(argument);
+  const char start = 0;
+  workStart = &start;
   try {
     (*job.work)();
   } catch (...) {
@@ -23,6 +29,14 @@ void* RunJob(void* argument) {
 }
 
 }  // namespace
+
+size_t DeepStackUsed() {
+  if (workStart == nullptr) return 0;
+  const char here = 0;
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(workStart);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(&here);
+  return from > to ? static_cast<size_t>(from - to) : 0;
+}
 
 void RunOnDeepStack(const std::function<void()>& work) {
   Job job{&work, nullptr};

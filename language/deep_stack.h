@@ -12,6 +12,20 @@ namespace kestro::language::detail {
 
 inline constexpr size_t kCompilerStackBytes = size_t{512} << 20;
 
+// How much of that stack the compiler may take before it refuses to nest further. A
+// sanitized build keeps within 64 MiB: AddressSanitizer clears the marks of the frames an
+// exception leaves only when they span at most that much, and reports its own writes
+// into marks left behind.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t kCompilerStackBudget = size_t{56} << 20;
+#else
+inline constexpr size_t kCompilerStackBudget = kCompilerStackBytes - (size_t{64} << 20);
+#endif
+
+// The bytes of stack taken below the start of the work RunOnDeepStack runs; 0 on any
+// other thread.
+size_t DeepStackUsed();
+
 // Runs work on a thread whose stack holds kCompilerStackBytes, and waits for it; an
 // exception work throws is thrown again here. When no such thread can be made, work
 // runs on the caller's thread.
