@@ -205,22 +205,12 @@ Status RunComparison(const AnalysisSource& source, const Population& population,
   } else {
     // Any form of the library, read by the one deal pass: the units' hands are taken on
     // any worker, and tallied in deal order by every worker, each its own counts.
-    const bool fromFiles = !source.libraryFiles.empty();
-    DealPassPlan plan;
-    plan.threads = workers;
-    plan.everyWorkerMerges = true;
-    plan.stop = control.stop;
-    // Library files were counted when they were chosen; the folder's file is counted as
-    // it is opened.
-    plan.lastDeal = fromFiles ? std::min(control.deals.value_or(source.library.dealCount), source.library.dealCount)
-                              : control.deals.value_or(-1);
     DealPass pass;
-    Status status = pass.Open(DealLibraryOf(source), plan);
+    SourcePassExtent extent;
+    Status status = OpenSourcePass(source, workers, control.stop, control.deals, pass, extent);
     if (!status) return status;
-    const int64_t available = fromFiles ? source.library.dealCount : pass.KnownDeals();
-    const std::string libraryName =
-        fromFiles ? source.library.libraryPath : (source.folder / source.library.libraryPath).string();
-    const int64_t last = std::min(control.deals.value_or(available), available);
+    const int64_t available = extent.available, last = extent.last;
+    const std::string& libraryName = extent.libraryName;
     if (last > kMaxScanDeals)
       return Status::Error("A scan can count at most " + IntToText(kMaxScanDeals) + " deals exactly, and " +
                            libraryName + " holds " + IntToText(available) + ": ask for at most " +

@@ -1,5 +1,6 @@
 #include "analysis/pass/source.h"
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -18,6 +19,23 @@ DealLibrary DealLibraryOf(const AnalysisSource& source) {
     library.reading = source.libraryReading;
   }
   return library;
+}
+
+Status OpenSourcePass(const AnalysisSource& source, int threads, const std::atomic<bool>* stop,
+                      std::optional<int64_t> deals, DealPass& pass, SourcePassExtent& extent) {
+  const bool fromFiles = !source.libraryFiles.empty();
+  DealPassPlan plan;
+  plan.threads = threads;
+  plan.everyWorkerMerges = true;
+  plan.stop = stop;
+  plan.lastDeal = fromFiles ? std::min(deals.value_or(source.library.dealCount), source.library.dealCount)
+                            : deals.value_or(-1);
+  const Status status = pass.Open(DealLibraryOf(source), plan);
+  if (!status) return status;
+  extent.available = fromFiles ? source.library.dealCount : pass.KnownDeals();
+  extent.last = std::min(deals.value_or(extent.available), extent.available);
+  extent.libraryName = fromFiles ? source.library.libraryPath : (source.folder / source.library.libraryPath).string();
+  return Status::Ok();
 }
 
 AnalysisSource AnalysisSourceOfRun(const RunState& run, bool combinationsOnly) {

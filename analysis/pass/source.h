@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "library/deal_pass.h"
@@ -36,6 +39,20 @@ struct AnalysisSource {
 // The deals of the source's library, as every pass reads them: the folder's library
 // file, or the library files with the source's reading options.
 DealLibrary DealLibraryOf(const AnalysisSource& source);
+
+// What a pass opened on the source's library reads.
+struct SourcePassExtent {
+  int64_t available = 0;    // the deals the library holds
+  int64_t last = 0;         // the last deal the pass reads: deals 1..last
+  std::string libraryName;  // the library as messages name it
+};
+
+// Opens pass on the source's library for a pass whose units every worker merges, on
+// `threads` workers, stopped by stop, reading deals 1..deals (all when absent or more).
+// Library files were counted when they were chosen; the folder's file is counted as it
+// is opened.
+Status OpenSourcePass(const AnalysisSource& source, int threads, const std::atomic<bool>* stop,
+                      std::optional<int64_t> deals, DealPass& pass, SourcePassExtent& extent);
 
 // The source of a run whose start-up steps have been made (PrepareRunFiles, or
 // PrepareLibraryFiles with files): what its scans would read. The cache is used only
